@@ -1,0 +1,4 @@
+// Advapi32 functions and their constants and records.
+#pragma once
+
+#include "../WinTypes.h"

@@ -1,0 +1,4 @@
+// Gdi32 functions and their constants and records.
+#pragma once
+
+#include "../WinTypes.h"

@@ -1,0 +1,4 @@
+// Kernel32 functions and their constants and records.
+#pragma once
+
+#include "../WinTypes.h"

@@ -1,0 +1,28 @@
+// Helpers shared by the test programs.
+#pragma once
+
+#include <string>
+
+namespace testsupport {
+
+// A fresh temporary folder, removed with everything in it when the object dies.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  // path() + "/" + rel, creating the parent folders of rel.
+  std::string Sub(const std::string& rel) const;
+
+ private:
+  std::string path_;
+};
+
+// Writes bytes to a host file, creating its parent folders. Returns false on failure.
+bool WriteHostFile(const std::string& path, const std::string& bytes);
+// Reads a whole host file; empty when it cannot be read.
+std::string ReadHostFile(const std::string& path);
+
+}  // namespace testsupport
