@@ -1,4 +1,11 @@
-// Kernel32 functions and their constants and records.
+// kernel32: the kernel, file, memory, process and system-information functions the engine calls.
 #pragma once
 
 #include "../WinTypes.h"
+#include "Errors.h"
+#include "FileApi.h"
+#include "MemoryApi.h"
+#include "ProcessApi.h"
+#include "ProfileApi.h"
+#include "SyncApi.h"
+#include "SysInfoApi.h"

@@ -1,0 +1,6 @@
+// Controls for tests: the clock, scripted answers and input, screen capture, fault injection.
+#pragma once
+
+#include "backend/TestingCore.h"
+#include "backend/TestingInput.h"
+#include "backend/TestingScreen.h"
