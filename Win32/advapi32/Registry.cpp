@@ -1,0 +1,596 @@
+// The registry calls over one tree per root, kept in the machine folder's registry.reg.
+//
+// registry.reg is a text file of our own (its format is described in RegistryFile.h):
+//
+//   [HKEY_LOCAL_MACHINE\Software\Korvid_Interactive\GullWing]
+//   "PALFILE"=sz:"C:\\GWING\\GWING.pal" zeros:237
+//
+// Every process of the machine shares it:
+// - Before each call the file is compared with the copy in memory (device, inode, size, change
+//   times) and read again when it changed. The file last read stays open, so its inode cannot be
+//   reused by a newer file and mistaken for it.
+// - A change runs under an exclusive flock on registry.lock: re-read, change, write the whole tree
+//   to a temporary file in the same folder, fsync it, rename it over registry.reg. Readers see the
+//   old file or the new one, never half of one, and no change of another process is lost.
+// - A change that cannot be written is undone and the call fails with ERROR_CANTWRITE.
+// - A file with lines that cannot be read still loads; the first rewrite keeps the old text as
+//   registry.reg.damaged.
+//
+// Opened keys are handle-table objects that name their key by root and path, so a key deleted
+// by any process answers ERROR_KEY_DELETED to the handles still open on it.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Advapi32.h"
+#include "Machine.h"
+#include "RegistryFile.h"
+#include "backend/Effects.h"
+#include "kernel32/Errors.h"
+#include "kernel32/Handles.h"
+
+namespace w32 {
+namespace {
+
+using reg::Key;
+using reg::Tree;
+using reg::Value;
+
+struct RegKeyObject : Object {
+  RegKeyObject() : Object(ObjKind::RegKey) {}
+  int root = 0;
+  std::vector<std::string> path;  // the names in the case the tree has them
+  REGSAM access = 0;
+};
+
+struct Store {
+  std::mutex lock;
+  std::string file;  // host path of registry.reg the copy in memory belongs to
+  Tree tree;
+  bool loaded = false;
+  int heldFd = -1;  // the file last read or written, kept open (see above)
+  struct stat held {};
+  bool damaged = false;  // the file read had lines that could not be read
+};
+
+Store& TheStore() {
+  static Store* s = new Store;  // never destroyed: keys may be used from atexit paths
+  return *s;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+void Hold(Store& s, int fd, const struct stat& st) {
+  if (s.heldFd >= 0 && s.heldFd != fd) ::close(s.heldFd);
+  s.heldFd = fd;
+  s.held = st;
+}
+
+void Forget(Store& s) {
+  if (s.heldFd >= 0) ::close(s.heldFd);
+  s.heldFd = -1;
+  s.held = {};
+}
+
+bool ReadAll(int fd, std::string& out) {
+  out.clear();
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return true;
+    out.append(buf, static_cast<size_t>(n));
+  }
+}
+
+// Brings the copy in memory up to date with registry.reg. Caller holds s.lock.
+LONG Refresh(Store& s) {
+  std::string file = MachineFile("registry.reg");
+  if (file != s.file) {
+    Forget(s);
+    s.file = file;
+    s.tree = Tree();
+    s.loaded = false;
+    s.damaged = false;
+  }
+  struct stat st;
+  if (::stat(file.c_str(), &st) != 0) {
+    if (errno != ENOENT) return ERROR_CANTREAD;
+    if (!s.loaded || s.heldFd >= 0) {
+      Forget(s);
+      s.tree = Tree();
+      s.damaged = false;
+      s.loaded = true;
+    }
+    return ERROR_SUCCESS;
+  }
+  if (s.loaded && s.heldFd >= 0 && SameFile(st, s.held)) return ERROR_SUCCESS;
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? Refresh(s) : ERROR_CANTREAD;
+  std::string text;
+  if (::fstat(fd, &st) != 0 || !ReadAll(fd, text)) {
+    ::close(fd);
+    return ERROR_CANTREAD;
+  }
+  Tree fresh;
+  size_t bad = reg::ParseRegistry(text, fresh);
+  s.tree = std::move(fresh);
+  s.damaged = bad > 0;
+  s.loaded = true;
+  Hold(s, fd, st);
+  return ERROR_SUCCESS;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& file) {
+  size_t cut = file.rfind('/');
+  return cut == std::string::npos ? "." : (cut == 0 ? "/" : file.substr(0, cut));
+}
+
+// Writes the tree to registry.reg through a temporary file. Caller holds s.lock and the flock.
+bool Save(Store& s) {
+  std::string tmp = s.file + ".tmp." + std::to_string(::getpid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  struct stat st;
+  if (!WriteAll(fd, reg::FormatRegistry(s.tree)) || ::fsync(fd) != 0 || ::fstat(fd, &st) != 0) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (s.damaged) {
+    std::string keep = s.file + ".damaged";
+    ::unlink(keep.c_str());
+    if (::link(s.file.c_str(), keep.c_str()) == 0) s.damaged = false;
+  }
+  if (::rename(tmp.c_str(), s.file.c_str()) != 0) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  int dir = ::open(FolderOf(s.file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  // The rename changed the new file's ctime; take its identity from the folder entry.
+  struct stat now;
+  if (::fstat(fd, &now) == 0) st = now;
+  Hold(s, fd, st);
+  return true;
+}
+
+// The exclusive lock that makes a read-modify-write of registry.reg one step for all processes.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& registryFile) {
+    std::string name = FolderOf(registryFile) + "/registry.lock";
+    fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ >= 0) {
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~FileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool ok() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// ---- handles and paths ----
+
+struct Where {
+  int root = 0;
+  std::vector<std::string> path;
+  REGSAM access = 0;
+  bool isRoot = false;
+};
+
+LONG Resolve(HKEY h, Where& w) {
+  uintptr_t v = reinterpret_cast<uintptr_t>(h);
+  uint32_t low = static_cast<uint32_t>(v);
+  bool rootForm = (v >> 32) == 0 || (v >> 32) == 0xffffffffu;
+  if (rootForm && low >= 0x80000000u && low < 0x80000000u + reg::kRootCount) {
+    w.root = static_cast<int>(low - 0x80000000u);
+    w.path.clear();
+    w.access = KEY_ALL_ACCESS;
+    w.isRoot = true;
+    return ERROR_SUCCESS;
+  }
+  auto obj = HandleGetAs<RegKeyObject>(v, ObjKind::RegKey);
+  if (!obj) return ERROR_INVALID_HANDLE;
+  w.root = obj->root;
+  w.path = obj->path;
+  w.access = obj->access;
+  w.isRoot = false;
+  return ERROR_SUCCESS;
+}
+
+HKEY RootHandle(int root) {
+  return reinterpret_cast<HKEY>(static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(0x80000000u + root))));
+}
+
+// Splits a sub key path at backslashes; empty components (doubled or trailing backslashes) are
+// passed over. A path that starts with a backslash is refused, as Windows refuses it.
+LONG SplitSubKey(const char* sub, std::vector<std::string>& parts) {
+  parts.clear();
+  if (!sub) return ERROR_SUCCESS;
+  if (sub[0] == '\\') return ERROR_BAD_PATHNAME;
+  const char* p = sub;
+  while (*p) {
+    const char* e = std::strchr(p, '\\');
+    size_t n = e ? static_cast<size_t>(e - p) : std::strlen(p);
+    if (n) parts.emplace_back(p, n);
+    p += n;
+    if (*p) ++p;
+  }
+  return ERROR_SUCCESS;
+}
+
+Key* Walk(Tree& t, int root, const std::vector<std::string>& path, size_t count) {
+  Key* k = &t.roots[root];
+  for (size_t i = 0; i < count && k; ++i) k = k->FindSub(path[i]);
+  return k;
+}
+
+// The key a handle names; null (and ERROR_KEY_DELETED) when it no longer exists.
+Key* KeyOf(Store& s, const Where& w, LONG& rc) {
+  Key* k = Walk(s.tree, w.root, w.path, w.path.size());
+  rc = k ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+  return k;
+}
+
+std::string KeyText(int root, const std::vector<std::string>& path) {
+  std::string t = reg::RootName(root);
+  for (const std::string& p : path) t += "\\" + p;
+  return t;
+}
+
+LONG NewHandle(int root, std::vector<std::string> path, REGSAM access, PHKEY out) {
+  auto obj = std::make_shared<RegKeyObject>();
+  obj->root = root;
+  obj->path = std::move(path);
+  obj->access = access;
+  uintptr_t h = HandleAdd(obj);
+  if (!h) return ERROR_NO_SYSTEM_RESOURCES;
+  *out = reinterpret_cast<HKEY>(h);
+  return ERROR_SUCCESS;
+}
+
+// The bytes of a value for the effect log: string types up to their terminator, others in hex.
+std::string DataText(DWORD type, const std::string& data) {
+  if (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_LINK || type == REG_MULTI_SZ) {
+    return data.substr(0, data.find('\0'));
+  }
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : data) {
+    out += hex[c >> 4];
+    out += hex[c & 15];
+  }
+  return out;
+}
+
+bool Allowed(const Where& w, REGSAM need) {
+  return (w.access & need) == need || (w.access & MAXIMUM_ALLOWED);
+}
+
+// Runs one change under the file lock. change() returns a Windows result and sets changed when
+// the tree must be written; a failed change or write restores the tree as it was.
+template <class F>
+LONG Change(F&& change) {
+  Store& s = TheStore();
+  std::lock_guard<std::mutex> g(s.lock);
+  Machine();  // makes the machine folder on first use
+  FileLock lock(MachineFile("registry.reg"));
+  if (!lock.ok()) return ERROR_CANTWRITE;
+  LONG rc = Refresh(s);
+  if (rc != ERROR_SUCCESS) return rc;
+  Tree before = s.tree;
+  bool changed = false;
+  rc = change(s, changed);
+  if (rc == ERROR_SUCCESS && changed && !Save(s)) rc = ERROR_CANTWRITE;
+  if (rc != ERROR_SUCCESS) s.tree = std::move(before);
+  return rc;
+}
+
+template <class F>
+LONG Read(F&& read) {
+  Store& s = TheStore();
+  std::lock_guard<std::mutex> g(s.lock);
+  LONG rc = Refresh(s);
+  if (rc != ERROR_SUCCESS) return rc;
+  return read(s);
+}
+
+// Opens (create false) or creates the key sub below a handle.
+LONG OpenOrCreate(HKEY hKey, const char* sub, REGSAM sam, bool create, PHKEY out, DWORD* disposition) {
+  if (!out) return ERROR_INVALID_PARAMETER;
+  *out = nullptr;
+  Where w;
+  LONG rc = Resolve(hKey, w);
+  if (rc != ERROR_SUCCESS) return rc;
+  std::vector<std::string> parts;
+  rc = SplitSubKey(sub, parts);
+  if (rc != ERROR_SUCCESS) return rc;
+
+  std::vector<std::string> found = w.path;
+  bool made = false;
+  auto walk = [&](Store& s, bool& changed) -> LONG {
+    LONG r;
+    Key* k = KeyOf(s, w, r);
+    if (!k) return r;
+    for (const std::string& p : parts) {
+      Key* next = k->FindSub(p);
+      if (!next) {
+        if (!create) return ERROR_FILE_NOT_FOUND;
+        if (!w.isRoot && !Allowed(w, KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
+        next = &k->GetOrAddSub(p, nullptr);
+        made = true;
+      }
+      found.push_back(next->name);
+      k = next;
+    }
+    changed = made;
+    return ERROR_SUCCESS;
+  };
+  if (create) {
+    rc = Change(walk);
+  } else {
+    rc = Read([&](Store& s) {
+      bool unused = false;
+      return walk(s, unused);
+    });
+  }
+  if (rc != ERROR_SUCCESS) return rc;
+  if (made) Effect("registry").Str("op", "create").Str("key", KeyText(w.root, found)).Emit();
+  if (disposition) *disposition = made ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+  if (w.isRoot && parts.empty()) {
+    *out = RootHandle(w.root);
+    return ERROR_SUCCESS;
+  }
+  return NewHandle(w.root, std::move(found), sam, out);
+}
+
+}  // namespace
+}  // namespace w32
+
+using namespace w32;
+
+LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult) {
+  return OpenOrCreate(hKey, lpSubKey, samDesired, false, phkResult, nullptr);
+}
+
+LONG RegOpenKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult) {
+  if (phkResult && (!lpSubKey || !*lpSubKey)) {
+    Where w;
+    LONG rc = Resolve(hKey, w);
+    if (rc == ERROR_SUCCESS) *phkResult = hKey;
+    return rc;
+  }
+  return OpenOrCreate(hKey, lpSubKey, MAXIMUM_ALLOWED, false, phkResult, nullptr);
+}
+
+LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions,
+                     REGSAM samDesired, LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
+                     LPDWORD lpdwDisposition) {
+  return OpenOrCreate(hKey, lpSubKey, samDesired, true, phkResult, lpdwDisposition);
+}
+
+LONG RegCreateKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult) {
+  if (phkResult && (!lpSubKey || !*lpSubKey)) {
+    Where w;
+    LONG rc = Resolve(hKey, w);
+    if (rc == ERROR_SUCCESS) *phkResult = hKey;
+    return rc;
+  }
+  return OpenOrCreate(hKey, lpSubKey, MAXIMUM_ALLOWED, true, phkResult, nullptr);
+}
+
+LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
+                      LPDWORD lpcbData) {
+  if (lpReserved || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
+  Where w;
+  LONG rc = Resolve(hKey, w);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (!Allowed(w, KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+  return Read([&](Store& s) -> LONG {
+    LONG r;
+    Key* k = KeyOf(s, w, r);
+    if (!k) return r;
+    const Value* v = k->FindValue(lpValueName ? lpValueName : "");
+    if (!v) return ERROR_FILE_NOT_FOUND;
+    if (lpType) *lpType = v->type;
+    DWORD need = static_cast<DWORD>(v->data.size());
+    if (lpcbData) {
+      // A buffer too small gets nothing at all; the caller learns the size needed.
+      if (lpData && *lpcbData < need) {
+        *lpcbData = need;
+        return ERROR_MORE_DATA;
+      }
+      if (lpData && need) std::memcpy(lpData, v->data.data(), need);
+      *lpcbData = need;
+    }
+    return ERROR_SUCCESS;
+  });
+}
+
+LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
+                    DWORD cbData) {
+  if (!lpData && cbData) return ERROR_INVALID_PARAMETER;
+  Where w;
+  LONG rc = Resolve(hKey, w);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (!Allowed(w, KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  std::string name = lpValueName ? lpValueName : "";
+  std::string data(reinterpret_cast<const char*>(lpData), lpData ? cbData : 0);
+  rc = Change([&](Store& s, bool& changed) -> LONG {
+    LONG r;
+    Key* k = KeyOf(s, w, r);
+    if (!k) return r;
+    const Value* old = k->FindValue(name);
+    changed = !old || old->type != dwType || old->data != data;
+    if (changed) k->SetValue(name, dwType, data);
+    return ERROR_SUCCESS;
+  });
+  if (rc == ERROR_SUCCESS) {
+    Effect("registry")
+        .Str("op", "set")
+        .Str("key", KeyText(w.root, w.path))
+        .Str("value", name)
+        .Int("type", dwType)
+        .Str("data", DataText(dwType, data))
+        .Emit();
+  }
+  return rc;
+}
+
+LONG RegCloseKey(HKEY hKey) {
+  Where w;
+  LONG rc = Resolve(hKey, w);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (!w.isRoot) HandleRemove(reinterpret_cast<uintptr_t>(hKey));
+  return ERROR_SUCCESS;
+}
+
+LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
+  Where w;
+  LONG rc = Resolve(hKey, w);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (!Allowed(w, KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  std::string name = lpValueName ? lpValueName : "";
+  rc = Change([&](Store& s, bool& changed) -> LONG {
+    LONG r;
+    Key* k = KeyOf(s, w, r);
+    if (!k) return r;
+    if (!k->RemoveValue(name)) return ERROR_FILE_NOT_FOUND;
+    changed = true;
+    return ERROR_SUCCESS;
+  });
+  if (rc == ERROR_SUCCESS) {
+    Effect("registry").Str("op", "delete").Str("key", KeyText(w.root, w.path)).Str("value", name).Emit();
+  }
+  return rc;
+}
+
+LONG RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
+  if (!lpSubKey) return ERROR_INVALID_PARAMETER;
+  Where w;
+  LONG rc = Resolve(hKey, w);
+  if (rc != ERROR_SUCCESS) return rc;
+  std::vector<std::string> parts;
+  rc = SplitSubKey(lpSubKey, parts);
+  if (rc != ERROR_SUCCESS) return rc;
+  std::vector<std::string> full = w.path;
+  full.insert(full.end(), parts.begin(), parts.end());
+  if (full.empty()) return ERROR_ACCESS_DENIED;  // a root cannot be deleted
+  // Windows 95 deletes a key with everything below it; Windows NT only a key without sub keys.
+  bool wholeTree = Machine().platform != PlatformFamily::NT;
+  std::string text;
+  rc = Change([&](Store& s, bool& changed) -> LONG {
+    if (!Walk(s.tree, w.root, w.path, w.path.size())) return ERROR_KEY_DELETED;
+    Key* parent = Walk(s.tree, w.root, full, full.size() - 1);
+    Key* target = parent ? parent->FindSub(full.back()) : nullptr;
+    if (!target) return ERROR_FILE_NOT_FOUND;
+    if (!target->subkeys.empty() && !wholeTree) return ERROR_ACCESS_DENIED;
+    for (size_t i = 0; i < full.size(); ++i) full[i] = Walk(s.tree, w.root, full, i + 1)->name;
+    text = KeyText(w.root, full);
+    parent->RemoveSub(full.back());
+    changed = true;
+    return ERROR_SUCCESS;
+  });
+  if (rc == ERROR_SUCCESS) Effect("registry").Str("op", "delete-key").Str("key", text).Emit();
+  return rc;
+}
+
+LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
+                   LPSTR lpClass, LPDWORD lpcchClass, FILETIME* lpftLastWriteTime) {
+  if (!lpName || !lpcchName || lpReserved) return ERROR_INVALID_PARAMETER;
+  Where w;
+  LONG rc = Resolve(hKey, w);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (!Allowed(w, KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
+  return Read([&](Store& s) -> LONG {
+    LONG r;
+    Key* k = KeyOf(s, w, r);
+    if (!k) return r;
+    if (dwIndex >= k->subkeys.size()) return ERROR_NO_MORE_ITEMS;
+    const std::string& name = k->subkeys[dwIndex].name;
+    if (*lpcchName <= name.size()) return ERROR_MORE_DATA;
+    std::memcpy(lpName, name.c_str(), name.size() + 1);
+    *lpcchName = static_cast<DWORD>(name.size());
+    if (lpClass && lpcchClass && *lpcchClass > 0) lpClass[0] = 0;
+    if (lpcchClass) *lpcchClass = 0;
+    if (lpftLastWriteTime) *lpftLastWriteTime = FILETIME{0, 0};
+    return ERROR_SUCCESS;
+  });
+}
+
+LONG RegEnumKeyA(HKEY hKey, DWORD dwIndex, LPSTR lpName, DWORD cchName) {
+  return RegEnumKeyExA(hKey, dwIndex, lpName, &cchName, nullptr, nullptr, nullptr, nullptr);
+}
+
+LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
+                   LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
+  if (!lpValueName || !lpcchValueName || lpReserved || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
+  Where w;
+  LONG rc = Resolve(hKey, w);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (!Allowed(w, KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+  return Read([&](Store& s) -> LONG {
+    LONG r;
+    Key* k = KeyOf(s, w, r);
+    if (!k) return r;
+    if (dwIndex >= k->values.size()) return ERROR_NO_MORE_ITEMS;
+    const Value& v = k->values[dwIndex];
+    DWORD need = static_cast<DWORD>(v.data.size());
+    bool nameFits = *lpcchValueName > v.name.size();
+    bool dataFits = !lpData || *lpcbData >= need;
+    if (!nameFits || !dataFits) {
+      if (lpcbData) *lpcbData = need;
+      return ERROR_MORE_DATA;
+    }
+    std::memcpy(lpValueName, v.name.c_str(), v.name.size() + 1);
+    *lpcchValueName = static_cast<DWORD>(v.name.size());
+    if (lpType) *lpType = v.type;
+    if (lpData && need) std::memcpy(lpData, v.data.data(), need);
+    if (lpcbData) *lpcbData = need;
+    return ERROR_SUCCESS;
+  });
+}
+
+LONG RegFlushKey(HKEY hKey) {
+  // Every change is on disk before its call returns.
+  Where w;
+  return Resolve(hKey, w);
+}
