@@ -460,6 +460,7 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
     if (!k) return r;
     const Value* old = k->FindValue(name);
     changed = !old || old->type != dwType || old->data != data;
+    if (old) name = old->name;  // the log shows the name as stored
     if (changed) k->SetValue(name, dwType, data);
     return ERROR_SUCCESS;
   });
@@ -493,7 +494,10 @@ LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
     LONG r;
     Key* k = KeyOf(s, w, r);
     if (!k) return r;
-    if (!k->RemoveValue(name)) return ERROR_FILE_NOT_FOUND;
+    const Value* v = k->FindValue(name);
+    if (!v) return ERROR_FILE_NOT_FOUND;
+    name = v->name;
+    k->RemoveValue(name);
     changed = true;
     return ERROR_SUCCESS;
   });
