@@ -1,0 +1,115 @@
+#include "TestingInput.h"
+
+#include <deque>
+#include <mutex>
+
+#include "../user32/WindowInternal.h"
+#include "headless/HeadlessInput.h"
+
+namespace w32 {
+namespace {
+
+struct Injected {
+  std::mutex lock;
+  std::deque<InputEvent> events;
+};
+
+Injected& Inj() {
+  static Injected* i = new Injected;
+  return *i;
+}
+
+}  // namespace
+
+namespace user {
+
+bool TakeInjectedInput(InputEvent& ev) {
+  Injected& i = Inj();
+  std::lock_guard<std::mutex> g(i.lock);
+  if (i.events.empty()) return false;
+  ev = i.events.front();
+  i.events.pop_front();
+  return true;
+}
+
+}  // namespace user
+
+void TestInjectInput(const InputEvent& ev) {
+  Injected& i = Inj();
+  std::lock_guard<std::mutex> g(i.lock);
+  i.events.push_back(ev);
+}
+
+void TestInjectMouseMove(int x, int y) {
+  InputEvent ev;
+  ev.type = InputEvent::MouseMove;
+  ev.x = x;
+  ev.y = y;
+  TestInjectInput(ev);
+}
+
+void TestInjectButton(int button, bool down, int x, int y) {
+  InputEvent ev;
+  ev.type = down ? InputEvent::ButtonDown : InputEvent::ButtonUp;
+  ev.button = button;
+  ev.x = x;
+  ev.y = y;
+  TestInjectInput(ev);
+}
+
+void TestInjectKey(UINT vk, bool down, bool alt, bool shift, bool ctrl) {
+  InputEvent ev;
+  ev.type = down ? InputEvent::KeyDown : InputEvent::KeyUp;
+  ev.vk = vk;
+  ev.alt = alt;
+  ev.shift = shift;
+  ev.ctrl = ctrl;
+  TestInjectInput(ev);
+}
+
+void TestInjectChar(UINT ch) {
+  InputEvent ev;
+  ev.type = InputEvent::Char;
+  ev.ch = ch;
+  TestInjectInput(ev);
+}
+
+size_t TestPendingInput() {
+  Injected& i = Inj();
+  std::lock_guard<std::mutex> g(i.lock);
+  return i.events.size();
+}
+
+std::vector<MSG> TestQueuedMessages() {
+  user::Lock l(user::S().lock);
+  auto& q = user::QueueOf(user::ThisThread()).posted;
+  return std::vector<MSG>(q.begin(), q.end());
+}
+
+void TestFailSetTimer(int count) {
+  user::Lock l(user::S().lock);
+  user::S().failSetTimer = count;
+}
+
+void TestFailCreateWindow(int count) {
+  user::Lock l(user::S().lock);
+  user::S().failCreateWindow = count;
+}
+
+void TestResetWindows() {
+  {
+    Injected& i = Inj();
+    std::lock_guard<std::mutex> g(i.lock);
+    i.events.clear();
+  }
+  user::ResetAll();
+}
+
+bool TestSetInputScript(const std::string& text, std::string* error) {
+  std::vector<ScriptedInput> entries;
+  if (!ParseInputScript(text, entries, error)) return false;
+  HeadlessSetInput(std::move(entries));
+  return true;
+}
+
+}  // namespace w32
