@@ -1,0 +1,282 @@
+#include "Script.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+
+#include "../../user32/Dialogs.h"
+
+namespace w32 {
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+struct Token {
+  std::string text;
+  bool quoted = false;
+};
+
+// Splits one line into words and quoted strings; stops at a '#' outside quotes.
+bool Tokenize(const std::string& line, std::vector<Token>& out, std::string& why) {
+  size_t i = 0, n = line.size();
+  while (i < n) {
+    unsigned char c = static_cast<unsigned char>(line[i]);
+    if (std::isspace(c)) {
+      ++i;
+      continue;
+    }
+    if (c == '#') break;
+    Token t;
+    if (c == '"') {
+      t.quoted = true;
+      ++i;
+      bool closed = false;
+      while (i < n) {
+        char d = line[i];
+        if (d == '\\' && i + 1 < n && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+          t.text += line[i + 1];
+          i += 2;
+        } else if (d == '"') {
+          ++i;
+          closed = true;
+          break;
+        } else {
+          t.text += d;
+          ++i;
+        }
+      }
+      if (!closed) {
+        why = "unterminated quoted string";
+        return false;
+      }
+    } else {
+      while (i < n && !std::isspace(static_cast<unsigned char>(line[i])) && line[i] != '#' &&
+             line[i] != '"')
+        t.text += line[i++];
+    }
+    out.push_back(std::move(t));
+  }
+  return true;
+}
+
+bool ParseMs(const Token& t, uint32_t& ms) {
+  if (t.quoted || t.text.empty() || t.text.size() > 10) return false;
+  uint64_t v = 0;
+  for (char c : t.text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (v > 0xFFFFFFFFull) return false;
+  ms = static_cast<uint32_t>(v);
+  return true;
+}
+
+// The script in force.
+struct BoxSeen {
+  std::string text;
+  uint32_t time;
+};
+
+struct State {
+  std::mutex lock;
+  std::vector<ScriptBoxAnswer> boxes;
+  std::vector<bool> boxUsed;
+  std::deque<ScriptEntry> input;
+  uint32_t start = 0;
+  uint32_t lastFired = 0;  // when the line before the head of `input` fired
+  std::vector<BoxSeen> seen;
+};
+
+State& S() {
+  static State* s = new State;
+  return *s;
+}
+
+// When the head entry fires, if that is known: sets `when` and returns true.
+bool HeadDue(State& s, uint32_t& when) {
+  if (s.input.empty()) return false;
+  const ScriptEntry& e = s.input.front();
+  switch (e.trigger) {
+    case ScriptTrigger::None: when = s.lastFired; return true;
+    case ScriptTrigger::At: {
+      uint32_t at = s.start + e.ms;
+      // Compare on the wrapping clock: "at" already passed means fire when armed.
+      when = static_cast<int32_t>(at - s.lastFired) > 0 ? at : s.lastFired;
+      return true;
+    }
+    case ScriptTrigger::After: when = s.lastFired + e.ms; return true;
+    case ScriptTrigger::WhenBox:
+      for (const BoxSeen& b : s.seen) {
+        if (static_cast<int32_t>(b.time - s.lastFired) >= 0 &&
+            b.text.find(e.boxText) != std::string::npos) {
+          when = b.time;
+          return true;
+        }
+      }
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+int ScriptAnswerId(const std::string& word) {
+  static const struct {
+    const char* name;
+    int id;
+  } kNames[] = {{"ok", IDOK},       {"cancel", IDCANCEL}, {"abort", IDABORT}, {"retry", IDRETRY},
+                {"ignore", IDIGNORE}, {"yes", IDYES},       {"no", IDNO}};
+  std::string w = Lower(word);
+  if (w.size() > 2 && w.compare(0, 2, "id") == 0) w = w.substr(2);
+  for (const auto& n : kNames)
+    if (w == n.name) return n.id;
+  uint32_t v = 0;
+  Token t{w, false};
+  if (ParseMs(t, v) && v >= IDOK && v <= IDNO) return static_cast<int>(v);
+  return 0;
+}
+
+bool ScriptParse(const std::string& text, ScriptProgram& out, std::string* error) {
+  ScriptProgram prog;
+  int lineNo = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+
+    std::vector<Token> toks;
+    std::string why;
+    auto fail = [&](const std::string& msg) {
+      if (error) *error = "line " + std::to_string(lineNo) + ": " + msg;
+      return false;
+    };
+    if (!Tokenize(line, toks, why)) return fail(why);
+    if (toks.empty()) continue;
+
+    ScriptEntry e;
+    e.line = lineNo;
+    size_t i = 0;
+    std::string first = toks[0].quoted ? std::string() : Lower(toks[0].text);
+    if (first == "at" || first == "after") {
+      if (toks.size() < 2 || !ParseMs(toks[1], e.ms))
+        return fail("'" + first + "' needs a time in milliseconds");
+      e.trigger = first == "at" ? ScriptTrigger::At : ScriptTrigger::After;
+      i = 2;
+    } else if (first == "when") {
+      if (toks.size() < 3 || toks[1].quoted || Lower(toks[1].text) != "box" || !toks[2].quoted)
+        return fail("'when' needs: when box \"<text>\"");
+      e.trigger = ScriptTrigger::WhenBox;
+      e.boxText = toks[2].text;
+      i = 3;
+    }
+    if (i >= toks.size()) return fail("a trigger needs a verb after it");
+    if (toks[i].quoted) return fail("the verb must be a bare word");
+    e.verb = Lower(toks[i].text);
+    for (size_t k = i + 1; k < toks.size(); ++k) e.args.push_back(toks[k].text);
+
+    if (e.verb == "box") {
+      if (e.trigger != ScriptTrigger::None) return fail("'box' takes no trigger");
+      if (e.args.empty() || e.args.size() > 2) return fail("'box' needs: box <answer> [\"text\"]");
+      ScriptBoxAnswer b;
+      b.line = lineNo;
+      b.answer = ScriptAnswerId(e.args[0]);
+      if (b.answer == 0) return fail("unknown box answer '" + e.args[0] + "'");
+      if (e.args.size() == 2) {
+        b.textPart = e.args[1];
+        if (b.textPart.empty()) return fail("the text part of 'box' is empty");
+      }
+      prog.boxes.push_back(std::move(b));
+    } else {
+      prog.input.push_back(std::move(e));
+    }
+  }
+  out = std::move(prog);
+  return true;
+}
+
+void ScriptLoad(const ScriptProgram& program, uint32_t start) {
+  State& s = S();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.boxes = program.boxes;
+  s.boxUsed.assign(s.boxes.size(), false);
+  s.input.assign(program.input.begin(), program.input.end());
+  s.start = start;
+  s.lastFired = start;
+  s.seen.clear();
+}
+
+void ScriptReplaceInput(const std::vector<ScriptEntry>& input, uint32_t now) {
+  State& s = S();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.input.assign(input.begin(), input.end());
+  s.lastFired = now;
+}
+
+std::vector<ScriptEntry> ScriptTakeDue(uint32_t now) {
+  State& s = S();
+  std::lock_guard<std::mutex> g(s.lock);
+  std::vector<ScriptEntry> due;
+  uint32_t when = 0;
+  while (HeadDue(s, when) && static_cast<int32_t>(now - when) >= 0) {
+    ScriptEntry e = std::move(s.input.front());
+    s.input.pop_front();
+    e.due = when;
+    s.lastFired = when;
+    due.push_back(std::move(e));
+  }
+  return due;
+}
+
+size_t ScriptPendingInput() {
+  State& s = S();
+  std::lock_guard<std::mutex> g(s.lock);
+  return s.input.size();
+}
+
+bool ScriptNextDue(uint32_t& when) {
+  State& s = S();
+  std::lock_guard<std::mutex> g(s.lock);
+  return HeadDue(s, when);
+}
+
+void ScriptQueueBoxAnswer(int answer, const std::string& textPart) {
+  State& s = S();
+  std::lock_guard<std::mutex> g(s.lock);
+  ScriptBoxAnswer b;
+  b.answer = answer;
+  b.textPart = textPart;
+  s.boxes.push_back(std::move(b));
+  s.boxUsed.push_back(false);
+}
+
+bool ScriptAnswerBox(const char* text, uint32_t now, int* answer) {
+  State& s = S();
+  std::lock_guard<std::mutex> g(s.lock);
+  std::string t = text ? text : "";
+  s.seen.push_back({t, now});
+  // A line naming a part of this box's text wins over the lines that answer boxes in order.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < s.boxes.size(); ++i) {
+      if (s.boxUsed[i]) continue;
+      const ScriptBoxAnswer& b = s.boxes[i];
+      bool match = pass == 0 ? !b.textPart.empty() && t.find(b.textPart) != std::string::npos
+                             : b.textPart.empty();
+      if (match) {
+        s.boxUsed[i] = true;
+        *answer = b.answer;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace w32

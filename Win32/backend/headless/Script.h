@@ -1,0 +1,92 @@
+// The headless script ($GWINGL_SCRIPT): what the "user" does during a headless run. A text file,
+// one directive a line; blank lines are skipped and '#' outside quotes starts a comment.
+//
+//   [trigger] verb [arguments...]
+//
+// Triggers (the script is a sequence: each line is armed when the line before it has fired):
+//   (none)              fires as soon as it is armed (at the time the previous line fired)
+//   at <ms>             at <ms> of virtual time since the start of the run (or when armed, if later)
+//   after <ms>          <ms> after the previous line fired
+//   when box "<text>"   once a box whose text contains <text> has been shown since the previous
+//                       line fired (it fires at the time that box was shown)
+//
+// Arguments are bare words or double-quoted strings ("a \"b\" c", backslash escapes \" and \\).
+// Verbs are matched without regard to case; arguments are kept as written.
+//
+// Message-box answers are not part of the sequence and take no trigger:
+//   box <answer> ["<text part>"]
+//     <answer>: IDOK IDCANCEL IDABORT IDRETRY IDIGNORE IDYES IDNO (or OK, CANCEL, ..., or a number).
+//     With a text part it answers the first box whose text contains that part; without, it
+//     answers the next box that no text-part line claims. Each line answers one box.
+//   A box that no line answers is answered with the first button of its style and logged with
+//   "unexpected":true.
+//
+// Every other verb (mouse, lbuttondown, key, char, ... defined by the input side of the headless
+// back end) is kept as a ScriptEntry and handed out in order by ScriptTakeDue.
+//
+//   # answer the quit question, then press Escape two seconds into the run
+//   box IDYES "really want to quit"
+//   at 2000 key VK_ESCAPE
+//   after 100 mouse 320 240
+//   when box "CD" key VK_RETURN
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../../WinTypes.h"
+
+namespace w32 {
+
+enum class ScriptTrigger { None, At, After, WhenBox };
+
+struct ScriptEntry {
+  int line = 0;                   // line number in the script text (1-based), for messages
+  ScriptTrigger trigger = ScriptTrigger::None;
+  uint32_t ms = 0;                // At: time since the start of the run; After: delay
+  std::string boxText;            // WhenBox: the text part looked for
+  std::string verb;               // lower case
+  std::vector<std::string> args;  // as written, quotes removed
+  uint32_t due = 0;               // set when handed out: the virtual time at which it fired
+};
+
+struct ScriptBoxAnswer {
+  int line = 0;
+  int answer = 0;        // IDOK, IDYES, ...
+  std::string textPart;  // empty: the next box in order
+};
+
+struct ScriptProgram {
+  std::vector<ScriptBoxAnswer> boxes;
+  std::vector<ScriptEntry> input;
+};
+
+// Parses script text. Returns false and describes the first bad line ("line 3: ...") in *error.
+bool ScriptParse(const std::string& text, ScriptProgram& out, std::string* error = nullptr);
+// The numeric button ID for an answer word ("IDYES", "yes", "6"); 0 when it is not one.
+int ScriptAnswerId(const std::string& word);
+
+// ---- The script in force. One per process; loaded from $GWINGL_SCRIPT when a headless back end is
+// made (a missing or unreadable file is reported on stderr and in the log, and leaves it empty).
+// Thread-safe.
+
+// Replaces the whole script (boxes and input); the run's start time becomes `start`.
+void ScriptLoad(const ScriptProgram& program, uint32_t start);
+// Replaces the input sequence only, armed from `now`; box answers are kept.
+void ScriptReplaceInput(const std::vector<ScriptEntry>& input, uint32_t now);
+// Removes and returns, in order, the input entries due at virtual time `now`.
+std::vector<ScriptEntry> ScriptTakeDue(uint32_t now);
+// The input entries not yet handed out.
+size_t ScriptPendingInput();
+// The time at which the next input entry fires, when that is known now (false when there is none,
+// or it waits for a box).
+bool ScriptNextDue(uint32_t& when);
+
+// Adds one box answer at the end of the answers (tests).
+void ScriptQueueBoxAnswer(int answer, const std::string& textPart);
+// A box is being shown at `now`: records it (for `when box` triggers) and picks its answer.
+// Returns true with *answer set when a script line answers it; false when none does.
+bool ScriptAnswerBox(const char* text, uint32_t now, int* answer);
+
+}  // namespace w32
