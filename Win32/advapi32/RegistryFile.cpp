@@ -219,7 +219,7 @@ struct Parser {
 
   bool Zeros(std::string& out) {
     uint64_t n = 0;
-    if (!Number(n, kExpansionBudget)) return false;
+    if (!Number(n, *budget)) return false;
     if (n > *budget) return false;
     *budget -= static_cast<size_t>(n);
     out.append(static_cast<size_t>(n), '\0');
@@ -285,7 +285,8 @@ bool DecodeKeyName(std::string_view in, std::string& out) {
     out += static_cast<char>(hi * 16 + lo);
     i += 2;
   }
-  return !out.empty();
+  // A key name is never empty and never holds the separator.
+  return !out.empty() && out.find('\\') == std::string::npos;
 }
 
 // The key a header names (made with its parents), or null when the header is malformed.
@@ -395,7 +396,7 @@ void Key::SetValue(std::string_view n, uint32_t type, std::string data) {
 size_t ParseRegistry(std::string_view text, Tree& tree) {
   tree = Tree();
   size_t bad = 0;
-  size_t budget = kExpansionBudget;
+  size_t budget = kExpansionBudget + text.size();
   Key* current = nullptr;
   bool inBadSection = false;
   size_t at = 0;

@@ -78,12 +78,13 @@ TEST(RegistryFile, BadLinesAreSkippedAndCountedTheRestLoads) {
       "\"ignored\"=sz:\"x\"\n"
       "[HKEY_LOCAL_MACHINE\\Software\\\\Empty]\n"          // bad: empty name
       "[hkey_local_machine\\SOFTWARE\\a\\B%4]\n"          // bad: broken escape
+      "[HKEY_LOCAL_MACHINE\\Software\\a%5cb]\n"          // bad: a separator inside a name
       "[hkey_local_machine\\SOFTWARE\\a\\B%41]\n"
       "@=dword:hex:01000000\n"
       "\"GOOD\"=sz:\"first\"\n"
       "\"good\"=sz:\"later wins\"\n";
   Tree t;
-  EXPECT_EQ(w32::reg::ParseRegistry(text, t), 9u);
+  EXPECT_EQ(w32::reg::ParseRegistry(text, t), 10u);
   const Key* a = t.roots[w32::reg::kLocalMachine].FindSub("software");
   ASSERT_NE(a, nullptr);
   a = a->FindSub("A");
