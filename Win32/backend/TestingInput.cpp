@@ -106,9 +106,12 @@ void TestResetWindows() {
 }
 
 bool TestSetInputScript(const std::string& text, std::string* error) {
-  std::vector<ScriptedInput> entries;
-  if (!ParseInputScript(text, entries, error)) return false;
-  HeadlessSetInput(std::move(entries));
+  ScriptProgram program;
+  if (!ScriptParse(text, program, error)) return false;
+  std::vector<InputEvent> evs;
+  for (const ScriptEntry& e : program.input)
+    if (!ScriptEntryToInput(e, evs, error)) return false;
+  ScriptReplaceInput(program.input, TheBackend().Now());
   return true;
 }
 

@@ -33,9 +33,10 @@ void TestFailCreateWindow(int count);
 // calling any window procedure: each test starts from a machine with no windows.
 void TestResetWindows();
 
-// The headless back end's scripted input (the input verbs of the script, see
-// headless/HeadlessInput.h): replaces the scripted input by the entries of these lines.
-// Returns false, with a description of the first bad line in *error, when a line is not valid.
+// Replaces the script's input sequence by the input lines of this script text (the verbs of
+// headless/HeadlessInput.h, the triggers of headless/Script.h), armed from the clock's present
+// time; box answers are kept. False, with the first bad line described in *error, when a line is
+// not valid; the input then stays as it was.
 bool TestSetInputScript(const std::string& text, std::string* error = nullptr);
 
 }  // namespace w32

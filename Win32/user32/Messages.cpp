@@ -46,10 +46,6 @@ bool WindowMatches(uintptr_t msgHwnd, HWND filter) {
   return msgHwnd && IsDescendantOf(msgHwnd, V(filter));
 }
 
-DWORD PosWord() {
-  const POINT& p = S().cursor;
-  return static_cast<DWORD>(MAKELONG(static_cast<SHORT>(p.x), static_cast<SHORT>(p.y)));
-}
 
 MSG Make(uintptr_t hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   MSG m{};

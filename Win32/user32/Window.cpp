@@ -1,8 +1,6 @@
 // Window classes and windows: creation and destruction, showing, activation and focus, position
 // and size, window longs and texts, system metrics, the display-mode change.
 #include <strings.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +10,7 @@
 #define USER32_HAVE_SCREEN 1
 #endif
 #include "../kernel32/Errors.h"
+#include "../kernel32/SyncApi.h"
 #include "WindowApi.h"
 #include "WindowInternal.h"
 
@@ -29,7 +28,9 @@ State& S() {
   return *s;
 }
 
-uint32_t ThisThread() { return static_cast<uint32_t>(::syscall(SYS_gettid)); }
+// The queue of a thread is found by the id GetCurrentThreadId gives, so that
+// PostThreadMessageA reaches it.
+uint32_t ThisThread() { return GetCurrentThreadId(); }
 
 Queue& QueueOf(uint32_t thread) {
   State& s = S();
@@ -189,7 +190,7 @@ void SetFocusTo(uintptr_t h) {
 // Makes a top-level window the active one: the old one hears WM_ACTIVATE WA_INACTIVE, the
 // application WM_ACTIVATEAPP when it was not active, the new one WM_ACTIVATE, and the new one
 // takes the focus unless its procedure gave it to one of its children.
-void Activate(uintptr_t h, WPARAM how = WA_ACTIVE) {
+void Activate(uintptr_t h, WPARAM how = WA_ACTIVE, bool appStaysActive = false) {
   uintptr_t old;
   {
     Lock l(S().lock);
@@ -207,7 +208,7 @@ void Activate(uintptr_t h, WPARAM how = WA_ACTIVE) {
     S().lastActive = h;
     BringToTop(h);
   }
-  if (!old) {
+  if (!old && !appStaysActive) {
     for (uintptr_t t : TopLevelsOfThread(ThisThread())) SendMessageA(H(t), WM_ACTIVATEAPP, TRUE, 0);
   }
   SendMessageA(H(h), WM_NCACTIVATE, TRUE, 0);
@@ -243,7 +244,7 @@ void Deactivate(uintptr_t h) {
     }
   }
   if (next) {
-    Activate(next);
+    Activate(next, WA_ACTIVE, true);
   } else {
     for (uintptr_t t : TopLevelsOfThread(ThisThread()))
       if (t != h) SendMessageA(H(t), WM_ACTIVATEAPP, FALSE, 0);

@@ -1,5 +1,5 @@
-// Scripted input of the headless back end: the input lines of $GWINGL_SCRIPT become input events
-// when the virtual clock reaches their time.
+// Scripted input of the headless back end: the script's input entries, handed out when due,
+// become input events.
 #include "HeadlessInput.h"
 
 #include <strings.h>
@@ -8,27 +8,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <mutex>
-#include <sstream>
+#include <deque>
 
+#include "../Effects.h"
 #include "Headless.h"
 
 namespace w32 {
 namespace {
-
-struct ScriptInput {
-  std::mutex lock;
-  bool loaded = false;  // the script file has been read (or a test set the entries)
-  std::vector<ScriptedInput> entries;
-  size_t next = 0;
-};
-
-ScriptInput& Input() {
-  static ScriptInput* s = new ScriptInput;
-  return *s;
-}
 
 struct NamedKey {
   const char* name;
@@ -51,11 +37,6 @@ const NamedKey kKeys[] = {
     {"SCROLL", 0x91},
 };
 
-const char* const kVerbs[] = {"move",      "lbuttondown", "lbuttonup", "rbuttondown", "rbuttonup",
-                              "mbuttondown", "mbuttonup", "click",     "keydown",     "keyup",
-                              "key",       "char",        "text",      "close",       "focus",
-                              "unfocus"};
-
 bool ParseNumber(const std::string& s, long long& v) {
   if (s.empty()) return false;
   char* end = nullptr;
@@ -65,13 +46,14 @@ bool ParseNumber(const std::string& s, long long& v) {
 }
 
 bool ParseKey(const std::string& s, UINT& vk) {
+  if (s.empty()) return false;
   if (s.size() == 1 && std::isalnum(static_cast<unsigned char>(s[0]))) {
     vk = static_cast<UINT>(std::toupper(static_cast<unsigned char>(s[0])));
     return true;
   }
   long long n;
-  if (std::isdigit(static_cast<unsigned char>(s[0])) && ParseNumber(s, n)) {
-    if (n < 1 || n > 254) return false;
+  if (std::isdigit(static_cast<unsigned char>(s[0]))) {
+    if (!ParseNumber(s, n) || n < 1 || n > 254) return false;
     vk = static_cast<UINT>(n);
     return true;
   }
@@ -86,245 +68,133 @@ bool ParseKey(const std::string& s, UINT& vk) {
   return false;
 }
 
-std::vector<std::string> Words(const std::string& line) {
-  std::vector<std::string> w;
-  std::istringstream in(line);
-  std::string t;
-  while (in >> t) {
-    if (t[0] == '#') break;
-    w.push_back(t);
-  }
-  return w;
-}
-
-// Splits off an "at N" or "after N" prefix; returns the index of the verb.
-size_t VerbIndex(const std::vector<std::string>& w) {
-  if (w.size() >= 2 && (w[0] == "at" || w[0] == "after")) return 2;
-  return 0;
-}
-
-bool IsVerb(const std::string& v) {
-  for (const char* k : kVerbs)
-    if (v == k) return true;
-  return false;
-}
-
-bool ParseLine(const std::vector<std::string>& w, uint32_t& clock, int lineNo,
-               std::vector<ScriptedInput>& out, std::string& err) {
-  size_t vi = VerbIndex(w);
-  if (vi == 2) {
-    long long t;
-    if (!ParseNumber(w[1], t) || t < 0 || t > 0xFFFFFFFFll) {
-      err = "bad time \"" + w[1] + "\"";
-      return false;
-    }
-    clock = (w[0] == "at") ? static_cast<uint32_t>(t) : clock + static_cast<uint32_t>(t);
-  }
-  const std::string& verb = w[vi];
-  std::vector<std::string> a(w.begin() + vi + 1, w.end());
-  auto add = [&](InputEvent ev) {
-    ScriptedInput e;
-    e.due = clock;
-    e.ev = ev;
-    e.line = lineNo;
-    out.push_back(e);
-  };
-  auto point = [&](InputEvent& ev) {
-    long long x, y;
-    if (a.size() != 2 || !ParseNumber(a[0], x) || !ParseNumber(a[1], y) || x < -32768 ||
-        x > 32767 || y < -32768 || y > 32767) {
-      err = verb + " needs X Y";
-      return false;
-    }
-    ev.x = static_cast<int>(x);
-    ev.y = static_cast<int>(y);
-    return true;
-  };
-  InputEvent ev;
-  if (verb == "move") {
-    ev.type = InputEvent::MouseMove;
-    if (!point(ev)) return false;
-    add(ev);
-    return true;
-  }
-  if (verb == "click" || verb.size() > 6) {
-    int button = -1;
-    bool down = false, both = verb == "click";
-    if (both) {
-      button = 0;
-    } else if (verb.compare(1, std::string::npos, "buttondown") == 0 ||
-               verb.compare(1, std::string::npos, "buttonup") == 0) {
-      button = verb[0] == 'l' ? 0 : verb[0] == 'r' ? 1 : verb[0] == 'm' ? 2 : -1;
-      down = verb.compare(1, std::string::npos, "buttondown") == 0;
-    }
-    if (button >= 0) {
-      ev.button = button;
-      if (!point(ev)) return false;
-      ev.type = (both || down) ? InputEvent::ButtonDown : InputEvent::ButtonUp;
-      add(ev);
-      if (both) {
-        ev.type = InputEvent::ButtonUp;
-        add(ev);
-      }
-      return true;
-    }
-  }
-  if (verb == "key" || verb == "keydown" || verb == "keyup") {
-    if (a.empty() || !ParseKey(a[0], ev.vk)) {
-      err = verb + " needs a key";
-      return false;
-    }
-    for (size_t i = 1; i < a.size(); ++i) {
-      if (a[i] == "alt") ev.alt = true;
-      else if (a[i] == "shift") ev.shift = true;
-      else if (a[i] == "ctrl") ev.ctrl = true;
-      else {
-        err = "unknown modifier \"" + a[i] + "\"";
-        return false;
-      }
-    }
-    if (verb != "keyup") {
-      ev.type = InputEvent::KeyDown;
-      add(ev);
-    }
-    if (verb != "keydown") {
-      ev.type = InputEvent::KeyUp;
-      add(ev);
-    }
-    return true;
-  }
-  if (verb == "char") {
-    long long n;
-    if (a.size() != 1) {
-      err = "char needs one character";
-      return false;
-    }
-    if (a[0].size() == 1) n = static_cast<unsigned char>(a[0][0]);
-    else if (!ParseNumber(a[0], n) || n < 1 || n > 255) {
-      err = "bad character \"" + a[0] + "\"";
-      return false;
-    }
-    ev.type = InputEvent::Char;
-    ev.ch = static_cast<UINT>(n);
-    add(ev);
-    return true;
-  }
-  if (verb == "text") {
-    if (a.size() != 1) {
-      err = "text needs one word";
-      return false;
-    }
-    ev.type = InputEvent::Char;
-    for (unsigned char c : a[0]) {
-      ev.ch = c;
-      add(ev);
-    }
-    return true;
-  }
-  if (!a.empty() && (verb == "close" || verb == "focus" || verb == "unfocus")) {
-    err = verb + " takes no arguments";
-    return false;
-  }
-  if (verb == "close") ev.type = InputEvent::Close;
-  else if (verb == "focus") ev.type = InputEvent::FocusGained;
-  else if (verb == "unfocus") ev.type = InputEvent::FocusLost;
-  else {
-    err = "unknown verb \"" + verb + "\"";
-    return false;
-  }
-  add(ev);
+bool ParsePoint(const std::vector<std::string>& a, InputEvent& ev) {
+  long long x, y;
+  if (a.size() != 2 || !ParseNumber(a[0], x) || !ParseNumber(a[1], y)) return false;
+  if (x < -32768 || x > 32767 || y < -32768 || y > 32767) return false;
+  ev.x = static_cast<int>(x);
+  ev.y = static_cast<int>(y);
   return true;
 }
 
-void LoadFromEnvironmentLocked(ScriptInput& s) {
-  s.loaded = true;
-  const char* path = std::getenv("GWINGL_SCRIPT");
-  if (!path || !*path) return;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  std::stringstream buf;
-  buf << in.rdbuf();
-  std::vector<ScriptedInput> entries;
-  std::string err;
-  if (!ParseInputScript(buf.str(), entries, &err)) {
-    // A bad script must not run on silently with part of its input.
-    std::fprintf(stderr, "GWINGL_SCRIPT: %s\n", err.c_str());
-    std::exit(2);
-  }
-  s.entries = std::move(entries);
-  s.next = 0;
+// The button and direction of lbuttondown, rbuttonup, ...; false for other verbs.
+bool ButtonVerb(const std::string& verb, int& button, bool& down) {
+  static const char* const kNames[3][2] = {{"lbuttonup", "lbuttondown"},
+                                           {"rbuttonup", "rbuttondown"},
+                                           {"mbuttonup", "mbuttondown"}};
+  for (int b = 0; b < 3; ++b)
+    for (int d = 0; d < 2; ++d)
+      if (verb == kNames[b][d]) {
+        button = b;
+        down = d == 1;
+        return true;
+      }
+  return false;
 }
 
 }  // namespace
 
-bool IsInputLine(const std::string& line) {
-  auto w = Words(line);
-  size_t vi = VerbIndex(w);
-  return vi < w.size() && IsVerb(w[vi]);
-}
-
-bool ParseInputScript(const std::string& text, std::vector<ScriptedInput>& out, std::string* error) {
+bool ScriptEntryToInput(const ScriptEntry& entry, std::vector<InputEvent>& out, std::string* error) {
   out.clear();
-  std::istringstream in(text);
-  std::string line;
-  uint32_t clock = 0;
-  int lineNo = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    auto w = Words(line);
-    size_t vi = VerbIndex(w);
-    if (vi >= w.size() || !IsVerb(w[vi])) continue;
-    std::string err;
-    if (!ParseLine(w, clock, lineNo, out, err)) {
-      if (error) *error = "line " + std::to_string(lineNo) + ": " + err;
-      out.clear();
-      return false;
-    }
+  const std::string& verb = entry.verb;
+  const std::vector<std::string>& a = entry.args;
+  auto fail = [&](const std::string& e) {
+    out.clear();
+    if (error) *error = "line " + std::to_string(entry.line) + ": " + e;
+    return false;
+  };
+  InputEvent ev;
+  int button = 0;
+  bool down = false;
+  if (verb == "move" || verb == "mouse") {
+    ev.type = InputEvent::MouseMove;
+    if (!ParsePoint(a, ev)) return fail(verb + " needs X Y");
+    out.push_back(ev);
+    return true;
   }
+  if (verb == "click" || ButtonVerb(verb, button, down)) {
+    bool both = verb == "click";
+    if (both) button = 0;
+    ev.button = button;
+    if (!ParsePoint(a, ev)) return fail(verb + " needs X Y");
+    ev.type = (both || down) ? InputEvent::ButtonDown : InputEvent::ButtonUp;
+    out.push_back(ev);
+    if (both) {
+      ev.type = InputEvent::ButtonUp;
+      out.push_back(ev);
+    }
+    return true;
+  }
+  if (verb == "key" || verb == "keydown" || verb == "keyup") {
+    if (a.empty() || !ParseKey(a[0], ev.vk)) return fail(verb + " needs a key");
+    for (size_t i = 1; i < a.size(); ++i) {
+      if (strcasecmp(a[i].c_str(), "alt") == 0) ev.alt = true;
+      else if (strcasecmp(a[i].c_str(), "shift") == 0) ev.shift = true;
+      else if (strcasecmp(a[i].c_str(), "ctrl") == 0) ev.ctrl = true;
+      else return fail("unknown modifier \"" + a[i] + "\"");
+    }
+    if (verb != "keyup") {
+      ev.type = InputEvent::KeyDown;
+      out.push_back(ev);
+    }
+    if (verb != "keydown") {
+      ev.type = InputEvent::KeyUp;
+      out.push_back(ev);
+    }
+    return true;
+  }
+  if (verb == "char") {
+    long long n = 0;
+    if (a.size() != 1) return fail("char needs one character");
+    if (a[0].size() == 1) n = static_cast<unsigned char>(a[0][0]);
+    else if (!ParseNumber(a[0], n) || n < 1 || n > 255) return fail("bad character \"" + a[0] + "\"");
+    ev.type = InputEvent::Char;
+    ev.ch = static_cast<UINT>(n);
+    out.push_back(ev);
+    return true;
+  }
+  if (verb == "text") {
+    if (a.size() != 1 || a[0].empty()) return fail("text needs one word");
+    ev.type = InputEvent::Char;
+    for (unsigned char c : a[0]) {
+      ev.ch = c;
+      out.push_back(ev);
+    }
+    return true;
+  }
+  if (verb == "close") ev.type = InputEvent::Close;
+  else if (verb == "focus") ev.type = InputEvent::FocusGained;
+  else if (verb == "unfocus") ev.type = InputEvent::FocusLost;
+  else return fail("unknown verb \"" + verb + "\"");
+  if (!a.empty()) return fail(verb + " takes no arguments");
+  out.push_back(ev);
   return true;
 }
 
-void HeadlessSetInput(std::vector<ScriptedInput> entries) {
-  ScriptInput& s = Input();
-  std::lock_guard<std::mutex> g(s.lock);
-  s.loaded = true;
-  s.entries = std::move(entries);
-  s.next = 0;
-}
+struct HeadlessBackend::InputState {
+  std::deque<InputEvent> ready;  // events of entries already taken from the script
+};
 
-size_t HeadlessPendingInput() {
-  ScriptInput& s = Input();
-  std::lock_guard<std::mutex> g(s.lock);
-  return s.entries.size() - s.next;
-}
-
-struct HeadlessBackend::InputState {};
-
-HeadlessBackend::InputState* HeadlessBackend::NewInputState() {
-  // A new headless back end reads the script afresh on its first poll.
-  ScriptInput& s = Input();
-  std::lock_guard<std::mutex> g(s.lock);
-  s.loaded = false;
-  s.entries.clear();
-  s.next = 0;
-  return new InputState;
-}
-
+HeadlessBackend::InputState* HeadlessBackend::NewInputState() { return new InputState; }
 void HeadlessBackend::FreeInputState(InputState* s) { delete s; }
 
 bool HeadlessBackend::PollEvent(InputEvent& ev) {
-  ScriptInput& s = Input();
-  {
-    std::lock_guard<std::mutex> g(s.lock);
-    if (!s.loaded) LoadFromEnvironmentLocked(s);
-    if (s.next >= s.entries.size()) return false;
+  if (input_->ready.empty()) {
+    if (ScriptPendingInput() == 0) return false;
+    for (const ScriptEntry& e : ScriptTakeDue(Now())) {
+      std::vector<InputEvent> evs;
+      std::string err;
+      if (!ScriptEntryToInput(e, evs, &err)) {
+        std::fprintf(stderr, "GWINGL_SCRIPT: %s\n", err.c_str());
+        Effect("script").Str("error", err).Emit();
+        continue;
+      }
+      input_->ready.insert(input_->ready.end(), evs.begin(), evs.end());
+    }
+    if (input_->ready.empty()) return false;
   }
-  uint32_t now = Now();
-  std::lock_guard<std::mutex> g(s.lock);
-  if (s.next >= s.entries.size() || static_cast<int32_t>(now - s.entries[s.next].due) < 0)
-    return false;
-  ev = s.entries[s.next++].ev;
+  ev = input_->ready.front();
+  input_->ready.pop_front();
   return true;
 }
 

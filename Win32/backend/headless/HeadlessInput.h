@@ -1,18 +1,12 @@
 // Scripted input of the headless back end.
 //
-// The script ($GWINGL_SCRIPT) is a text file of one entry a line; '#' starts a comment. The input
-// lines are read here, the lines of other verbs (message-box answers and the like) by the rest of
-// the back end. An input line is an optional time and a verb:
+// The script ($GWINGL_SCRIPT, see Script.h for its triggers: at, after, when box) hands out its
+// input entries when they are due; each becomes one or more input events here, delivered in order
+// through PollEvent. The input verbs (x, y in display pixels; KEY is a VK_ name such as VK_ESCAPE
+// or VK_F4, one letter or digit such as A or 7, or a number such as 27 or 0x1B; MODS is any of
+// alt, shift, ctrl):
 //
-//   at <ms> <verb> <args>      the event is due when the clock reaches <ms>
-//   after <ms> <verb> <args>   due <ms> after the previous input line was due
-//   <verb> <args>              due together with the previous input line (at 0 for the first)
-//
-// Entries come out in the order of the file, each when it is due and after all before it.
-// Verbs (x, y in display pixels; KEY is a VK_ name such as VK_ESCAPE or VK_F4, one letter or
-// digit such as A or 7, or a number such as 27 or 0x1B; MODS is any of alt, shift, ctrl):
-//
-//   move X Y                        the mouse moves to X, Y
+//   move X Y (or mouse X Y)         the mouse moves to X, Y
 //   lbuttondown X Y, lbuttonup X Y  the left button at X, Y (likewise rbutton..., mbutton...)
 //   click X Y                       left button down and up at X, Y
 //   keydown KEY [MODS], keyup KEY [MODS]
@@ -28,29 +22,21 @@
 //   key VK_ESCAPE
 //   key F4 alt
 //   char a
+//
+// An entry with an unknown verb or bad arguments is reported on stderr and in the effect log
+// ("script" with "error") and gives no event.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "../Backend.h"
+#include "Script.h"
 
 namespace w32 {
 
-struct ScriptedInput {
-  uint32_t due = 0;  // clock time at which the event is due
-  InputEvent ev;
-  int line = 0;  // line number in the script, for reports
-};
-
-// True when the line's verb (after an optional "at N" or "after N") is an input verb.
-bool IsInputLine(const std::string& line);
-// Parses the input lines of a script; other lines are skipped. False with a description of the
-// first bad input line in *error.
-bool ParseInputScript(const std::string& text, std::vector<ScriptedInput>& out, std::string* error);
-// Replaces the headless back end's scripted input.
-void HeadlessSetInput(std::vector<ScriptedInput> entries);
-// Scripted input entries not yet delivered.
-size_t HeadlessPendingInput();
+// The input events of one script entry; false with a description in *error when the verb is
+// unknown or its arguments are bad.
+bool ScriptEntryToInput(const ScriptEntry& entry, std::vector<InputEvent>& out, std::string* error);
 
 }  // namespace w32
