@@ -151,7 +151,12 @@ bool Save(IniFile& ini) {
   std::string tmp = ini.host + ".tmp." + std::to_string(::getpid());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    SetLastErrorFromErrno(errno);
+    // A missing folder is not made: Windows fails the write too.
+    if (errno == ENOENT) {
+      SetLastError(ERROR_PATH_NOT_FOUND);
+    } else {
+      SetLastErrorFromErrno(errno);
+    }
     return false;
   }
   struct stat old;

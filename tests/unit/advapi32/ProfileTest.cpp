@@ -151,6 +151,10 @@ TEST_F(Profile, NamesWithAFolderGoThroughTheDriveMap) {
   EXPECT_EQ(GetPrivateProfileStringA("Initialize", "UseDirDraw", "", buf, sizeof buf, "c:\\games\\gwingl.ini"), 4u);
   EXPECT_STREQ(buf, "TRUE");
   EXPECT_EQ(testsupport::ReadHostFile(WinFile("GWingL.INI")), "");
+  // A folder that does not exist is not made.
+  SetLastError(0);
+  EXPECT_FALSE(WritePrivateProfileStringA("a", "b", "c", "C:\\NOWHERE\\x.ini"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
 TEST_F(Profile, WritesReplaceInsertAndDeleteInPlace) {
