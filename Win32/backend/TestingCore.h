@@ -46,6 +46,9 @@ void TestResetGlobalAllocFailures();
 // Blocks of the global heap now held (leak checks).
 size_t TestGlobalBlockCount();
 
+// GetVersionExA fails (ERROR_INVALID_PARAMETER) while this is on.
+void TestFailVersionQuery(bool on);
+
 // ExitProcess throws this when TestThrowOnExit is on (the log line is written first).
 struct ExitCalled {
   UINT code;

@@ -10,8 +10,17 @@
 #include "../backend/headless/HeadlessClock.h"
 #include "Errors.h"
 
+namespace {
+// Test control: GetVersionExA fails as if the version could not be read.
+bool gFailVersionQuery = false;
+}  // namespace
+
+namespace w32 {
+void TestFailVersionQuery(bool on) { gFailVersionQuery = on; }
+}  // namespace w32
+
 BOOL GetVersionExA(LPOSVERSIONINFOA info) {
-  if (!info || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) {
+  if (!info || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA) || gFailVersionQuery) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
