@@ -1,0 +1,116 @@
+// The scale tables, the row compressor and the record layout.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Core/sprites/Sprite.h"
+#include "sprites/SpriteFixtures.h"
+
+namespace ts = testsupport::sprites;
+
+TEST(SpriteRecord, ScaleTablesDivideEveryCountForEveryReduction) {
+  InitSprites();
+  EXPECT_EQ(gScaleQuot[2][7], 2);
+  EXPECT_EQ(gScaleRem[2][7], 1);
+  for (int n = 0; n < kScaleRows; ++n)
+    for (int c = 0; c < 256; ++c) {
+      ASSERT_EQ(gScaleQuot[n][c], c / (n + 1)) << n << " " << c;
+      ASSERT_EQ(gScaleRem[n][c], c % (n + 1)) << n << " " << c;
+    }
+}
+
+TEST(SpriteRecord, BodyFollowsHeaderAndSaveAreaUsesBothPointerSlots) {
+  std::vector<uint8_t> rec = ts::MakeRecord({0x01, 0x05, 0x00}, 1, 1, 0, 0, 0, 0, true);
+  ts::SpriteBuffer buf(rec, true);
+  SpriteHeader* s = buf.get();
+  EXPECT_EQ(SpriteBody(s), reinterpret_cast<uint8_t*>(s) + 24);
+  EXPECT_EQ(SpriteSaveArea(s), nullptr);
+  uint8_t area[4];
+  SpriteSetSaveArea(s, area);
+  EXPECT_EQ(SpriteSaveArea(s), area);
+  EXPECT_EQ(SpriteBody(s)[0], 0x01);  // the pointer lives in the header, not over the body
+}
+
+struct CompressCase {
+  const char* name;
+  std::vector<uint8_t> row;
+  uint8_t key;
+  std::vector<uint8_t> bytes;
+};
+
+static std::vector<uint8_t> Repeat(uint8_t v, int n) { return std::vector<uint8_t>(n, v); }
+static std::vector<uint8_t> Alternating(int n) {
+  std::vector<uint8_t> v;
+  for (int i = 0; i < n; ++i) v.push_back((uint8_t)(1 + i % 2));
+  return v;
+}
+static std::vector<uint8_t> Cat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(SpriteCompressor, RowsCompressToTheExpectedBytes) {
+  const CompressCase cases[] = {
+      {"one opaque pixel", {5}, 0, {0x01, 0x05, 0x00}},
+      {"wholly transparent 300", Repeat(0, 300), 0, {0x80, 0xFF, 0x80, 0x2D, 0x00}},
+      {"skip then fill", {0, 0, 0, 0, 0, 4, 4, 4}, 0, {0x80, 0x05, 0x03, 0x04, 0x00}},
+      {"literal of three", {1, 2, 3}, 0, {0x83, 0x01, 0x02, 0x03, 0x00}},
+      {"equal pair ends a row", {7, 7}, 0, {0x82, 0x07, 0x07, 0x00}},
+      {"pixel then key at the end", {6, 0}, 0, {0x81, 0x06, 0x80, 0x01, 0x00}},
+      {"fill 300", Repeat(9, 300), 0, {0x7F, 9, 0x7F, 9, 0x2E, 9, 0x00}},
+      {"fill 129", Repeat(9, 129), 0, {0x7F, 9, 0x82, 9, 9, 0x00}},
+      {"mixed runs", {5, 5, 5, 5, 1, 2, 2, 2, 3}, 0,
+       {0x04, 0x05, 0x81, 0x01, 0x03, 0x02, 0x01, 0x03, 0x00}},
+      {"pixel before a key", {4, 0, 0}, 0, {0x81, 0x04, 0x80, 0x02, 0x00}},
+      {"key other than 0", {0, 255, 255, 0}, 255, {0x81, 0x00, 0x80, 0x02, 0x01, 0x00, 0x00}},
+      {"literal stops at 127", Alternating(130), 0,
+       Cat(Cat({0xFF}, Alternating(127)), {0x83, 2, 1, 2, 0x00})},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> out(2 * c.row.size() + 1);
+    const int n = SpriteCompressRow(c.row.data(), out.data(), (int)c.row.size(), c.key);
+    out.resize(n);
+    EXPECT_EQ(out, c.bytes) << c.name;
+  }
+}
+
+TEST(SpriteCompressor, RandomRowsRoundTripWithinTheBound) {
+  uint32_t seed = 12345;
+  for (int trial = 0; trial < 3000; ++trial) {
+    const int width = 1 + (int)((seed = seed * 1103515245u + 12345u) >> 16) % 400;
+    const uint8_t key = (uint8_t)(trial % 3 == 0 ? 0 : trial % 256);
+    ts::Picture pic = ts::RandomPicture(seed, width, 1, key, trial % 5 * 25);
+    std::vector<uint8_t> out(2 * width + 1 + 16, 0xCC);
+    const int n = SpriteCompressRow(pic.pixels.data(), out.data(), width, key);
+    ASSERT_LE(n, 2 * width + 1);
+    ASSERT_EQ(out[2 * width + 1], 0xCC);  // nothing written past the bound
+    std::vector<int> dec = ts::DecodeBody(out.data(), width, 1);
+    for (int x = 0; x < width; ++x)
+      ASSERT_EQ(dec[x], pic.pixels[x] == key ? -1 : pic.pixels[x]) << "trial " << trial;
+    // The codes the compressor makes: fills of 3 or more except a lone last pixel, no 0 skip.
+    const uint8_t* b = out.data();
+    int col = 0;
+    while (*b) {
+      const uint8_t code = *b++;
+      if (code < 0x80) {
+        if (code < 3) ASSERT_TRUE(code == 1 && col == width - 1) << "trial " << trial;
+        col += code;
+        b++;
+      } else if (code == 0x80) {
+        ASSERT_NE(*b, 0);
+        col += *b++;
+      } else {
+        col += code - 0x80;
+        b += code - 0x80;
+      }
+    }
+    ASSERT_EQ(col, width);
+  }
+}
+
+TEST(SpriteCompressor, WorstCaseRowTakesTwoBytesAPixelPlusOne) {
+  std::vector<uint8_t> row;
+  for (int i = 0; i < 200; ++i) row.push_back(i % 2 ? 0 : 9);
+  std::vector<uint8_t> out(401);
+  EXPECT_EQ(SpriteCompressRow(row.data(), out.data(), 200, 0), 401);
+}
