@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#if __has_include("../backend/Screen.h")
 #include "../backend/Screen.h"
-#define USER32_HAVE_SCREEN 1
-#endif
 #include "../kernel32/Errors.h"
 #include "WindowApi.h"
 #include "WindowInternal.h"
@@ -15,7 +12,7 @@ namespace w32::user {
 namespace {
 
 constexpr size_t kMaxQueued = 10000;   // as Windows: a full queue refuses further posts
-constexpr int kMaxEventsPerPump = 4096;  // a back end that never runs dry cannot hold the pump
+constexpr size_t kMaxEventsPerPump = 4096;  // a back end that never runs dry cannot hold the pump
 constexpr DWORD kErrorNotEnoughQuota = 1816;
 constexpr DWORD kErrorInvalidThreadId = 1444;
 // Keystroke lParam: repeat count 1, extended key (bit 24), Alt held (bit 29), previous state
@@ -329,18 +326,24 @@ bool PostTo(uintptr_t hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return PushLocked(w->thread, Make(hwnd, msg, wParam, lParam));
 }
 
-void PumpInput(uint32_t now) {
-  for (int n = 0; n < kMaxEventsPerPump; ++n) {
-    InputEvent ev;
-    if (!TakeInjectedInput(ev) && !TheBackend().PollEvent(ev)) break;
+uint32_t PumpInput() {
+  // The events are taken first and stamped with the clock read after them, so that no message
+  // carries a time before its event was due.
+  std::vector<InputEvent> events;
+  InputEvent ev;
+  while (events.size() < kMaxEventsPerPump && (TakeInjectedInput(ev) || TheBackend().PollEvent(ev)))
+    events.push_back(ev);
+  uint32_t now = user::Now();
+  for (const InputEvent& e : events) {
     bool focusEvent = false;
     {
       Lock l(S().lock);
-      ConvertLocked(ev, now, focusEvent);
+      ConvertLocked(e, now, focusEvent);
     }
     // Activation messages are sent, not posted: the window hears them before anything queued.
-    if (focusEvent) AppFocus(ev.type == InputEvent::FocusGained);
+    if (focusEvent) AppFocus(e.type == InputEvent::FocusGained);
   }
+  return now;
 }
 
 }  // namespace w32::user
@@ -410,11 +413,8 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
   if (TakePosted(thread, hwnd, filterMin, filterMax, remove, *msg)) return TRUE;
 
   // Nothing queued: the back end's input becomes messages, the screen shows a changed frame.
-  uint32_t now = user::Now();
-  PumpInput(now);
-#ifdef USER32_HAVE_SCREEN
+  uint32_t now = PumpInput();
   ScreenPresentIfDirty();
-#endif
   if (TakePosted(thread, hwnd, filterMin, filterMax, remove, *msg)) return TRUE;
   {
     Lock l(S().lock);

@@ -5,10 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#if __has_include("../backend/Screen.h")
 #include "../backend/Screen.h"
-#define USER32_HAVE_SCREEN 1
-#endif
 #include "../kernel32/Errors.h"
 #include "../kernel32/SyncApi.h"
 #include "WindowApi.h"
@@ -56,9 +53,7 @@ uint32_t Now() {
 }
 
 void DisplayMode(int& width, int& height, int& bits) {
-#ifdef USER32_HAVE_SCREEN
   if (ScreenGetMode(width, height, bits) && width > 0 && height > 0) return;
-#endif
   {
     width = 640;
     height = 480;

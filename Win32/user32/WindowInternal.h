@@ -164,8 +164,9 @@ uintptr_t WindowAt(POINT pt);
 bool PostTo(uintptr_t hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Activation of the app, from the back end's focus events.
 void AppFocus(bool gained);
-// Drains the injected test events and the back end's events into messages.
-void PumpInput(uint32_t now);
+// Drains the injected test events and the back end's events into messages; returns the clock
+// time they were stamped with.
+uint32_t PumpInput();
 bool TakeInjectedInput(InputEvent& ev);  // TestingInput.cpp
 // Timers: the due timer for a filter, if any (lock held); RemoveTimersOf drops a window's timers.
 bool DueTimer(uint32_t thread, uintptr_t hwndFilter, bool any, uint32_t now, Timer& out);

@@ -211,7 +211,7 @@ TEST_F(InputTest, ScriptedInputArrivesAtItsVirtualTimes) {
                                       "char a\n",
                                       &err))
       << err;
-  uint32_t start = w32::TheBackend().Now();
+  uint32_t start = w32::TestClockNow();  // the input was armed at this time
   struct Got {
     UINT msg;
     uint32_t at;  // virtual time since the input was armed
