@@ -23,6 +23,7 @@
 //
 // Every other verb (mouse, lbuttondown, key, char, ... defined by the input side of the headless
 // back end) is kept as a ScriptEntry and handed out in order by ScriptTakeDue.
+// The input verbs and their arguments are listed in HeadlessInput.h.
 //
 //   # answer the quit question, then press Escape two seconds into the run
 //   box IDYES "really want to quit"
