@@ -10,8 +10,8 @@ namespace w32 {
 
 // True when hwnd names a live window (the desktop window included).
 bool WindowIsValid(HWND hwnd);
-// The client rectangle of a window in screen coordinates (for the desktop: the whole display).
-// False for an unknown window.
+// The client rectangle of a window in screen coordinates (for the desktop: the whole display,
+// read with ScreenGetMode). False for an unknown window.
 bool WindowScreenRect(HWND hwnd, RECT& rect);
 // The client size of a window; false for an unknown window.
 bool WindowClientSize(HWND hwnd, int& width, int& height);

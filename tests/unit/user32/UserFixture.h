@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "Machine.h"
 #include "Testing.h"
 #include "Windows.h"
 #include "backend/Backend.h"
+#include "backend/Screen.h"
+#include "support/Support.h"
 #include "user32/WindowInternal.h"
 
 namespace usertest {
@@ -82,6 +85,8 @@ inline std::vector<UINT> Seen(std::initializer_list<UINT> only) {
 class UserTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    w32::MachineUse(dir_.path());  // a machine of our own, with the default 640x480x8 desktop
+    w32::ScreenReset();
     w32::TestResetWindows();
     auto b = std::make_unique<FakeBackend>();
     fake = b.get();
@@ -123,6 +128,7 @@ class UserTest : public ::testing::Test {
     return out;
   }
 
+  testsupport::TempDir dir_;
   FakeBackend* fake = nullptr;
 };
 
