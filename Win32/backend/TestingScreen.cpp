@@ -1,0 +1,62 @@
+// Test controls of the screen: reset, capture and failure injection.
+#include "TestingScreen.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "../gdi32/GdiInternal.h"
+#include "Screen.h"
+
+namespace w32 {
+namespace {
+
+constexpr int kFaults = 4;
+std::atomic<int> gFaults[kFaults];
+
+}  // namespace
+
+namespace gdi {
+bool FaultHit(int which) {
+  if (which < 0 || which >= kFaults) return false;
+  int n = gFaults[which].load();
+  while (n > 0)
+    if (gFaults[which].compare_exchange_weak(n, n - 1)) return true;
+  return false;
+}
+}  // namespace gdi
+
+void TestFailGdi(GdiFault which, int count) {
+  int i = static_cast<int>(which);
+  if (i >= 0 && i < kFaults) gFaults[i].store(count > 0 ? count : 0);
+}
+
+void TestResetScreen() {
+  for (auto& f : gFaults) f.store(0);
+  TestForceDisplayChange(0, 0);
+  gdi::ResetDCs();
+  gdi::ResetPalettes();
+  gdi::ResetDisplay();
+  ScreenReset();
+}
+
+TestFrame TestCaptureScreen() {
+  TestFrame f;
+  int w, h;
+  ScreenGetMode(w, h, f.bits);
+  f.pixels = ScreenFrameCopy(f.width, f.height);
+  ScreenGetPalette(f.palette);
+  return f;
+}
+
+bool TestWriteScreenPng(const std::string& path) {
+  TestFrame f = TestCaptureScreen();
+  FrameView v;
+  v.pixels = f.pixels.data();
+  v.width = f.width;
+  v.height = f.height;
+  v.pitch = f.width;
+  v.palette = f.palette;
+  return WriteFramePng(v, path);
+}
+
+}  // namespace w32
