@@ -1,6 +1,11 @@
 #include "SpriteTestEnv.h"
 
 #include "Machine.h"
+#include "Testing.h"
+
+#ifdef GWINGL_SPRITES_HOST_FILES
+extern std::vector<std::string> gStubBoxes;
+#endif
 
 namespace spritetest {
 
@@ -22,6 +27,24 @@ std::string TestFiles::Path(const std::string& name) const {
   return HostPath(name);
 #else
   return "C:\\" + name;
+#endif
+}
+
+std::vector<std::string> ShownBoxTexts() {
+#ifdef GWINGL_SPRITES_HOST_FILES
+  return gStubBoxes;
+#else
+  std::vector<std::string> v;
+  for (const auto& b : w32::TestShownBoxes()) v.push_back(b.text);
+  return v;
+#endif
+}
+
+void ClearBoxes() {
+#ifdef GWINGL_SPRITES_HOST_FILES
+  gStubBoxes.clear();
+#else
+  w32::TestClearShownBoxes();
 #endif
 }
 

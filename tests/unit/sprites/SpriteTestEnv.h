@@ -105,4 +105,8 @@ class TestFiles {
   testsupport::TempDir drive_;
 };
 
+// Texts of the message boxes shown since the last ClearBoxes.
+std::vector<std::string> ShownBoxTexts();
+void ClearBoxes();
+
 }  // namespace spritetest
