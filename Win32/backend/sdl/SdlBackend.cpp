@@ -1,0 +1,314 @@
+// The SDL2 back end.
+#include "SdlBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "../../Machine.h"
+#include "../../user32/Dialogs.h"
+#include "../Screen.h"
+
+namespace w32 {
+
+std::unique_ptr<Backend> MakeSdlBackend() { return SdlBackend::Create(); }
+
+namespace {
+
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::Create() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
+  std::unique_ptr<SdlBackend> b(new SdlBackend);
+  int bits;
+  ScreenGetMode(b->width_, b->height_, bits);
+  b->scale_ = std::clamp(Machine().scale, 1, 8);
+  b->window_ = SDL_CreateWindow("GWingL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                b->width_ * b->scale_, b->height_ * b->scale_, SDL_WINDOW_SHOWN);
+  if (!b->window_) return nullptr;
+  b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!b->renderer_ || !b->MakeTexture()) return nullptr;
+  SDL_StartTextInput();
+  SDL_SetRenderDrawColor(b->renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(b->renderer_);
+  SDL_RenderPresent(b->renderer_);
+  return b;
+}
+
+SdlBackend::~SdlBackend() {
+  CloseAudio();
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlBackend::MakeTexture() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               width_, height_);
+  return texture_ != nullptr;
+}
+
+uint32_t SdlBackend::Now() { return SDL_GetTicks(); }
+void SdlBackend::Wait(uint32_t ms) { SDL_Delay(ms); }
+// A poll that found nothing gives the processor back for a moment instead of spinning.
+void SdlBackend::Idle() { SDL_Delay(1); }
+
+int SdlBackend::MessageBox(const char* text, const char* caption, UINT type) {
+  struct Button {
+    int id;
+    const char* label;
+  };
+  static const Button kOk[] = {{IDOK, "OK"}};
+  static const Button kOkCancel[] = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+  static const Button kAbort[] = {{IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}};
+  static const Button kYesNoCancel[] = {{IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"}};
+  static const Button kYesNo[] = {{IDYES, "Yes"}, {IDNO, "No"}};
+  static const Button kRetryCancel[] = {{IDRETRY, "Retry"}, {IDCANCEL, "Cancel"}};
+  const Button* set = kOk;
+  int n = 1;
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: set = kOkCancel, n = 2; break;
+    case MB_ABORTRETRYIGNORE: set = kAbort, n = 3; break;
+    case MB_YESNOCANCEL: set = kYesNoCancel, n = 3; break;
+    case MB_YESNO: set = kYesNo, n = 2; break;
+    case MB_RETRYCANCEL: set = kRetryCancel, n = 2; break;
+    default: break;
+  }
+  int def = 0;
+  if ((type & MB_DEFMASK) == MB_DEFBUTTON2) def = 1;
+  if ((type & MB_DEFMASK) == MB_DEFBUTTON3) def = 2;
+  if (def >= n) def = 0;
+  SDL_MessageBoxButtonData buttons[3];
+  bool hasCancel = false;
+  for (int i = 0; i < n; ++i) hasCancel = hasCancel || set[i].id == IDCANCEL;
+  for (int i = 0; i < n; ++i) {
+    buttons[i].flags = 0;
+    if (i == def) buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    // Escape picks Cancel where there is one, and the only button of an OK box.
+    if (set[i].id == IDCANCEL || (n == 1 && !hasCancel)) buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    buttons[i].buttonid = set[i].id;
+    buttons[i].text = set[i].label;
+  }
+  Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
+  switch (type & MB_ICONMASK) {
+    case MB_ICONERROR: flags = SDL_MESSAGEBOX_ERROR; break;
+    case MB_ICONWARNING: flags = SDL_MESSAGEBOX_WARNING; break;
+    default: break;
+  }
+  SDL_MessageBoxData data{};
+  data.flags = flags;
+  data.window = window_;
+  data.title = caption ? caption : "";
+  data.message = text ? text : "";
+  data.numbuttons = n;
+  data.buttons = buttons;
+  int chosen = -1;
+  if (SDL_ShowMessageBox(&data, &chosen) != 0 || chosen < 0) return set[def].id;
+  return chosen;
+}
+
+void SdlBackend::WindowToDisplay(int wx, int wy, int& x, int& y) const {
+  int ww = width_ * scale_, wh = height_ * scale_;
+  if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+  // The frame is drawn at the largest whole scale that fits, centred.
+  int s = std::max(1, std::min(ww / std::max(1, width_), wh / std::max(1, height_)));
+  int ox = (ww - width_ * s) / 2, oy = (wh - height_ * s) / 2;
+  x = std::clamp((wx - ox) / s, 0, width_ - 1);
+  y = std::clamp((wy - oy) / s, 0, height_ - 1);
+  if (wx < ox) x = 0;
+  if (wy < oy) y = 0;
+}
+
+bool SdlBackend::Translate(const SDL_Event& e, InputEvent& ev) const {
+  ev = InputEvent{};
+  const SDL_Keymod mod = SDL_GetModState();
+  ev.shift = (mod & KMOD_SHIFT) != 0;
+  ev.ctrl = (mod & KMOD_CTRL) != 0;
+  ev.alt = (mod & KMOD_ALT) != 0;
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      ev.type = InputEvent::MouseMove;
+      WindowToDisplay(e.motion.x, e.motion.y, ev.x, ev.y);
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      switch (e.button.button) {
+        case SDL_BUTTON_LEFT: ev.button = 0; break;
+        case SDL_BUTTON_RIGHT: ev.button = 1; break;
+        case SDL_BUTTON_MIDDLE: ev.button = 2; break;
+        default: return false;
+      }
+      ev.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::ButtonDown : InputEvent::ButtonUp;
+      WindowToDisplay(e.button.x, e.button.y, ev.x, ev.y);
+      return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      UINT vk = SdlKeyToVk(e.key.keysym.sym, e.key.keysym.scancode);
+      if (!vk) return false;
+      ev.type = e.type == SDL_KEYDOWN ? InputEvent::KeyDown : InputEvent::KeyUp;
+      ev.vk = vk;
+      ev.repeat = e.key.repeat != 0;
+      ev.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+      ev.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+      ev.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+      return true;
+    }
+    case SDL_QUIT: ev.type = InputEvent::Close; return true;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: ev.type = InputEvent::FocusGained; return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST: ev.type = InputEvent::FocusLost; return true;
+        default: return false;
+      }
+    default: return false;
+  }
+}
+
+bool SdlBackend::PollEvent(InputEvent& ev) {
+  for (;;) {
+    if (!pendingText_.empty()) {
+      ev = InputEvent{};
+      ev.type = InputEvent::Char;
+      ev.ch = pendingText_.front();
+      pendingText_.erase(pendingText_.begin());
+      return true;
+    }
+    SDL_Event e;
+    if (!SDL_PollEvent(&e)) return false;
+    if (e.type == SDL_TEXTINPUT) {
+      // UTF-8 to the Latin-1 characters a Windows ANSI program can take; others are dropped.
+      const unsigned char* s = reinterpret_cast<const unsigned char*>(e.text.text);
+      for (size_t i = 0; s[i];) {
+        unsigned c = s[i];
+        if (c < 0x80) {
+          pendingText_.push_back(static_cast<uint8_t>(c));
+          ++i;
+        } else if ((c & 0xE0) == 0xC0 && (s[i + 1] & 0xC0) == 0x80) {
+          unsigned cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
+          if (cp >= 0xA0 && cp <= 0xFF) pendingText_.push_back(static_cast<uint8_t>(cp));
+          i += 2;
+        } else {
+          ++i;
+          while (s[i] && (s[i] & 0xC0) == 0x80) ++i;
+        }
+      }
+      continue;
+    }
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+      Draw();
+      continue;
+    }
+    if (Translate(e, ev)) return true;
+  }
+}
+
+void SdlBackend::DisplayModeChanged(int width, int height, int bits) {
+  if (width <= 0 || height <= 0) return;
+  width_ = width;
+  height_ = height;
+  SDL_SetWindowSize(window_, width * scale_, height * scale_);
+  MakeTexture();
+  lastWidth_ = lastHeight_ = 0;
+}
+
+void SdlBackend::Draw() {
+  if (!renderer_) return;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (texture_ && lastWidth_ == width_ && lastHeight_ == height_) {
+    int ow, oh;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    int s = std::max(1, std::min(ow / width_, oh / height_));
+    SDL_Rect dst{(ow - width_ * s) / 2, (oh - height_ * s) / 2, width_ * s, height_ * s};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  }
+}
+
+void SdlBackend::Present(const FrameView& frame) {
+  if (!frame.pixels || !frame.palette || frame.width <= 0 || frame.height <= 0) return;
+  if (frame.width != width_ || frame.height != height_) DisplayModeChanged(frame.width, frame.height, 8);
+  uint32_t lut[256];
+  for (int i = 0; i < 256; ++i)
+    lut[i] = 0xFF000000u | (uint32_t(frame.palette[i][0]) << 16) | (uint32_t(frame.palette[i][1]) << 8) |
+             frame.palette[i][2];
+  lastWidth_ = frame.width;
+  lastHeight_ = frame.height;
+  argb_.resize(static_cast<size_t>(frame.width) * frame.height);
+  for (int y = 0; y < frame.height; ++y) {
+    const uint8_t* src = frame.pixels + static_cast<size_t>(y) * frame.pitch;
+    uint32_t* dst = argb_.data() + static_cast<size_t>(y) * frame.width;
+    for (int x = 0; x < frame.width; ++x) dst[x] = lut[src[x]];
+  }
+  SDL_UpdateTexture(texture_, nullptr, argb_.data(), frame.width * 4);
+  Draw();
+  SDL_RenderPresent(renderer_);
+}
+
+bool SdlBackend::ReadBack(std::vector<uint8_t>& rgb, int& width, int& height) {
+  if (!renderer_) return false;
+  Draw();
+  int ow, oh;
+  if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) return false;
+  std::vector<uint8_t> px(static_cast<size_t>(ow) * oh * 3);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, px.data(), ow * 3) != 0) return false;
+  SDL_RenderPresent(renderer_);
+  rgb.swap(px);
+  width = ow;
+  height = oh;
+  return true;
+}
+
+void SdlBackend::SetTitle(const char* title) {
+  if (window_) SDL_SetWindowTitle(window_, title ? title : "");
+}
+
+void SdlBackend::ShowSystemCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+// SDL's audio thread: 16-bit stereo frames of 4 bytes.
+void SdlBackend::AudioThunk(void* self, uint8_t* stream, int len) {
+  auto* b = static_cast<SdlBackend*>(self);
+  std::memset(stream, 0, static_cast<size_t>(len));
+  if (b->fill_) b->fill_(b->user_, reinterpret_cast<int16_t*>(stream), len / 4);
+}
+
+bool SdlBackend::OpenAudio(int rate, AudioFill fill, void* user) {
+  CloseAudio();
+  if (!fill || rate <= 0) return false;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  fill_ = fill;  // no device runs yet
+  user_ = user;
+  SDL_AudioSpec want{}, have{};
+  want.freq = rate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = AudioThunk;
+  want.userdata = this;
+  // SDL converts to what the device takes: the fill always sees 16-bit stereo at `rate`.
+  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (audio_ == 0) {
+    fill_ = nullptr;
+    user_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  SDL_PauseAudioDevice(audio_, 0);
+  return true;
+}
+
+void SdlBackend::CloseAudio() {
+  if (audio_ == 0) return;
+  SDL_CloseAudioDevice(audio_);  // waits for a running callback
+  audio_ = 0;
+  fill_ = nullptr;
+  user_ = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace w32
