@@ -26,11 +26,13 @@ Current& Cur() {
   return *c;
 }
 
+#ifdef GWINGL_HAVE_SDL
 bool DisplayAvailable() {
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (w && *w);
 }
+#endif
 
 std::unique_ptr<Backend> MakeDefault() {
   const char* name = std::getenv("GWINGL_BACKEND");

@@ -180,8 +180,9 @@ DWORD Wait(std::vector<std::shared_ptr<Waitable>> objs, bool all, DWORD ms) {
   Waiters().push_back(&w);
   EnterBlocked();
   DWORD result = WAIT_TIMEOUT;
+  bool end = false;
   for (;;) {
-    Checkpoint(lk);
+    if ((end = Checkpoint(lk))) break;
     if (w.done) {
       result = w.result;
       break;
@@ -236,6 +237,11 @@ DWORD Wait(std::vector<std::shared_ptr<Waitable>> objs, bool all, DWORD ms) {
       break;
     }
   LeaveBlocked();
+  if (end) {
+    DWORD code = TerminateCode();
+    lk.unlock();
+    EndCurrentThread(code);
+  }
   return result;
 }
 
@@ -549,7 +555,11 @@ void Sleep(DWORD dwMilliseconds) {
   if (dwMilliseconds == 0) {
     {
       std::unique_lock<std::mutex> lk(Lock());
-      Checkpoint(lk);
+      if (Checkpoint(lk)) {
+        DWORD code = TerminateCode();
+        lk.unlock();
+        EndCurrentThread(code);
+      }
     }
     // A yield; on the virtual clock a poll, so that a loop of Sleep (0) still sees time pass.
     uint32_t now;

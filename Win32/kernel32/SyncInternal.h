@@ -60,9 +60,12 @@ bool AnyThreadRunning();
 // With the kernel lock held: the calling thread enters / leaves a wait.
 void EnterBlocked();
 void LeaveBlocked();
-// With the kernel lock held (it is released): ends the calling thread when another thread asked it
-// to end, or parks it while it is suspended. Called at every wait.
-void Checkpoint(std::unique_lock<std::mutex>& lk);
+// With the kernel lock held: parks the calling thread while it is suspended. Returns true when
+// another thread asked it to end: the caller then tidies up, lets go of the lock and calls
+// EndCurrentThread (TerminateThread's code is in the thread object). Called at every wait.
+bool Checkpoint(std::unique_lock<std::mutex>& lk);
+// The exit code TerminateThread asked for, for the calling thread.
+DWORD TerminateCode();
 // Ends the calling thread (a started one, or any other host thread).
 [[noreturn]] void EndCurrentThread(DWORD code);
 

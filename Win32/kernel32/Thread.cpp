@@ -120,15 +120,13 @@ void LeaveBlocked() {
     T().mainBlocked = false;
 }
 
-void Checkpoint(std::unique_lock<std::mutex>& lk) {
+bool Checkpoint(std::unique_lock<std::mutex>& lk) {
   ThreadObj* t = tSelf;
-  if (!t) return;
+  if (!t) return false;
   for (;;) {
     if (t->terminate) {
-      DWORD code = t->exitCode;  // set by TerminateThread
-      LeaveBlocked();
-      lk.unlock();
-      EndCurrentThread(code);
+      t->parked = false;
+      return true;
     }
     if (t->suspendCount == 0) break;
     t->parked = true;
@@ -136,7 +134,10 @@ void Checkpoint(std::unique_lock<std::mutex>& lk) {
     Changed().wait(lk);
   }
   t->parked = false;
+  return false;
 }
+
+DWORD TerminateCode() { return tSelf ? tSelf->exitCode : 0; }
 
 void EndCurrentThread(DWORD code) {
   if (ThreadObj* t = tSelf) {
@@ -225,8 +226,13 @@ DWORD SuspendThread(HANDLE hThread) {
   // Another thread stops at its next wait; the calling thread stops here.
   if (t.get() == CurrentThreadObj()) {
     EnterBlocked();
-    Checkpoint(lk);
+    bool end = Checkpoint(lk);
     LeaveBlocked();
+    if (end) {
+      DWORD code = TerminateCode();
+      lk.unlock();
+      EndCurrentThread(code);
+    }
   }
   return prev;
 }
