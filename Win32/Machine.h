@@ -41,6 +41,13 @@ struct MachineConfig {
   std::vector<int> cdTracks;  // track lengths in milliseconds, when [cdaudio] is present
 };
 
+// Reads the text of a machine.ini into a configuration (defaults for whatever it leaves out).
+// Relative host paths of drives are taken from `folder`. Unknown sections, keys and malformed lines
+// are passed over; the result is false only when a line was malformed.
+bool MachineParse(const std::string& text, const std::string& folder, MachineConfig& out);
+// The drive of a letter (either case) in the machine in force, or null when there is none.
+const DriveInfo* MachineDrive(char letter);
+
 // The machine in force, loaded on first use from $GWINGL_MACHINE (created with defaults).
 const MachineConfig& Machine();
 // Tests: use this folder as the machine folder (created with defaults when missing) and reload.
@@ -63,5 +70,7 @@ bool FullWindowsPath(const char* windowsPath, std::string& full);
 bool HostToWindowsPath(const std::string& hostPath, std::string& windowsPath);
 // Drops cached lookups at or below a host path (after a create, delete or rename).
 void PathCacheInvalidate(const std::string& hostPath);
+// Forgets the current directory, so the next use starts again from the default (after MachineUse).
+void CurrentDirectoryReset();
 
 }  // namespace w32

@@ -1,0 +1,365 @@
+// The machine folder: where it is, what machine.ini says, and the defaults it is made with.
+#include "../Machine.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace w32 {
+namespace {
+
+const char kDefaultIni[] =
+    "; The emulated Windows machine. Drive roots are host folders, absolute or relative to this\n"
+    "; folder; a removable or CD-ROM drive without a folder has no disc in it.\n"
+    "[drives]\n"
+    "C = fixed drive_c\n"
+    "\n"
+    "[display]\n"
+    "desktop = 640x480x8\n"
+    "modes = 640x480x8 800x600x8 1024x768x8\n"
+    "scale = 2\n"
+    "\n"
+    "[system]\n"
+    "platform = 9x\n";
+
+struct State {
+  std::mutex lock;
+  bool loaded = false;
+  std::string folder;  // chosen folder; empty until first use or MachineUse
+  MachineConfig config;
+};
+
+State& TheState() {
+  static State* s = new State;  // never destroyed: read from atexit paths too
+  return *s;
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+  return s.substr(b, e - b);
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// Non-negative decimal number of at most 9 digits; false for anything else.
+bool ParseCount(const std::string& s, int& out) {
+  if (s.empty() || s.size() > 9) return false;
+  int v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  out = v;
+  return true;
+}
+
+// "640x480x8".
+bool ParseMode(const std::string& s, DisplayModeInfo& mode) {
+  size_t x1 = s.find_first_of("xX");
+  if (x1 == std::string::npos) return false;
+  size_t x2 = s.find_first_of("xX", x1 + 1);
+  if (x2 == std::string::npos) return false;
+  DisplayModeInfo m;
+  if (!ParseCount(s.substr(0, x1), m.width) || !ParseCount(s.substr(x1 + 1, x2 - x1 - 1), m.height) ||
+      !ParseCount(s.substr(x2 + 1), m.bits))
+    return false;
+  if (m.width < 1 || m.width > 16384 || m.height < 1 || m.height > 16384 || m.bits < 1 || m.bits > 32)
+    return false;
+  mode = m;
+  return true;
+}
+
+std::vector<std::string> Words(const std::string& s) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : s) {
+    if (c == ' ' || c == '\t' || c == ',') {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+// A track length: milliseconds, or minutes:seconds.
+bool ParseTrack(const std::string& s, int& ms) {
+  size_t colon = s.find(':');
+  if (colon == std::string::npos) return ParseCount(s, ms);
+  int m = 0, sec = 0;
+  if (!ParseCount(s.substr(0, colon), m) || !ParseCount(s.substr(colon + 1), sec) || sec > 59 ||
+      m > 9999)
+    return false;
+  ms = (m * 60 + sec) * 1000;
+  return true;
+}
+
+bool ParseDriveKind(const std::string& word, DriveKind& kind) {
+  std::string w = Lower(word);
+  if (w == "removable" || w == "floppy") kind = DriveKind::Removable;
+  else if (w == "fixed") kind = DriveKind::Fixed;
+  else if (w == "remote" || w == "network") kind = DriveKind::Remote;
+  else if (w == "cdrom" || w == "cd-rom") kind = DriveKind::CdRom;
+  else if (w == "ramdisk") kind = DriveKind::RamDisk;
+  else return false;
+  return true;
+}
+
+std::string HostRoot(const std::string& given, const std::string& folder) {
+  std::string p = given;
+  if (p.size() >= 2 && p.front() == '"' && p.back() == '"') p = p.substr(1, p.size() - 2);
+  if (p.empty()) return p;
+  if (p[0] != '/') p = folder + "/" + p;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
+bool ParseDrive(const std::string& key, const std::string& value, const std::string& folder,
+                MachineConfig& out) {
+  if (key.size() != 1) return false;
+  char letter = key[0];
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z') return false;
+  size_t sp = value.find_first_of(" \t");
+  DriveInfo d;
+  d.letter = letter;
+  if (!ParseDriveKind(value.substr(0, sp), d.kind)) return false;
+  if (sp != std::string::npos) d.root = HostRoot(Trim(value.substr(sp)), folder);
+  for (DriveInfo& e : out.drives) {
+    if (e.letter == letter) {
+      e = d;
+      return true;
+    }
+  }
+  // Kept in letter order, as GetLogicalDrives lists them.
+  auto at = out.drives.begin();
+  while (at != out.drives.end() && at->letter < letter) ++at;
+  out.drives.insert(at, d);
+  return true;
+}
+
+bool MakeDirs(const std::string& path) {
+  if (path.empty()) return false;
+  std::string cur;
+  size_t i = 0;
+  while (i <= path.size()) {
+    size_t slash = path.find('/', i);
+    if (slash == std::string::npos) slash = path.size();
+    cur = path.substr(0, slash);
+    if (!cur.empty() && ::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    i = slash + 1;
+  }
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string DefaultFolder() {
+  const char* m = std::getenv("GWINGL_MACHINE");
+  if (m && *m) return m;
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg == '/') return std::string(xdg) + "/gwingl";
+  const char* home = std::getenv("HOME");
+  std::string h = home && *home ? home : "";
+  if (h.empty()) {
+    struct passwd* pw = ::getpwuid(::getuid());
+    if (pw && pw->pw_dir) h = pw->pw_dir;
+  }
+  if (h.empty()) h = "/tmp";
+  return h + "/.local/share/gwingl";
+}
+
+std::string ReadAll(const std::string& path, bool& found) {
+  std::string text;
+  found = false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  found = true;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
+    if (text.size() > (1u << 20)) break;  // a machine.ini is a few lines
+  }
+  ::close(fd);
+  return text;
+}
+
+// Writes the default machine.ini through a temporary file, so a second process starting at the same
+// moment sees either no file or the whole of it.
+void WriteDefaultIni(const std::string& folder) {
+  std::string path = folder + "/machine.ini";
+  std::string tmp = path + ".tmp." + std::to_string(::getpid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  size_t len = sizeof kDefaultIni - 1;
+  bool ok = ::write(fd, kDefaultIni, len) == static_cast<ssize_t>(len);
+  ::close(fd);
+  if (!ok || ::link(tmp.c_str(), path.c_str()) != 0) {
+    // link fails when another process made the file first: keep theirs.
+  }
+  ::unlink(tmp.c_str());
+}
+
+MachineConfig Load(const std::string& folder) {
+  MakeDirs(folder);
+  MakeDirs(folder + "/windows");
+  MakeDirs(folder + "/locks");
+  bool found = false;
+  std::string text = ReadAll(folder + "/machine.ini", found);
+  if (!found) {
+    WriteDefaultIni(folder);
+    text = ReadAll(folder + "/machine.ini", found);
+    if (!found) text = kDefaultIni;
+  }
+  MachineConfig cfg;
+  MachineParse(text, folder, cfg);
+  cfg.folder = folder;
+  if (cfg.drives.empty()) {
+    DriveInfo c;
+    c.letter = 'C';
+    c.kind = DriveKind::Fixed;
+    c.root = folder + "/drive_c";
+    cfg.drives.push_back(c);
+  }
+  std::string defaultC = folder + "/drive_c";
+  for (const DriveInfo& d : cfg.drives)
+    if (d.root == defaultC) MakeDirs(d.root);
+  return cfg;
+}
+
+}  // namespace
+
+bool MachineParse(const std::string& text, const std::string& folder, MachineConfig& out) {
+  bool clean = true;
+  std::string section;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t nl = text.find('\n', pos);
+    if (nl == std::string::npos) nl = text.size();
+    std::string line = Trim(text.substr(pos, nl - pos));
+    pos = nl + 1;
+    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    if (line[0] == '[') {
+      size_t close = line.find(']');
+      if (close == std::string::npos) {
+        clean = false;
+        section.clear();
+        continue;
+      }
+      section = Lower(Trim(line.substr(1, close - 1)));
+      if (section == "cdaudio") out.hasCdAudio = true;
+      continue;
+    }
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) {
+      clean = false;
+      continue;
+    }
+    std::string key = Lower(Trim(line.substr(0, eq)));
+    std::string value = Trim(line.substr(eq + 1));
+    bool ok = true;
+    if (section == "drives") {
+      ok = ParseDrive(key, value, folder, out);
+    } else if (section == "display") {
+      if (key == "desktop") {
+        ok = ParseMode(value, out.desktop);
+      } else if (key == "modes") {
+        std::vector<DisplayModeInfo> modes;
+        for (const std::string& w : Words(value)) {
+          DisplayModeInfo m;
+          if (ParseMode(w, m)) modes.push_back(m);
+          else ok = false;
+        }
+        if (!modes.empty()) out.modes = modes;
+      } else if (key == "scale") {
+        int s = 0;
+        ok = ParseCount(value, s) && s >= 1 && s <= 16;
+        if (ok) out.scale = s;
+      }
+    } else if (section == "system") {
+      if (key == "platform") {
+        std::string v = Lower(value);
+        if (v == "9x" || v == "win9x" || v == "95" || v == "98") out.platform = PlatformFamily::Win9x;
+        else if (v == "nt" || v == "winnt") out.platform = PlatformFamily::NT;
+        else if (v == "win32s") out.platform = PlatformFamily::Win32s;
+        else ok = false;
+      }
+    } else if (section == "cdaudio") {
+      if (key == "tracks") {
+        out.cdTracks.clear();
+        for (const std::string& w : Words(value)) {
+          int ms = 0;
+          if (ParseTrack(w, ms)) out.cdTracks.push_back(ms);
+          else ok = false;
+        }
+      }
+    }
+    if (!ok) clean = false;
+  }
+  return clean;
+}
+
+const MachineConfig& Machine() {
+  State& s = TheState();
+  std::lock_guard<std::mutex> g(s.lock);
+  if (!s.loaded) {
+    if (s.folder.empty()) s.folder = DefaultFolder();
+    s.config = Load(s.folder);
+    s.loaded = true;
+  }
+  return s.config;
+}
+
+void MachineUse(const std::string& folder) {
+  {
+    State& s = TheState();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.folder = folder;
+    s.config = Load(folder);
+    s.loaded = true;
+  }
+  PathCacheInvalidate("");
+  CurrentDirectoryReset();
+}
+
+void MachineReload() {
+  {
+    State& s = TheState();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (s.folder.empty()) s.folder = DefaultFolder();
+    s.config = Load(s.folder);
+    s.loaded = true;
+  }
+  PathCacheInvalidate("");
+  CurrentDirectoryReset();
+}
+
+const DriveInfo* MachineDrive(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  for (const DriveInfo& d : Machine().drives)
+    if (d.letter == letter) return &d;
+  return nullptr;
+}
+
+std::string MachineFile(const std::string& name) { return Machine().folder + "/" + name; }
+std::string MachineWindowsDir() { return Machine().folder + "/windows"; }
+std::string MachineLocksDir() { return Machine().folder + "/locks"; }
+
+}  // namespace w32
