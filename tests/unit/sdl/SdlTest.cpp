@@ -1,0 +1,271 @@
+// The SDL2 back end under an Xvfb of the test's own: the window shows the frame through the
+// system palette at the machine's scale, and SDL's events arrive as input events in display
+// coordinates.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Machine.h"
+#include "Testing.h"
+#include "WinG.h"
+#include "Windows.h"
+#include "backend/Screen.h"
+#include "backend/sdl/SdlBackend.h"
+#include "support/Support.h"
+
+// X and the SDL video driver keep some allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libX11\nleak:libxcb\nleak:libSDL2\nleak:libdbus\nleak:libGLX\nleak:libGL\n"
+         "leak:libEGL\nleak:dri\nleak:libLLVM\nleak:libXi\nleak:libXext\nleak:libXrandr\n";
+}
+
+namespace {
+
+constexpr int kScale = 2;
+
+// One Xvfb for the whole program, on a display it picks itself.
+class Xvfb {
+ public:
+  static Xvfb& Get() {
+    static Xvfb x;
+    return x;
+  }
+  bool ok() const { return display_ >= 0; }
+  const std::string& why() const { return why_; }
+  ~Xvfb() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+ private:
+  Xvfb() {
+    std::string exe;
+    for (const char* d : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb", "/bin/Xvfb"})
+      if (access(d, X_OK) == 0) exe = d;
+    if (exe.empty()) {
+      why_ = "Xvfb is not installed";
+      return;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) {
+      why_ = "no pipe";
+      return;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      std::string fd = std::to_string(fds[1]);
+      execl(exe.c_str(), exe.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+            "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char buf[16] = {};
+    ssize_t n = 0, got;
+    while (n < static_cast<ssize_t>(sizeof buf) - 1 && (got = read(fds[0], buf + n, 1)) == 1 && buf[n] != '\n') ++n;
+    close(fds[0]);
+    if (n == 0) {
+      why_ = "Xvfb did not start";
+      return;
+    }
+    display_ = std::atoi(buf);
+    setenv("DISPLAY", (":" + std::to_string(display_)).c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);  // exact pixels to read back
+  }
+  pid_t pid_ = -1;
+  int display_ = -1;
+  std::string why_;
+};
+
+class SdlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Xvfb::Get().ok()) GTEST_SKIP() << Xvfb::Get().why();
+    ASSERT_TRUE(testsupport::WriteHostFile(
+        dir_.Sub("machine.ini"),
+        "[display]\ndesktop = 320x240x8\nmodes = 320x240x8 640x480x8\nscale = " + std::to_string(kScale) + "\n"));
+    w32::MachineUse(dir_.path());
+    w32::TestResetWindows();
+    w32::TestResetScreen();
+    auto b = w32::SdlBackend::Create();
+    ASSERT_NE(b, nullptr) << SDL_GetError();
+    sdl_ = b.get();
+    w32::SetBackend(std::move(b));
+  }
+  void TearDown() override {
+    w32::TestResetWindows();
+    w32::SetBackend(nullptr);
+    w32::TestResetScreen();
+  }
+  // The next input event but those the X server makes on its own (focus, pointer moves). SDL
+  // ends each pass over its queue with one empty poll, so an event pushed after a pass that was
+  // not run dry comes a poll later.
+  bool Next(w32::InputEvent& ev) {
+    for (int pass = 0; pass < 3; ++pass)
+      while (sdl_->PollEvent(ev))
+        if (ev.type != w32::InputEvent::FocusGained && ev.type != w32::InputEvent::FocusLost &&
+            ev.type != w32::InputEvent::MouseMove)
+          return true;
+    return false;
+  }
+  testsupport::TempDir dir_;
+  w32::SdlBackend* sdl_ = nullptr;
+};
+
+TEST_F(SdlTest, WindowShowsTheFrameThroughThePaletteAtTheScale) {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(sdl_->Window(), &ww, &wh);
+  EXPECT_EQ(ww, 320 * kScale);
+  EXPECT_EQ(wh, 240 * kScale);
+
+  // A frame drawn through GDI and WinG, with a palette of our own.
+  HDC dc = GetDC(nullptr);
+  struct {
+    WORD v, n;
+    PALETTEENTRY e[256];
+  } lp{0x300, 256, {}};
+  for (int i = 0; i < 256; ++i)
+    lp.e[i] = PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(i * 5), static_cast<BYTE>(255 - i), PC_RESERVED};
+  HPALETTE pal = CreatePalette(reinterpret_cast<LOGPALETTE*>(&lp));
+  SetSystemPaletteUse(dc, SYSPAL_NOSTATIC);
+  SelectPalette(dc, pal, FALSE);
+  RealizePalette(dc);
+  HDC wing = WinGCreateDC();
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD c[256];
+  } info{};
+  info.h = BITMAPINFOHEADER{40, 100, -60, 1, 8, BI_RGB, 0, 0, 0, 256, 256};
+  void* bits = nullptr;
+  HBITMAP bmp = WinGCreateBitmap(wing, reinterpret_cast<BITMAPINFO*>(&info), &bits);
+  ASSERT_NE(bmp, nullptr);
+  for (int i = 0; i < 100 * 60; ++i) static_cast<uint8_t*>(bits)[i] = static_cast<uint8_t>(i % 100 + i / 100);
+  HGDIOBJ old = SelectObject(wing, bmp);
+  ASSERT_TRUE(WinGBitBlt(dc, 30, 20, 100, 60, wing, 0, 0));
+  HBRUSH brush = CreateSolidBrush(PALETTEINDEX(200));
+  RECT r{200, 100, 300, 230};
+  FillRect(dc, &r, brush);
+  ASSERT_TRUE(w32::ScreenPresentIfDirty());
+
+  std::vector<uint8_t> rgb;
+  int w = 0, h = 0;
+  ASSERT_TRUE(sdl_->ReadBack(rgb, w, h)) << SDL_GetError();
+  ASSERT_EQ(w, 320 * kScale);
+  ASSERT_EQ(h, 240 * kScale);
+  w32::TestFrame f = w32::TestCaptureScreen();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* want = f.palette[f.At(x / kScale, y / kScale)];
+      const uint8_t* got = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+      ASSERT_TRUE(got[0] == want[0] && got[1] == want[1] && got[2] == want[2])
+          << "window pixel " << x << "," << y << " is " << int(got[0]) << "," << int(got[1]) << ","
+          << int(got[2]) << " not " << int(want[0]) << "," << int(want[1]) << "," << int(want[2]);
+    }
+
+  SelectObject(wing, old);
+  DeleteObject(bmp);
+  DeleteDC(wing);
+  DeleteObject(brush);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(pal);
+}
+
+TEST_F(SdlTest, ModeChangeResizesTheWindow) {
+  DEVMODEA dm{};
+  dm.dmSize = sizeof dm;
+  dm.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
+  dm.dmPelsWidth = 640;
+  dm.dmPelsHeight = 480;
+  dm.dmBitsPerPel = 8;
+  ASSERT_EQ(ChangeDisplaySettingsA(&dm, 0), DISP_CHANGE_SUCCESSFUL);
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(sdl_->Window(), &ww, &wh);
+  EXPECT_EQ(ww, 640 * kScale);
+  EXPECT_EQ(wh, 480 * kScale);
+}
+
+TEST_F(SdlTest, EventsArriveAsInputInDisplayCoordinates) {
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // what the window's appearance queued
+  const Uint32 id = SDL_GetWindowID(sdl_->Window());
+  auto button = [&](Uint32 type, Uint8 which, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = id;
+    e.button.button = which;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  };
+  auto key = [&](Uint32 type, SDL_Keycode sym, Uint16 mod) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = id;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    return e;
+  };
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  text.text.windowID = id;
+  std::strcpy(text.text.text, "a\xC3\xA9");  // "a", then e acute
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+
+  struct {
+    SDL_Event in;
+    std::vector<w32::InputEvent> out;
+  } cases[] = {
+      {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 101 * kScale + 1, 61 * kScale),
+       {{w32::InputEvent::ButtonDown, 101, 61, 0}}},
+      {button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 101 * kScale + 1, 61 * kScale + 1),
+       {{w32::InputEvent::ButtonUp, 101, 61, 0}}},
+      {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 0, 479), {{w32::InputEvent::ButtonDown, 0, 239, 1}}},
+      {key(SDL_KEYDOWN, SDLK_a, KMOD_LSHIFT), {{w32::InputEvent::KeyDown, 0, 0, 0, 'A'}}},
+      {key(SDL_KEYUP, SDLK_F5, 0), {{w32::InputEvent::KeyUp, 0, 0, 0, VK_F5}}},
+      {key(SDL_KEYDOWN, SDLK_ESCAPE, 0), {{w32::InputEvent::KeyDown, 0, 0, 0, VK_ESCAPE}}},
+      {text, {{w32::InputEvent::Char, 0, 0, 0, 0, 'a'}, {w32::InputEvent::Char, 0, 0, 0, 0, 0xE9}}},
+      {quit, {{w32::InputEvent::Close}}},
+  };
+  for (auto& c : cases) {
+    ASSERT_EQ(SDL_PushEvent(&c.in), 1) << SDL_GetError();
+    for (const w32::InputEvent& want : c.out) {
+      w32::InputEvent got;
+      ASSERT_TRUE(Next(got)) << "event type " << c.in.type;
+      EXPECT_EQ(got.type, want.type) << c.in.type;
+      EXPECT_EQ(got.x, want.x) << c.in.type;
+      EXPECT_EQ(got.y, want.y) << c.in.type;
+      EXPECT_EQ(got.button, want.button) << c.in.type;
+      EXPECT_EQ(got.vk, want.vk) << c.in.type;
+      EXPECT_EQ(got.ch, want.ch) << c.in.type;
+    }
+  }
+  w32::InputEvent none;
+  EXPECT_FALSE(Next(none));
+}
+
+TEST_F(SdlTest, AudioOpensWhereThereIsADeviceAndFailsQuietlyWhereThereIsNone) {
+  struct {
+    const char* driver;
+    bool opens;
+  } cases[] = {{"dummy", true}, {"no-such-driver", false}};
+  for (auto& c : cases) {
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    auto fill = [](void*, int16_t* s, int frames) { std::memset(s, 0, static_cast<size_t>(frames) * 4); };
+    EXPECT_EQ(sdl_->OpenAudio(22050, fill, nullptr), c.opens) << c.driver;
+    sdl_->CloseAudio();
+  }
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
