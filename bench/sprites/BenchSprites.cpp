@@ -10,7 +10,7 @@
 #include "Core/sprites/Sprite.h"
 #include "Core/sprites/corecur.h"
 #include "Machine.h"
-#include "sprites/SpriteFixtures.h"
+#include "support/sprites/SpriteFixtures.h"
 #include "support/Support.h"
 
 namespace ts = testsupport::sprites;

@@ -1,4 +1,4 @@
-#include "sprites/SpriteFixtures.h"
+#include "support/sprites/SpriteFixtures.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 
 #include "Core/sprites/corecur.h"
 #include "SpriteTestEnv.h"
-#include "sprites/SpriteFixtures.h"
+#include "support/sprites/SpriteFixtures.h"
 
 namespace ts = testsupport::sprites;
 using spritetest::TestPort;

@@ -3,7 +3,7 @@
 
 #include "Core/sprites/SpriteFont.h"
 #include "SpriteTestEnv.h"
-#include "sprites/SpriteFixtures.h"
+#include "support/sprites/SpriteFixtures.h"
 
 namespace ts = testsupport::sprites;
 using spritetest::TestPort;

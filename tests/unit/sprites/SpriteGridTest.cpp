@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "SpriteTestEnv.h"
-#include "sprites/SpriteFixtures.h"
+#include "support/sprites/SpriteFixtures.h"
 
 namespace ts = testsupport::sprites;
 using spritetest::SpriteTest;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Core/sprites/Sprite.h"
-#include "sprites/SpriteFixtures.h"
+#include "support/sprites/SpriteFixtures.h"
 
 namespace ts = testsupport::sprites;
 
