@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Crt.h"
 #include "Windows.h"
 
 enum { FIND_DRIVES = 26, FIND_HITS = 1000 };
