@@ -1,0 +1,48 @@
+// Writes the seed corpora of the platform fuzz targets: platform_fuzz_seeds <folder>.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+namespace {
+
+void Write(const std::filesystem::path& dir, const std::string& name, const std::string& bytes) {
+  std::filesystem::create_directories(dir);
+  FILE* f = std::fopen((dir / name).string().c_str(), "wb");
+  if (!f) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+std::string Le32(uint32_t v) {
+  std::string s;
+  for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path root = argv[1];
+  // Script and list files: the first byte picks line size and mode.
+  Write(root / "script", "menu", std::string("\xff") + "# menu\r\n  ITEM  1\t\t2 ; note\r\n\r\n~\r\n");
+  Write(root / "script", "list", std::string("\x10") + "* c\nfirst\nsecond\n~\nafter\n");
+  Write(root / "script", "long", std::string("\x05") + std::string(300, 'x') + "\n;\n#\n");
+  // Block files.
+  Write(root / "block", "small", "HEAD" + Le32(5) + "hello");
+  Write(root / "block", "short", "HEAD" + Le32(50) + "abc");
+  Write(root / "block", "lines", "ab\rcd\r\nef\x1agh\r");
+  // Buffer files: first byte 1 = compress the rest.
+  Write(root / "arch", "ten", std::string("\x01") + Le32(10) + "0123456789");
+  Write(root / "arch", "grow", std::string("\x01") + Le32(300) + std::string(300, 'g'));
+  Write(root / "arch", "stub", std::string("\x01") + "\x05");
+  Write(root / "arch", "raw", std::string("\x00", 1) + "\x1f\x8b\x08\x00garbage");
+  return 0;
+}
