@@ -58,9 +58,7 @@ int32_t AppRegisterClass(WNDCLASSA* windowClass, WNDPROC windowProc, HINSTANCE i
   windowClass->hInstance = instance;
   windowClass->hIcon = nullptr;
   windowClass->hCursor = nullptr;
-#ifdef BLACK_BRUSH  // until gdi32 declares its calls
   windowClass->hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-#endif
   windowClass->lpszMenuName = nullptr;
   windowClass->lpszClassName = AppClassName;
   return 1;

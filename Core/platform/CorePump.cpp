@@ -75,19 +75,17 @@ void CoreTick() {
 
 DWORD CoreGetTime() { return timeGetTime(); }
 
-#ifdef BLACK_BRUSH  // until gdi32 declares its calls
 int CoreClearScreen() {
   RECT r{0, 0, ScreenWidth, ScreenHeight};
   return FillRect(ScreenPort.dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
-
-#endif
 
 BOOL CoreTakeMessage(UINT messageId) {
   // GetMessageA gives 0 for WM_QUIT and would be asked again for ever.
   if (messageId == WM_QUIT) return 0;
   MSG msg{};
   if (!PeekMessageA(&msg, MainWindow, messageId, messageId, PM_NOREMOVE)) return 0;
+  if (msg.message != messageId) return 0;  // only that id counts as waiting
   BOOL r;
   do {
     r = GetMessageA(&msg, MainWindow, messageId, messageId);
@@ -99,7 +97,6 @@ void CoreSetCursorIndex(int16_t index) {
   if (index < static_cast<int16_t>(CursorCount)) CurrentCursorIndex = index;
 }
 
-#ifdef DM_PELSWIDTH  // until gdi32 declares its calls
 int16_t CoreHasDisplayMode(int16_t mode) {
   DWORD width, height;
   switch (mode) {
@@ -118,8 +115,6 @@ int16_t CoreHasDisplayMode(int16_t mode) {
   }
   return 0;
 }
-
-#endif
 
 void CoreSpareEntry1() { CoreEmptyHook(); }
 void CoreSpareEntry2() { CoreEmptyHook(); }
