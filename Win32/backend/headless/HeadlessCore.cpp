@@ -22,6 +22,9 @@ struct ClockCore {
   std::mutex lock;
   uint32_t now = kVirtualClockStart;
   // The null audio sink: fed with the frames that are due by the clock, the samples thrown away.
+  // It is fed when the program waits or idles (Wait, Idle, a wait or Sleep that moves the clock),
+  // not at a mere read of the clock, so a mixer that reads the clock under its own lock is never
+  // re-entered.
   Backend::AudioFill fill = nullptr;
   void* user = nullptr;
   int rate = 0;
