@@ -211,10 +211,12 @@ TEST_F(Pump, QuitEndsThroughCoreExitWithItsCode) {
     SCOPED_TRACE(paused ? "pause loop" : "pump step");
     testapp::Reset();
     gPauseOn = paused ? WM_USER : 0;
-    if (paused) ASSERT_TRUE(PostMessageA(MainWindow, WM_USER, 0, 0));
+    if (paused) {
+      ASSERT_TRUE(PostMessageA(MainWindow, WM_USER, 0, 0));
+    }
     PostQuitMessage(paused ? 9 : 7);
     long long status = Step();
-    if (paused) EXPECT_EQ(testapp::calls.pausedMessageFilter, 1);
+    EXPECT_EQ(testapp::calls.pausedMessageFilter, paused ? 1 : 0);
     EXPECT_EQ(status, paused ? 9 : 7);
     EXPECT_EQ(testapp::calls.exit, 1);
     EXPECT_EQ(CoreMsg.message, static_cast<UINT>(WM_QUIT));
