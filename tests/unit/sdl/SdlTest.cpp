@@ -19,7 +19,9 @@
 #include "backend/sdl/SdlBackend.h"
 #include "support/Support.h"
 
-// X and the SDL video driver keep some allocations for the life of the process.
+// X and the SDL video driver keep some allocations for the life of the process. The test holds
+// SDL's video open itself (see Xvfb), so the libraries SDL loads stay loaded and their leftovers
+// can be told apart from ours.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libX11\nleak:libxcb\nleak:libSDL2\nleak:libdbus\nleak:libGLX\nleak:libGL\n"
          "leak:libEGL\nleak:dri\nleak:libLLVM\nleak:libXi\nleak:libXext\nleak:libXrandr\n";
@@ -80,6 +82,10 @@ class Xvfb {
     setenv("DISPLAY", (":" + std::to_string(display_)).c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);  // exact pixels to read back
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      why_ = std::string("SDL video does not start: ") + SDL_GetError();
+      display_ = -1;
+    }
   }
   pid_t pid_ = -1;
   int display_ = -1;
