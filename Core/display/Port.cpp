@@ -1,8 +1,12 @@
 // The fixed ports and the lock pair through which every pixel writer reaches a port's pixels.
 #include "Core/display/Port.h"
 
+#include "Core/display/CoreMessage.h"
 #include "Core/display/coredd.h"
+#include "Core/platform/AppHooks.h"
 #include "Core/platform/Log.h"
+#include "Core/sprites/Sprite.h"
+#include "WinG.h"
 
 Port ScreenPort = {-1, 0, nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0, 0, -1, 0, nullptr};
 Port WorkPort = {0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0, 0, -1, 0, nullptr};
@@ -40,4 +44,100 @@ int ReleaseBaseAddr(Port* port) {
   // After a failed unlock the pointer stays, and the next GetBaseAddr uses it without locking.
   if (ok == 1) port->pixels = nullptr;
   return ok;
+}
+
+// ---------------------------------------------------------------- WinG port creation
+
+PortBitmapInfoRecord PortBitmapInfo;
+int16_t DibOrientation = -1;
+
+namespace {
+
+struct FixedPort {
+  Port* port;
+  int32_t surfaceIndex;
+  int sizeEntry;  // entry of PortSizeTable
+};
+
+// The order in which the ports are made.
+const FixedPort kWinGPorts[] = {
+    {&PristinePort, 1, PORT_SIZE_PRISTINE}, {&ScreenBufferPort, 5, PORT_SIZE_SCREENBUF},
+    {&WorkPort, 0, PORT_SIZE_WORK},         {&PicPort, 2, PORT_SIZE_PIC},
+    {&ButtonPort, 3, PORT_SIZE_BUTTON},     {&GeneralPort, 4, PORT_SIZE_GENERAL},
+};
+
+}  // namespace
+
+int16_t CreateWinGPorts() {
+  ScreenPort.surfaceIndex = -1;
+  ScreenPort.lockCount = 0;
+  DibOrientation = -1;
+
+  BITMAPINFOHEADER& h = PortBitmapInfo.bmiHeader;
+  h.biSize = 40;
+  h.biPlanes = 1;
+  h.biBitCount = 8;
+  h.biCompression = BI_RGB;
+  h.biSizeImage = 307200;
+  h.biClrUsed = 256;
+  h.biClrImportant = 256;
+  for (int i = 0; i < 256; ++i) {
+    const BYTE v = i == 255 ? 255 : 0;
+    PortBitmapInfo.bmiColors[i] = RGBQUAD{v, v, v, 1};
+  }
+
+  if (UseDirDraw) {
+    // The DirectDraw ports are made by the DirectDraw port layer, which is not built yet.
+    return 1;
+  }
+
+  for (const FixedPort& f : kWinGPorts) {
+    Port* p = f.port;
+    const Rect16 r = PortSizeTable[f.sizeEntry];
+    h.biWidth = r.right;
+    h.biHeight = -r.bottom;
+    p->dc = WinGCreateDC();
+    if (p->dc) {
+      void* bits = nullptr;
+      p->bitmap = WinGCreateBitmap(p->dc, PortBitmapInfoPtr(), &bits);
+      if (!p->bitmap) {
+        DeleteDC(p->dc);
+        p->dc = nullptr;
+        p->pixels = nullptr;
+        FatalError(1, 0, 0);
+      }
+      p->pixels = static_cast<uint8_t*>(bits);
+      p->prevBitmap = SelectObject(p->dc, p->bitmap);
+    } else {
+      // No device context: the port has no bitmap and no pixels.
+      p->bitmap = nullptr;
+      p->prevBitmap = nullptr;
+      p->pixels = nullptr;
+    }
+    p->surfaceIndex = f.surfaceIndex;
+    p->lockCount = 0;
+    p->font = -1;
+    p->width = r.right;
+    // WinG rows are rounded up to 4 bytes.
+    p->pitch = static_cast<int16_t>((r.right + 3) & ~3);
+    p->height = r.bottom;
+    p->rect = r;
+    if (p == &ScreenBufferPort || p == &WorkPort) PortClear(p, 0);
+  }
+  gClipRect = {0, 0, 1344, 672};
+  return 1;
+}
+
+void ReleaseWinGPorts() {
+  for (const FixedPort& f : kWinGPorts) {
+    Port* p = f.port;
+    if (!p->dc) continue;
+    SelectObject(p->dc, p->prevBitmap);
+    if (p->bitmap) DeleteObject(p->bitmap);
+    DeleteDC(p->dc);
+    p->dc = nullptr;
+    p->bitmap = nullptr;
+    p->prevBitmap = nullptr;
+    p->pixels = nullptr;
+  }
 }

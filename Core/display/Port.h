@@ -72,3 +72,57 @@ void PortCopyAreaBottomUp(Port* src, Port* dst, int16_t width, int16_t height, i
 void PortRestoreRect(const Rect16* rect);
 void PortShowRect(const Rect16* rect);
 void PortShowScreenRect(Port* port);
+
+// Pixels. Every operation clips to the port: a read outside it gives 0, a write outside it draws
+// nothing.
+void PortFillRect(Port* port, const Rect16* rect, uint8_t colour);
+void PortClear(Port* port, uint8_t colour);
+void PortPutPixel(Port* port, int16_t x, int16_t y, uint8_t colour);
+uint8_t PortGetPixel(Port* port, int16_t x, int16_t y);
+// A Bresenham line of single pixels; the port stays locked from start to end.
+void PortDrawLine(Port* port, int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t colour);
+// The points of that line in plot order (the first and last point come twice, a one-point line
+// three times).
+void PortLineWalk(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                  void (*plot)(void* context, int16_t x, int16_t y), void* context);
+// Replaces one colour by another inside the rectangle (clipped to the port in place). 0 for the
+// screen port or a rectangle that misses the port.
+int PortReplaceColor(Port* port, Rect16* rect, uint8_t oldColour, uint8_t newColour);
+
+// Rectangles.
+void RectSet(Rect16* rect, int16_t left, int16_t top, int16_t right, int16_t bottom);
+Rect16* RectOffset(Rect16* rect, int16_t dx, int16_t dy);
+// 1 when left <= x < right and top <= y < bottom.
+int RectHasPoint(Point16 point, const Rect16* rect);
+// Fills a Windows RECT from a Rect16, each value sign-extended; 1.
+int RectWiden(RECT* out, Rect16 rect);
+// 1 when a.right < b.left, a.left >= b.right, a.top >= b.bottom or a.bottom < b.top.
+int RectsDisjoint(const Rect16* a, const Rect16* b);
+void RectUnion(const Rect16* a, const Rect16* b, Rect16* result);
+// -1 disjoint, 0 inside, else 1 (each side clamped into the bounds when apply is 1).
+int RectClip(Rect16* rect, const Rect16* bounds, int16_t apply);
+// Keeps the rectangle inside the port with inclusive right and bottom; 1 when nothing changed.
+int RectValidate(const Port* port, Rect16* rect);
+// Byte move, safe for overlapping areas. The source comes first.
+void CoreMemMove(const void* source, void* destination, int32_t length);
+
+// ---------------------------------------------------------------- WinG port creation
+
+// The one BITMAPINFO every WinG port bitmap is made with: the header and 256 colours.
+struct PortBitmapInfoRecord {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[256];
+};
+static_assert(sizeof(PortBitmapInfoRecord) == 40 + 256 * 4, "header and 256 colours");
+extern PortBitmapInfoRecord PortBitmapInfo;
+inline BITMAPINFO* PortBitmapInfoPtr() { return reinterpret_cast<BITMAPINFO*>(&PortBitmapInfo); }
+// -1: top-down bitmaps (the only orientation the ports use).
+extern int16_t DibOrientation;
+
+// Makes the six off-screen WinG ports from PortSizeTable (PRISTINE, SCREEN BUFFER, work, PIC,
+// BUTTON, GENERAL), clears the work and SCREEN BUFFER ports and sets gClipRect. A bitmap that
+// cannot be made ends the program through FatalError kind 1. Under DirectDraw nothing is made
+// here. Returns 1.
+int16_t CreateWinGPorts();
+// Selects each port's previous bitmap back and deletes its bitmap and device context.
+void ReleaseWinGPorts();

@@ -84,12 +84,9 @@ int BitBlit(Port* dst, int16_t x, int16_t y, int16_t width, int16_t height, Port
     if (WinGBitBlt(dst->dc, x, y, width, height, src->dc, sx, sy)) GdiFlush();
     return 1;
   }
-  // Until the DirectDraw blitter exists, surfaces are copied row by row through their locks,
-  // within the bounds of both.
-  int w = width, h = height;
-  if (!FitToPorts(src, dst, sx, sy, x, y, w, h)) return 1;
-  CopyRows(src, sx, sy, dst, x, y, w, h, RowOrder::TopDown, nullptr);
-  return 1;
+  // The DirectDraw road (fetch both surfaces, blit) belongs to the DirectDraw layer, which is not
+  // built yet; with no surface to fetch the copy gives 0.
+  return 0;
 }
 
 void PortCopyRect(Port* src, Port* dst, const Rect16* srcRect, const Rect16* dstRect) {
@@ -106,6 +103,7 @@ void PortCopyRect(Port* src, Port* dst, const Rect16* srcRect, const Rect16* dst
   if (IsWindowPort(src)) return;
   if (CopyToWindow(src, dst, w, h, sl, st, dl, dt)) return;
   if (!FitToPorts(src, dst, sl, st, dl, dt, w, h)) return;
+  // Under DirectDraw the rows move through the surface locks until the DirectDraw blitter exists.
   CopyRows(src, sl, st, dst, dl, dt, w, h, RowOrder::TopDown, nullptr);
 }
 

@@ -1,6 +1,7 @@
 // The message pump, timer 1, the countdown tick and counters, and the pause loop.
 #include "Core/platform/Corerout.h"
 
+#include "Core/display/Coregraf.h"
 #include "Core/display/Port.h"
 #include "Core/platform/AppHooks.h"
 #include "Core/platform/CoreInit.h"
@@ -43,6 +44,7 @@ bool RemoveMessage() {
 
 void CorePumpMessage() {
   // The palette-cycling step runs here, first of every pump step.
+  PaletteCycleStep();
   CoreTick();
   if (RemoveMessage()) HandleRemovedMessage();
   if (PauseFlag != 0) CorePauseLoop();

@@ -1,0 +1,38 @@
+// The launcher's display-mode hook: switches to one of its three modes at 8 bits and fits the
+// screen and work ports to the main window's client area.
+#include "Src/AppDisplay.h"
+
+#include "Core/display/Coregraf.h"
+#include "Core/platform/AppHooks.h"
+#include "Core/platform/CoreInit.h"
+
+int32_t AppSetDisplayMode(int16_t mode) {
+  int32_t width = 0, height = 0;
+  switch (mode) {
+    case 1: width = 640, height = 480; break;
+    case 2: width = 800, height = 600; break;
+    case 3: width = 1024, height = 768; break;
+    default: break;  // no change of mode; the client area is read again all the same
+  }
+  if (width) {
+    if (SetDisplayMode8(width, height, 8) != DISP_CHANGE_SUCCESSFUL) return 0;
+    DisplayWidth = (int16_t)width;
+    DisplayHeight = (int16_t)height;
+  }
+  RECT client{};
+  GetClientRect(MainWindow, &client);
+  const int16_t w = (int16_t)client.right, h = (int16_t)client.bottom;
+  const Rect16 r{0, 0, w, h};
+  CoreClientRect = r;
+  CorePictureRect = r;
+  ScreenPort.width = w;
+  ScreenPort.height = h;
+  ScreenPort.rect = r;
+  // The work port keeps its bitmap: it never grows past the size it was made with.
+  const Rect16 made = PortSizeTable[PORT_SIZE_WORK];
+  WorkPort.width = w < made.right ? w : made.right;
+  WorkPort.height = h < made.bottom ? h : made.bottom;
+  WorkPort.rect = Rect16{0, 0, WorkPort.width, WorkPort.height};
+  UpdateWindow(MainWindow);
+  return 1;
+}
