@@ -5,11 +5,6 @@
 #include "WindowApi.h"
 #include "WindowInternal.h"
 
-// gdi32 gives the window device contexts and the fill.
-HDC GetDC(HWND hwnd);
-int ReleaseDC(HWND hwnd, HDC dc);
-int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
-
 namespace w32::user {
 
 LRESULT DefaultErase(HWND hwnd, HDC dc) {
