@@ -38,9 +38,9 @@ std::vector<ShownBox> TestShownBoxes();
 void TestClearShownBoxes();
 
 // GlobalAlloc (and the growing GlobalReAlloc) failure injection: the next `count` allocations
-// fail; every allocation above `bytes` fails (0 turns that off). TestResetGlobalAllocFailures
+// fail (after `after` more that succeed); every allocation above `bytes` fails (0 turns that off). TestResetGlobalAllocFailures
 // turns both off.
-void TestFailGlobalAllocNext(int count);
+void TestFailGlobalAllocNext(int count, int after = 0);
 void TestFailGlobalAllocAbove(SIZE_T bytes);
 void TestResetGlobalAllocFailures();
 // Blocks of the global heap now held (leak checks).

@@ -36,6 +36,7 @@ struct Heap {
   std::map<uintptr_t, Block> byPointer;  // every block, by its memory
   std::map<uintptr_t, uintptr_t> byHandle;  // movable handle -> memory
   int failNext = 0;
+  int passFirst = 0;  // allocations that succeed before the failNext ones
   SIZE_T failAbove = 0;
   SIZE_T held = 0;
 };
@@ -50,6 +51,10 @@ bool MustFail(Heap& h, SIZE_T bytes) {
   if (bytes > kLargestBlock) return true;
   if (h.failAbove && bytes > h.failAbove) return true;
   if (h.failNext > 0) {
+    if (h.passFirst > 0) {
+      --h.passFirst;
+      return false;
+    }
     --h.failNext;
     return true;
   }
@@ -264,10 +269,11 @@ void GlobalMemoryStatus(LPMEMORYSTATUS st) {
 
 namespace w32 {
 
-void TestFailGlobalAllocNext(int count) {
+void TestFailGlobalAllocNext(int count, int after) {
   Heap& h = H();
   std::lock_guard<std::mutex> g(h.lock);
   h.failNext = count > 0 ? count : 0;
+  h.passFirst = after > 0 ? after : 0;
 }
 
 void TestFailGlobalAllocAbove(SIZE_T bytes) {
@@ -280,6 +286,7 @@ void TestResetGlobalAllocFailures() {
   Heap& h = H();
   std::lock_guard<std::mutex> g(h.lock);
   h.failNext = 0;
+  h.passFirst = 0;
   h.failAbove = 0;
 }
 

@@ -1,0 +1,173 @@
+// winmm: the Media Control Interface stand-ins ("cdaudio", "sequencer"), sndPlaySoundA and the
+// clock (timeGetTime lives with the kernel's clock).
+//
+// The MCI devices are driven by the one clock. "cdaudio" opens only when machine.ini lists a CD
+// drive ([cdaudio] with its track lengths); without one the open fails as it does on a machine
+// without a drive. "sequencer" always opens; it plays nothing audible.
+#pragma once
+
+#include "WinTypes.h"
+#include "kernel32/SysInfoApi.h"
+
+typedef UINT MCIDEVICEID;
+typedef DWORD MCIERROR;
+
+// ---------------------------------------------------------------- commands and flags
+
+#define MCI_OPEN 0x0803
+#define MCI_CLOSE 0x0804
+#define MCI_PLAY 0x0806
+#define MCI_SEEK 0x0807
+#define MCI_STOP 0x0808
+#define MCI_PAUSE 0x0809
+#define MCI_SET 0x080D
+#define MCI_STATUS 0x0814
+#define MCI_RESUME 0x0855
+
+#define MCI_NOTIFY 0x00000001L
+#define MCI_WAIT 0x00000002L
+#define MCI_FROM 0x00000004L
+#define MCI_TO 0x00000008L
+
+#define MCI_OPEN_SHAREABLE 0x00000100L
+#define MCI_OPEN_ELEMENT 0x00000200L
+#define MCI_OPEN_ALIAS 0x00000400L
+#define MCI_OPEN_TYPE_ID 0x00001000L
+#define MCI_OPEN_TYPE 0x00002000L
+
+#define MCI_STATUS_ITEM 0x00000100L
+#define MCI_STATUS_LENGTH 0x00000001L
+#define MCI_STATUS_POSITION 0x00000002L
+#define MCI_STATUS_NUMBER_OF_TRACKS 0x00000003L
+#define MCI_STATUS_MODE 0x00000004L
+#define MCI_STATUS_READY 0x00000007L
+#define MCI_STATUS_TIME_FORMAT 0x00000006L
+#define MCI_STATUS_CURRENT_TRACK 0x00000008L
+#define MCI_TRACK 0x00000010L
+
+#define MCI_SET_DOOR_OPEN 0x00000100L
+#define MCI_SET_DOOR_CLOSED 0x00000200L
+#define MCI_SET_TIME_FORMAT 0x00000400L
+
+#define MCI_FORMAT_MILLISECONDS 0
+#define MCI_FORMAT_MSF 2
+#define MCI_FORMAT_TMSF 10
+
+#define MCI_MODE_NOT_READY 524
+#define MCI_MODE_STOP 525
+#define MCI_MODE_PLAY 526
+#define MCI_MODE_RECORD 527
+#define MCI_MODE_SEEK 528
+#define MCI_MODE_PAUSE 529
+#define MCI_MODE_OPEN 530
+
+// wParam of MM_MCINOTIFY; its lParam is the device id.
+#define MM_MCINOTIFY 0x03B9
+#define MCI_NOTIFY_SUCCESSFUL 0x0001
+#define MCI_NOTIFY_SUPERSEDED 0x0002
+#define MCI_NOTIFY_ABORTED 0x0004
+#define MCI_NOTIFY_FAILURE 0x0008
+
+#define MCI_ALL_DEVICE_ID ((MCIDEVICEID)-1)
+
+// ---------------------------------------------------------------- errors
+
+#define MCIERR_BASE 256
+#define MCIERR_INVALID_DEVICE_ID (MCIERR_BASE + 1)
+#define MCIERR_UNRECOGNIZED_KEYWORD (MCIERR_BASE + 3)
+#define MCIERR_UNRECOGNIZED_COMMAND (MCIERR_BASE + 5)
+#define MCIERR_HARDWARE (MCIERR_BASE + 6)
+#define MCIERR_INVALID_DEVICE_NAME (MCIERR_BASE + 7)
+#define MCIERR_OUT_OF_MEMORY (MCIERR_BASE + 8)
+#define MCIERR_DEVICE_OPEN (MCIERR_BASE + 9)
+#define MCIERR_CANNOT_LOAD_DRIVER (MCIERR_BASE + 10)
+#define MCIERR_MISSING_COMMAND_STRING (MCIERR_BASE + 11)
+#define MCIERR_BAD_INTEGER (MCIERR_BASE + 14)
+#define MCIERR_MISSING_PARAMETER (MCIERR_BASE + 17)
+#define MCIERR_UNSUPPORTED_FUNCTION (MCIERR_BASE + 18)
+#define MCIERR_FILE_NOT_FOUND (MCIERR_BASE + 19)
+#define MCIERR_DEVICE_NOT_READY (MCIERR_BASE + 20)
+#define MCIERR_OUTOFRANGE (MCIERR_BASE + 26)
+#define MCIERR_FLAGS_NOT_COMPATIBLE (MCIERR_BASE + 28)
+#define MCIERR_FILE_NOT_SAVED (MCIERR_BASE + 30)
+#define MCIERR_DEVICE_TYPE_REQUIRED (MCIERR_BASE + 31)
+#define MCIERR_MUST_USE_SHAREABLE (MCIERR_BASE + 33)
+#define MCIERR_MISSING_DEVICE_NAME (MCIERR_BASE + 36)
+#define MCIERR_BAD_TIME_FORMAT (MCIERR_BASE + 37)
+#define MCIERR_NULL_PARAMETER_BLOCK (MCIERR_BASE + 41)
+#define MCIERR_NO_WINDOW (MCIERR_BASE + 90)
+
+// ---------------------------------------------------------------- parameter records
+
+struct MCI_GENERIC_PARMS {
+  DWORD_PTR dwCallback;  // the window that receives MM_MCINOTIFY with MCI_NOTIFY
+};
+struct MCI_OPEN_PARMSA {
+  DWORD_PTR dwCallback;
+  MCIDEVICEID wDeviceID;  // out: the new device's id
+  LPCSTR lpstrDeviceType;
+  LPCSTR lpstrElementName;
+  LPCSTR lpstrAlias;
+};
+struct MCI_PLAY_PARMS {
+  DWORD_PTR dwCallback;
+  DWORD dwFrom;
+  DWORD dwTo;
+};
+struct MCI_SEEK_PARMS {
+  DWORD_PTR dwCallback;
+  DWORD dwTo;
+};
+struct MCI_STATUS_PARMS {
+  DWORD_PTR dwCallback;
+  DWORD_PTR dwReturn;
+  DWORD dwItem;
+  DWORD dwTrack;
+};
+struct MCI_SET_PARMS {
+  DWORD_PTR dwCallback;
+  DWORD dwTimeFormat;
+  DWORD dwAudio;
+};
+typedef MCI_OPEN_PARMSA* LPMCI_OPEN_PARMSA;
+typedef MCI_PLAY_PARMS* LPMCI_PLAY_PARMS;
+typedef MCI_STATUS_PARMS* LPMCI_STATUS_PARMS;
+typedef MCI_GENERIC_PARMS* LPMCI_GENERIC_PARMS;
+
+// TMSF: track in the lowest byte, then minute, second, frame. MSF: minute, second, frame.
+#define MCI_MAKE_TMSF(t, m, s, f) \
+  ((DWORD)(((BYTE)(t) | ((WORD)(m) << 8)) | (((DWORD)(BYTE)(s) | ((WORD)(f) << 8)) << 16)))
+#define MCI_TMSF_TRACK(tmsf) ((BYTE)(tmsf))
+#define MCI_TMSF_MINUTE(tmsf) ((BYTE)(((WORD)(tmsf)) >> 8))
+#define MCI_TMSF_SECOND(tmsf) ((BYTE)((tmsf) >> 16))
+#define MCI_TMSF_FRAME(tmsf) ((BYTE)((tmsf) >> 24))
+#define MCI_MAKE_MSF(m, s, f) ((DWORD)(((BYTE)(m) | ((WORD)(s) << 8)) | (((DWORD)(BYTE)(f)) << 16)))
+#define MCI_MSF_MINUTE(msf) ((BYTE)(msf))
+#define MCI_MSF_SECOND(msf) ((BYTE)(((WORD)(msf)) >> 8))
+#define MCI_MSF_FRAME(msf) ((BYTE)((msf) >> 16))
+
+// 0 on success, else an MCIERR_ code. MCI_OPEN takes MCI_OPEN_PARMSA (device id ignored) and
+// fills its wDeviceID.
+MCIERROR mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR params);
+// The command strings the engine sends: "close all" (closes every open device). Others fail with
+// MCIERR_UNRECOGNIZED_COMMAND.
+MCIERROR mciSendStringA(LPCSTR command, LPSTR returnString, UINT returnLength, HWND callback);
+
+// ---------------------------------------------------------------- wave sound
+
+#define SND_SYNC 0x0000
+#define SND_ASYNC 0x0001
+#define SND_NODEFAULT 0x0002
+#define SND_MEMORY 0x0004
+#define SND_LOOP 0x0008
+#define SND_NOSTOP 0x0010
+
+// Plays a wave file (a stand-in: the start is logged as a "sound" effect); a null name stops the
+// sound playing. TRUE.
+BOOL sndPlaySoundA(LPCSTR soundName, UINT flags);
+
+namespace w32 {
+// Tests: the MCI devices open now, and forgetting them all.
+int TestOpenMciDevices();
+void TestResetMci();
+}  // namespace w32
