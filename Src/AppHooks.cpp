@@ -1,6 +1,9 @@
 // The launcher's application hooks and its configuration block.
 #include "Core/platform/AppHooks.h"
 
+#include "Core/anim/CAnimEng.h"
+#include "Core/platform/CCoreMem.h"
+
 // ---------------------------------------------------------------- configuration block
 
 char AppTitle[24] = "Gullwing Launcher";
@@ -80,8 +83,9 @@ int32_t AppWindowMessageFilter(HWND, UINT, WPARAM, LPARAM, int32_t*, LRESULT*) {
 int32_t AppPausedMessageFilter() { return 0; }
 
 int32_t AppExit() {
-  // The animation engine is destroyed here first, then the memory manager.
-  return 0;
+  // The animation engine first, then the memory manager.
+  AnimEngineDestroy();
+  return MMDestroyManager();
 }
 
 int32_t AppSpareHook0() { return 0; }
