@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "../backend/Screen.h"
+#include "../gdi32/GdiInternal.h"
 #include "../kernel32/Errors.h"
 #include "../kernel32/SyncApi.h"
 #include "WindowApi.h"
@@ -643,6 +644,7 @@ BOOL DestroyWindow(HWND hwnd) {
   }
   for (uintptr_t c : children) DestroyWindow(H(c));
   SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
+  GdiWindowDestroyed(hwnd);  // frees the window's own DC (CS_OWNDC)
   Discard(w);
   return TRUE;
 }

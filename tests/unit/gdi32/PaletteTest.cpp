@@ -44,6 +44,7 @@ struct UseCase {
   UINT use;
   int fixedLow, fixedHigh;  // slots [0, fixedLow) and [fixedHigh, 256) keep their colours
 };
+void PrintTo(const UseCase& c, std::ostream* os) { *os << "use " << c.use; }
 
 class RealizeTest : public GdiTest, public ::testing::WithParamInterface<UseCase> {};
 

@@ -58,6 +58,7 @@ struct BlitCase {
   int winX, winY, winW, winH;  // the window on the 640 x 480 display
   int dx, dy, w, h, sx, sy;    // the copy, destination in client coordinates
 };
+void PrintTo(const BlitCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr int kSrcW = 64, kSrcH = 40;
 constexpr uint8_t kBackground = 0xEE;

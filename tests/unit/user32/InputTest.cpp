@@ -75,6 +75,7 @@ struct ClickCase {
   UINT second;   // message of the second press
   UINT third;    // of a third press right after the second, at the same place
 };
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 
 class DoubleClickTest : public InputTest, public ::testing::WithParamInterface<ClickCase> {};
 

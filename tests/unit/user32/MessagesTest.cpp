@@ -254,6 +254,7 @@ struct CharCase {
   bool shift;
   UINT want;  // 0: no WM_CHAR
 };
+void PrintTo(const CharCase& c, std::ostream* os) { *os << "vk " << c.vk << (c.shift ? " shift" : ""); }
 
 class TranslateTest : public QueueTest, public ::testing::WithParamInterface<CharCase> {};
 
@@ -286,7 +287,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CharCase{VK_ESCAPE, false, 27}, CharCase{VK_BACK, false, 8},
                       CharCase{VK_TAB, false, '\t'}, CharCase{VK_SPACE, false, ' '},
                       CharCase{VK_F2, false, 0}, CharCase{VK_LEFT, false, 0},
-                      CharCase{VK_SHIFT, false, 0}));
+                      CharCase{VK_SHIFT, false, 0}),
+    [](const auto& info) {
+      return "vk" + std::to_string(info.param.vk) + (info.param.shift ? "_shift" : "");
+    });
 
 TEST_F(QueueTest, TypedTextThatRepeatsATranslatedKeyIsNotDoubled) {
   SetFocus(a);
