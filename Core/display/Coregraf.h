@@ -197,6 +197,9 @@ extern int16_t DisplayWidth;
 extern int16_t DisplayHeight;
 extern int16_t DisplayBits;
 
+// The record SetDisplayMode8 hands to Windows: zeros but for its size, the three fields' flags,
+// width, height and bits.
+void FillDisplayMode8(DEVMODEA* mode, int32_t width, int32_t height, int32_t bitsPerPixel);
 // ChangeDisplaySettingsA to width x height x bits (dynamic). The five listed failures end the
 // program with their text; other results come back unchanged.
 LONG SetDisplayMode8(int32_t width, int32_t height, int32_t bitsPerPixel);

@@ -37,14 +37,18 @@ LONG ReportChange(LONG result) {
 
 }  // namespace
 
+void FillDisplayMode8(DEVMODEA* mode, int32_t width, int32_t height, int32_t bitsPerPixel) {
+  memset(mode, 0, sizeof *mode);
+  mode->dmSize = sizeof *mode;
+  mode->dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+  mode->dmPelsWidth = (DWORD)width;
+  mode->dmPelsHeight = (DWORD)height;
+  mode->dmBitsPerPel = (DWORD)bitsPerPixel;
+}
+
 LONG SetDisplayMode8(int32_t width, int32_t height, int32_t bitsPerPixel) {
   DEVMODEA mode;
-  memset(&mode, 0, sizeof mode);
-  mode.dmSize = sizeof mode;
-  mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-  mode.dmPelsWidth = (DWORD)width;
-  mode.dmPelsHeight = (DWORD)height;
-  mode.dmBitsPerPel = (DWORD)bitsPerPixel;
+  FillDisplayMode8(&mode, width, height, bitsPerPixel);
   return ReportChange(ChangeDisplaySettingsA(&mode, 0));
 }
 
