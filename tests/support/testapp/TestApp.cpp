@@ -46,11 +46,13 @@ using testapp::results;
 
 int32_t AppEarlyInit() {
   ++calls.earlyInit;
+  if (bodies.onEarlyInit) bodies.onEarlyInit();
   return results.earlyInit;
 }
 
 int32_t AppRegisterClass(WNDCLASSA* windowClass, WNDPROC windowProc, HINSTANCE instance) {
   ++calls.registerClass;
+  if (bodies.onRegisterClass) bodies.onRegisterClass();
   *windowClass = WNDCLASSA{};
   windowClass->style = CS_DBLCLKS | CS_OWNDC;
   windowClass->lpfnWndProc = windowProc;
@@ -61,17 +63,21 @@ int32_t AppRegisterClass(WNDCLASSA* windowClass, WNDPROC windowProc, HINSTANCE i
 
 HWND AppCreateWindow(HINSTANCE instance, int width, int height) {
   ++calls.createWindow;
+  if (bodies.onCreateWindow) bodies.onCreateWindow();
+  if (bodies.createWindow) return bodies.createWindow(instance, width, height);
   return CreateWindowExA(0, AppClassName, AppTitle, WS_POPUP, 0, 0, width, height, nullptr,
                          nullptr, instance, nullptr);
 }
 
 int32_t AppAfterCreateWindow() {
   ++calls.afterCreateWindow;
+  if (bodies.onAfterCreateWindow) bodies.onAfterCreateWindow();
   return results.afterCreateWindow;
 }
 
 HACCEL AppGetAccelerators(HINSTANCE) {
   ++calls.getAccelerators;
+  if (bodies.onGetAccelerators) bodies.onGetAccelerators();
   return results.accelerators;
 }
 

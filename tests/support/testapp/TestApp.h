@@ -28,6 +28,14 @@ struct Bodies {
   std::function<int32_t()> main;
   std::function<int32_t()> pausedMessageFilter;
   std::function<int32_t()> exit;
+  // Run first thing in the hook of that name (the hook's result stays the plain one).
+  std::function<void()> onEarlyInit;
+  std::function<void()> onRegisterClass;
+  std::function<void()> onCreateWindow;
+  std::function<void()> onAfterCreateWindow;
+  std::function<void()> onGetAccelerators;
+  // Replaces the window the create-window hook makes (for a hook that fails: return null).
+  std::function<HWND(HINSTANCE, int, int)> createWindow;
 };
 
 extern Calls calls;
