@@ -275,3 +275,51 @@ TEST_F(SdlTest, AudioOpensWhereThereIsADeviceAndFailsQuietlyWhereThereIsNone) {
 }
 
 }  // namespace
+
+namespace {
+
+LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
+
+TEST_F(SdlTest, ClickOnTheWindowArrivesAsButtonMessagesAtClientCoordinates) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = PlainProc;
+  wc.lpszClassName = "SdlClickTest";
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  HWND win = CreateWindowExA(0, "SdlClickTest", "click", WS_POPUP, 0, 0, 320, 240, nullptr, nullptr,
+                             nullptr, nullptr);
+  ASSERT_NE(win, nullptr);
+  ShowWindow(win, SW_SHOWMAXIMIZED);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);  // paints validate
+
+  const Uint32 id = SDL_GetWindowID(sdl_->Window());
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = id;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = 150 * kScale;
+    e.button.y = 70 * kScale + 1;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  std::vector<MSG> buttons;
+  for (int i = 0; i < 50 && buttons.size() < 2; ++i) {
+    if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) continue;
+    DispatchMessageA(&m);
+    if (m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONUP) buttons.push_back(m);
+  }
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(buttons[0].message, static_cast<UINT>(WM_LBUTTONDOWN));
+  EXPECT_EQ(buttons[1].message, static_cast<UINT>(WM_LBUTTONUP));
+  for (const MSG& b : buttons) {
+    EXPECT_EQ(b.hwnd, win);
+    EXPECT_EQ(GET_X_LPARAM(b.lParam), 150);
+    EXPECT_EQ(GET_Y_LPARAM(b.lParam), 70);
+  }
+  EXPECT_TRUE(buttons[0].wParam & MK_LBUTTON);
+  DestroyWindow(win);
+  UnregisterClassA("SdlClickTest", nullptr);
+}
+
+}  // namespace
