@@ -37,6 +37,26 @@ char ProbeDataDrive();
 // Sets the wait counter to n and pumps until it reads 0; nothing for n below 1.
 void WaitTicks(int16_t n);
 
+// Mouse waits and polls. The polls clear the left press and release events, pump once and
+// report whether that step recorded a release (a press).
+int WaitTicksOrClick(int16_t count, int16_t ticks);
+void WaitForMouseButton();
+int PollMouseRelease();
+int PollMousePress();
+// Drops the waiting mouse messages (at most 1001).
+void FlushMouseMessages();
+// The mouse-event queue: 32 entries of four values; nothing in the engine fills it.
+enum { MOUSE_QUEUE_ENTRIES = 32 };
+extern uint16_t MouseEventQueue[MOUSE_QUEUE_ENTRIES][4];
+extern uint16_t LastMouseEvent[4];
+uint16_t PopMouseEvent();
+struct Point16;
+// The cursor in client coordinates less the window origin.
+void GetMousePos(Point16* point);
+// ShowCursor (FALSE / TRUE), the hidden flag and the sprite cursor switch; ShowCursor's result.
+int HideMouse();
+int ShowMouse();
+
 // The runtime generator modulo n; 0 for n = 0.
 int16_t RandomInt(int16_t n);
 // Byte-order hooks of the sprite bank reader: the files are little-endian, as the machine.

@@ -2,6 +2,8 @@
 #include <cstring>
 
 #include "DisplayEnv.h"
+#include "Core/platform/CoreWndProc.h"
+#include "Core/sprites/corecur.h"
 #include "backend/Effects.h"
 
 namespace {
@@ -154,6 +156,49 @@ TEST(SmallServices, CentreClampAndRandom) {
     ASSERT_GE(r, 0);
     ASSERT_LT(r, 100);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using displaytest::DisplayTest;
+
+TEST_F(DisplayTest, MousePollsQueueAndHiding) {
+  // Events recorded before a poll do not count: only the one pump step's do.
+  MouseState.leftReleased = 1;
+  MouseState.leftPressed = 1;
+  EXPECT_EQ(PollMouseRelease(), 0);
+  EXPECT_EQ(PollMousePress(), 0);
+  EXPECT_EQ(MouseState.leftReleased, 0);
+
+  MouseState.queuedEvents = 0;
+  EXPECT_EQ(PopMouseEvent(), 0);
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 4; ++k) MouseEventQueue[i][k] = (uint16_t)(10 * i + k + 1);
+  MouseState.queuedEvents = 3;
+  EXPECT_EQ(PopMouseEvent(), 1);
+  EXPECT_EQ(LastMouseEvent[3], 4);
+  EXPECT_EQ(MouseState.queuedEvents, 2);
+  EXPECT_EQ(MouseEventQueue[0][0], 11);
+  EXPECT_EQ(MouseEventQueue[31][0], 0);
+  MouseState.queuedEvents = 0;
+  memset(MouseEventQueue, 0, sizeof MouseEventQueue);
+
+  HideMouse();
+  EXPECT_EQ(MouseState.hidden, 1);
+  EXPECT_EQ(gCursorSpriteOn, 0);
+  ShowMouse();
+  EXPECT_EQ(MouseState.hidden, 0);
+  EXPECT_EQ(gCursorSpriteOn, 1);
+  gCursorSpriteOn = 0;
+
+  for (int i = 0; i < 5; ++i) PostMessageA(MainWindow, WM_MOUSEMOVE, 0, 0);
+  PostMessageA(MainWindow, WM_USER, 0, 0);
+  FlushMouseMessages();
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, (UINT)WM_USER);
 }
 
 }  // namespace
