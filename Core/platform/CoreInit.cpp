@@ -284,10 +284,7 @@ void CoreExit() {
 
   ClipCursor(nullptr);
   CursorFreeBuffers();
-  if (MouseState.hidden) {
-    ShowCursor(TRUE);
-    MouseState.hidden = 0;
-  }
+  if (MouseState.hidden) ShowMouse();
   // No DirectDraw context is ever made (the WinG back end is the only one).
   ReleasePorts();
   for (int i = 0; i < WORK_BUFFER_COUNT; ++i) FreeWorkBuffer(i);
