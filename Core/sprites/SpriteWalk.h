@@ -49,29 +49,79 @@ struct Reduced {
 };
 
 // ---- byte moves -----------------------------------------------------------------------------
-// Short runs are the common case in sprite bodies; a library call costs more than the bytes.
-inline void CopyBytes(uint8_t* d, const uint8_t* s, int n) {
-  if (n >= 16) {
-    memcpy(d, s, (size_t)n);
-    return;
-  }
-  while (n >= 4) {
-    uint32_t w;
-    memcpy(&w, s, 4);
-    memcpy(d, &w, 4);
-    d += 4;
-    s += 4;
-    n -= 4;
-  }
-  while (n-- > 0) *d++ = *s++;
+// Runs are 1 to 127 pixels and most are short: for them a library call or a byte loop costs more
+// than the bytes. A short move is two fixed-size loads and stores that may overlap each other
+// inside [d, d + n) but never reach outside it, on either side; long ones go to the library,
+// which moves 32 bytes at a time.
+template <int N>
+inline void MoveN(uint8_t* d, const uint8_t* s) {
+  uint8_t t[N];
+  memcpy(t, s, N);
+  memcpy(d, t, N);
 }
 
-inline void SetBytes(uint8_t* d, uint8_t c, int n) {
+template <int N>
+inline void StoreN(uint8_t* d, uint64_t pattern) {
+  if constexpr (N == 16) {
+    const uint64_t t[2] = {pattern, pattern};
+    memcpy(d, t, 16);
+  } else {
+    memcpy(d, &pattern, N);
+  }
+}
+
+// n >= 1; source and destination never overlap.
+[[gnu::always_inline]] inline void CopyBytes(uint8_t* d, const uint8_t* s, int n) {
   if (n >= 16) {
-    memset(d, c, (size_t)n);
+    if (n > 32) {
+      memcpy(d, s, (size_t)n);
+      return;
+    }
+    MoveN<16>(d, s);
+    MoveN<16>(d + n - 16, s + n - 16);
     return;
   }
-  while (n-- > 0) *d++ = c;
+  if (n >= 8) {
+    MoveN<8>(d, s);
+    MoveN<8>(d + n - 8, s + n - 8);
+  } else if (n >= 4) {
+    MoveN<4>(d, s);
+    MoveN<4>(d + n - 4, s + n - 4);
+  } else {
+    d[0] = s[0];
+    d[n >> 1] = s[n >> 1];
+    d[n - 1] = s[n - 1];
+  }
+}
+
+// n >= 1.
+[[gnu::always_inline]] inline void SetBytes(uint8_t* d, uint8_t c, int n) {
+  const uint64_t p = 0x0101010101010101ull * c;
+  if (n >= 16) {
+    if (n > 32) {
+      memset(d, c, (size_t)n);
+      return;
+    }
+    StoreN<16>(d, p);
+    StoreN<16>(d + n - 16, p);
+    return;
+  }
+  if (n >= 8) {
+    StoreN<8>(d, p);
+    StoreN<8>(d + n - 8, p);
+  } else if (n >= 4) {
+    StoreN<4>(d, p);
+    StoreN<4>(d + n - 4, p);
+  } else {
+    d[0] = c;
+    d[n >> 1] = c;
+    d[n - 1] = c;
+  }
+}
+
+// n >= 0: d[i] = t[s[i]].
+inline void MapBytes(uint8_t* d, const uint8_t* s, int n, const uint8_t* t) {
+  for (int i = 0; i < n; ++i) d[i] = t[s[i]];
 }
 
 // ---- operations -----------------------------------------------------------------------------
@@ -92,6 +142,10 @@ struct RemapDrawOp {
   const uint8_t* table;
   void Fill(uint8_t* d, int n, uint8_t c) { SetBytes(d, table[c], n); }
   void Lit(uint8_t* d, const uint8_t* s, int n, int step) {
+    if (step == 1) {
+      MapBytes(d, s, n, table);
+      return;
+    }
     for (int i = 0; i < n; ++i, s += step) d[i] = table[*s];
   }
 };
@@ -108,8 +162,11 @@ struct SaveOp {
   void Lit(uint8_t* d, const uint8_t* s, int n, int step) {
     CopyBytes(save, d, n);
     save += n;
-    if (!table && step == 1) {
-      CopyBytes(d, s, n);
+    if (step == 1) {
+      if (table)
+        MapBytes(d, s, n, table);
+      else
+        CopyBytes(d, s, n);
       return;
     }
     for (int i = 0; i < n; ++i, s += step) d[i] = table ? table[*s] : *s;
@@ -158,67 +215,72 @@ inline const uint8_t* SkipRow(const uint8_t* b) {
   }
 }
 
-// Passes over the rest of a row whose code c was just read.
-inline const uint8_t* SkipRestOfRow(uint8_t c, const uint8_t* b) {
-  b += c <= kRowSkip ? 1 : c - kRowSkip;
-  return SkipRow(b);
-}
-
 // One output row. row is the port's row at column 0; x the output's left column. Without clip
-// flags the dispatcher guarantees that the whole output lies inside [L, R).
+// flags the dispatcher guarantees that the whole output lies inside [L, R). A row that crosses L
+// passes its codes up to L without drawing, draws the part of the run that crosses it, and goes
+// on as an unclipped row; a row that crosses R stops drawing at the run that reaches past R and
+// walks the rest of its codes. Columns are kept as numbers, so that no pointer is made outside
+// the port while the walk is left of L or right of R.
 template <class Op, class Size, bool ClipLeft, bool ClipRight>
 inline const uint8_t* DrawRow(Op& op, const Size& size, const uint8_t* b, uint8_t* row, int x, int L,
                               int R) {
   const int step = size.Step();
   int v = 1;
-  if constexpr (!ClipLeft && !ClipRight) {
-    uint8_t* d = row + x;
+  int col = x;
+  if constexpr (ClipLeft) {
     for (;;) {
-      uint8_t c = *b++;
+      const uint8_t c = *b++;
       if (c == kRowEnd) return b;
-      if (c < kRowSkip) {
-        int m = size.Samples(c, v);
-        if (m) op.Fill(d, m, *b);
-        d += m;
-        b += 1;
-      } else if (c == kRowSkip) {
-        d += size.Samples(*b, v);
-        b += 1;
-      } else {
-        int len = c - kRowSkip;
-        int v0 = v;
-        int m = size.Samples(len, v);
-        if (m) op.Lit(d, b + (v0 - 1), m, step);
-        d += m;
-        b += len;
-      }
-    }
-  } else {
-    int col = x;
-    for (;;) {
-      uint8_t c = *b++;
-      if (c == kRowEnd) return b;
-      if (ClipRight && col >= R) return SkipRestOfRow(c, b);
       if (c == kRowSkip) {
         col += size.Samples(*b, v);
         b += 1;
-        continue;
+      } else {
+        const bool fill = c < kRowSkip;
+        const int len = fill ? c : c - kRowSkip;
+        const int v0 = v;
+        const int m = size.Samples(len, v);
+        if (col + m > L) {
+          int hi = col + m;
+          if (ClipRight && hi > R) hi = R;
+          if (fill)
+            op.Fill(row + L, hi - L, *b);
+          else
+            op.Lit(row + L, b + (v0 - 1) + (L - col) * step, hi - L, step);
+        }
+        col += m;
+        b += fill ? 1 : len;
       }
-      const bool fill = c < kRowSkip;
-      const int len = fill ? c : c - kRowSkip;
+      if (col >= L) break;
+    }
+    if (ClipRight && col >= R) return SkipRow(b);
+  }
+  for (;;) {
+    const uint8_t c = *b++;
+    if (c == kRowEnd) return b;
+    if (c < kRowSkip) {
+      const int m = size.Samples(c, v);
+      if (ClipRight && col + m > R) {
+        if (col < R) op.Fill(row + col, R - col, *b);
+        return SkipRow(b + 1);
+      }
+      if (m) op.Fill(row + col, m, *b);
+      col += m;
+      b += 1;
+    } else if (c == kRowSkip) {
+      col += size.Samples(*b, v);
+      b += 1;
+      if (ClipRight && col >= R) return SkipRow(b);
+    } else {
+      const int len = c - kRowSkip;
       const int v0 = v;
       const int m = size.Samples(len, v);
-      int lo = col, hi = col + m;
-      if (ClipLeft && lo < L) lo = L;
-      if (ClipRight && hi > R) hi = R;
-      if (lo < hi) {
-        if (fill)
-          op.Fill(row + lo, hi - lo, *b);
-        else
-          op.Lit(row + lo, b + (v0 - 1) + (lo - col) * step, hi - lo, step);
+      if (ClipRight && col + m > R) {
+        if (col < R) op.Lit(row + col, b + (v0 - 1), R - col, step);
+        return SkipRow(b + len);
       }
+      if (m) op.Lit(row + col, b + (v0 - 1), m, step);
       col += m;
-      b += fill ? 1 : len;
+      b += len;
     }
   }
 }

@@ -19,36 +19,135 @@ namespace {
 
 constexpr uint8_t kKey = 0;
 
+enum class Kind { Noise, Button, Glyph, Photo };
+
 struct Shape {
   const char* name;
   int width, height, transparent;
+  Kind kind;
 };
+// The noisy pictures make every row code turn up in short runs, the worst case of the format;
+// the others are drawn the way the launcher's own art is: a button of flat bands with a border,
+// rounded transparent corners and a label, a font glyph of thin strokes in much transparency,
+// and an opaque dithered background, which compresses into long literal runs.
 const Shape kShapes[] = {
-    {"picture640x480", 640, 480, 10},
-    {"button200x60", 200, 60, 20},
-    {"cursor32x32", 32, 32, 40},
-    {"glyph18x24", 18, 24, 50},
+    {"picture640x480", 640, 480, 10, Kind::Noise},
+    {"button200x60", 200, 60, 20, Kind::Noise},
+    {"cursor32x32", 32, 32, 40, Kind::Noise},
+    {"glyph18x24", 18, 24, 50, Kind::Noise},
+    {"flatbutton200x60", 200, 60, 0, Kind::Button},
+    {"strokeglyph18x24", 18, 24, 0, Kind::Glyph},
+    {"photo640x480", 640, 480, 0, Kind::Photo},
 };
+constexpr int kShapeCount = (int)(sizeof kShapes / sizeof kShapes[0]);
 
-// Pictures with runs and noise, so that every row code appears in the body.
+ts::Picture Blank(const Shape& s, uint8_t colour) {
+  ts::Picture p;
+  p.width = s.width;
+  p.height = s.height;
+  p.pixels.assign((size_t)s.width * s.height, colour);
+  return p;
+}
+
+// Bands of flat colour inside a two-pixel border, corners cut round to the key, and a label of
+// two colours across the middle.
+ts::Picture MakeButton(const Shape& s) {
+  ts::Picture p = Blank(s, kKey);
+  const int w = s.width, h = s.height, r = 8;
+  uint32_t seed = 77;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int cx = x < r ? r - x : x >= w - r ? x - (w - r - 1) : 0;
+      const int cy = y < r ? r - y : y >= h - r ? y - (h - r - 1) : 0;
+      if (cx * cx + cy * cy > r * r) continue;  // rounded corner
+      const bool border = x < 2 || y < 2 || x >= w - 2 || y >= h - 2 ||
+                          cx * cx + cy * cy > (r - 2) * (r - 2);
+      uint8_t c = border ? 200 : (uint8_t)(100 + y / 6);
+      // the label: letters of strokes in two colours, one text line
+      const int lx = x - w / 5, ly = y - (h / 2 - 6);
+      if (lx >= 0 && lx < 3 * w / 5 && ly >= 0 && ly < 12 && (lx % 9) < 6) {
+        const uint32_t bit = (seed * 2654435761u + (uint32_t)(lx / 9) * 97u + (uint32_t)ly) >> 13;
+        if ((bit + (uint32_t)(lx % 9)) % 3 == 0) c = (lx % 9) == 0 ? 15 : 16;
+      }
+      p.pixels[(size_t)y * w + x] = c;
+    }
+  return p;
+}
+
+// An outlined letter: a ring and a bar of strokes two pixels wide, with an anti-aliased edge.
+ts::Picture MakeGlyph(const Shape& s) {
+  ts::Picture p = Blank(s, kKey);
+  const int w = s.width, h = s.height;
+  const float cx = w / 2.0f, cy = h / 2.0f, rr = w / 2.0f - 2;
+  for (int y = 2; y < h - 2; ++y)
+    for (int x = 1; x < w - 1; ++x) {
+      const float dx = x + 0.5f - cx, dy = (y + 0.5f - cy) * w / h;
+      const float d = dx * dx + dy * dy;
+      const bool ring = d <= rr * rr && d >= (rr - 2) * (rr - 2);
+      const bool bar = x >= w - 5 && x < w - 3 && y >= h / 2;
+      if (ring || bar) p.pixels[(size_t)y * w + x] = d > (rr - 0.7f) * (rr - 0.7f) ? 7 : 8;
+    }
+  return p;
+}
+
+// An opaque picture of smooth shades with a grain of dither: neighbours are seldom equal, so the
+// rows are long literal runs.
+ts::Picture MakePhoto(const Shape& s) {
+  ts::Picture p = Blank(s, 1);
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
+      const uint32_t grain = ((uint32_t)x * 2654435761u ^ (uint32_t)y * 40503u) >> 17;
+      int c = 32 + (x * 3 + y * 5) % 1024 / 8 + (int)(grain & 7);
+      if (c == kKey) c = 1;
+      p.pixels[(size_t)y * s.width + x] = (uint8_t)c;
+    }
+  return p;
+}
+
 ts::Picture MakePicture(const Shape& s) {
+  switch (s.kind) {
+    case Kind::Button:
+      return MakeButton(s);
+    case Kind::Glyph:
+      return MakeGlyph(s);
+    case Kind::Photo:
+      return MakePhoto(s);
+    case Kind::Noise:
+      break;
+  }
   uint32_t seed = 1234u + (uint32_t)s.width;
   return ts::RandomPicture(seed, s.width, s.height, kKey, s.transparent);
+}
+
+// Codes in a body, the row ends left out.
+int CountCodes(const std::vector<uint8_t>& record, int height) {
+  const uint8_t* b = record.data() + kSpriteHeaderSize;
+  int codes = 0;
+  for (int r = 0; r < height; ++r)
+    for (;;) {
+      const uint8_t c = *b++;
+      if (c == kRowEnd) break;
+      ++codes;
+      b += c <= kRowSkip ? 1 : c - kRowSkip;
+    }
+  return codes;
 }
 
 struct Sprite {
   ts::Picture pic;
   std::vector<uint8_t> record;
   std::unique_ptr<ts::SpriteBuffer> buffer;
+  double pixelsPerCode = 0;
 };
 
 Sprite& SpriteFor(int shape) {
-  static Sprite sprites[4];
+  static Sprite sprites[kShapeCount];
   Sprite& s = sprites[shape];
   if (!s.buffer) {
     s.pic = MakePicture(kShapes[shape]);
     s.record = ts::MakeRecord(ts::CompressPicture(s.pic, kKey), s.pic.width, s.pic.height);
     s.buffer = std::make_unique<ts::SpriteBuffer>(s.record, false);
+    s.pixelsPerCode = (double)s.pic.width * s.pic.height / CountCodes(s.record, s.pic.height);
   }
   return s;
 }
@@ -101,6 +200,7 @@ void BM_SpriteDraw(benchmark::State& state) {
   ClearSpriteRemap();
   const int64_t px = clipped ? (int64_t)(ow - ow / 2) * (oh - oh / 2) : (int64_t)ow * oh;
   state.SetItemsProcessed(state.iterations() * px);
+  state.counters["px_per_code"] = s.pixelsPerCode;
   state.SetLabel(kShapes[shape].name);
 }
 
@@ -192,17 +292,17 @@ void BM_CursorCycle(benchmark::State& state) {
 }
 
 void DrawArgs(benchmark::internal::Benchmark* b) {
-  for (int shape = 0; shape < 4; ++shape)
+  for (int shape = 0; shape < kShapeCount; ++shape)
     for (int n : {0, 1, 3})
       for (int remap : {0, 1})
         for (int clipped : {0, 1}) b->Args({shape, n, remap, clipped});
 }
 void CopyArgs(benchmark::internal::Benchmark* b) {
-  for (int shape = 0; shape < 4; ++shape)
+  for (int shape = 0; shape < kShapeCount; ++shape)
     for (int n : {0, 1, 3}) b->Args({shape, n});
 }
 void SdlArgs(benchmark::internal::Benchmark* b) {
-  for (int shape = 0; shape < 4; ++shape)
+  for (int shape = 0; shape < kShapeCount; ++shape)
     for (int clipped : {0, 1}) b->Args({shape, clipped});
 }
 
