@@ -1,0 +1,123 @@
+// A whole program on the engine with the sprite cursor the way the launcher sets it up: it loads
+// the data palette, composes a screen in the work port and shows it, puts the sprite cursor on
+// (copy of the old and new rectangles, drawn into the work port, shown in the screen port) and
+// then pumps, redrawing the cursor on every pass, until Escape, until $CURSOR_APP_RELEASE exists
+// or for the number of seconds on its command line (30 when none is given). It writes
+// $CURSOR_APP_READY once the cursor is on.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Core/anim/CAnimEng.h"
+#include "Core/display/Coregraf.h"
+#include "Core/display/Port.h"
+#include "Core/platform/AppHooks.h"
+#include "Core/platform/CCoreMem.h"
+#include "Core/platform/CoreInit.h"
+#include "Core/platform/CoreWndProc.h"
+#include "Core/platform/Corebeg.h"
+#include "Core/platform/Corefile.h"
+#include "Core/platform/Corerout.h"
+#include "Core/sprites/corecur.h"
+#include "Windows.h"
+#include "Scene.h"
+
+// X and the SDL video driver keep some allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libX11\nleak:libxcb\nleak:libSDL2\nleak:libdbus\nleak:libGLX\nleak:libGL\n"
+         "leak:libEGL\nleak:dri\nleak:libLLVM\nleak:libXi\nleak:libXext\nleak:libXrandr\n"
+         "leak:libXcursor\n";
+}
+
+namespace {
+
+void Compose() {
+  for (const cursorscene::Fill& f : cursorscene::kFills) {
+    Rect16 r{f.left, f.top, f.right, f.bottom};
+    PortFillRect(&WorkPort, &r, f.colour);
+  }
+  BitBlit(&ScreenPort, 0, 0, ScreenWidth, ScreenHeight, &WorkPort, 0, 0);
+}
+
+// Ends the program through the pump with the given quit code.
+[[noreturn]] void Quit(int code) {
+  PostQuitMessage(code);
+  for (;;) CorePumpMessage();
+}
+
+int32_t CursorMain() {
+  char path[3 * CORE_PATH_BUFFER];
+  std::snprintf(path, sizeof path, "%s%s%s", DataDrive, DataRoot, DataPaletteName);
+  if (!LoadPalFile(path, GamePalette)) Quit(5);
+  ApplyPalette(GamePalette);
+  Compose();
+  if (gCursorCount < 1) Quit(4);
+
+  CursorUpdateMode = 0;
+  CursorSetPorts(&WorkPort, &ScreenPort);
+  CursorSpriteOn(0);
+  CursorForceRedraw();
+
+  const char* ready = std::getenv("CURSOR_APP_READY");
+  const char* release = std::getenv("CURSOR_APP_RELEASE");
+  if (ready) std::filesystem::create_directories(ready);
+  const long seconds = CommandLine[0] ? std::strtol(CommandLine, nullptr, 10) : 30;
+  const DWORD start = timeGetTime();
+  while (KeyCode != 8 && !(release && std::filesystem::exists(release)) &&
+         timeGetTime() - start < static_cast<DWORD>(seconds) * 1000u) {
+    CorePumpMessage();
+    CursorForceRedraw();
+    CursorEraseDeferred();
+    // About a hundred passes a second, each presenting (and capturing) a frame.
+    Sleep(10);
+  }
+  Quit(KeyCode == 8 ? 3 : 0);
+}
+
+}  // namespace
+
+char AppTitle[24] = "Cursor Application";
+char DataRoot[256] = "\\CursorData\\";
+static uint8_t gRegion1[16], gRegion2[16], gRegion3[16];
+void* MMRegionAddresses[4] = {nullptr, gRegion1, gRegion2, gRegion3};
+int32_t MMRegionSizes[4] = {0, 16, 16, 16};
+int32_t MMChunkSizes[4] = {0, 4, 4, 4};
+Rect16 PortSizeTable[PORT_SIZE_COUNT] = {
+    {0, 0, 640, 480}, {0, 0, 640, 480}, {0, 0, 640, 480},
+    {0, 0, 640, 480}, {0, 0, 640, 480}, {0, 0, 640, 480},
+};
+const char* PictureNames[26] = {nullptr};
+const char* ChrFontFileNames[6] = {nullptr};
+const char* ObjectFileNames[4] = {nullptr};
+int32_t SpriteSlotSizes[40] = {0};
+char DataPaletteName[16] = "GWING.pal";
+int32_t CursorCount = 2;
+int16_t CursorTable[2] = {0, 1};
+const char* AppClassName = "CursorAppClass";
+
+int32_t AppEarlyInit() { return 1; }
+int32_t AppRegisterClass(WNDCLASSA* windowClass, WNDPROC windowProc, HINSTANCE instance) {
+  *windowClass = WNDCLASSA{};
+  windowClass->style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC;
+  windowClass->lpfnWndProc = windowProc;
+  windowClass->hInstance = instance;
+  windowClass->hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  windowClass->lpszClassName = AppClassName;
+  return 1;
+}
+HWND AppCreateWindow(HINSTANCE instance, int width, int height) {
+  return CreateWindowExA(0, AppClassName, AppTitle, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
+                         width, height, nullptr, nullptr, instance, nullptr);
+}
+int32_t AppAfterCreateWindow() { return 1; }
+HACCEL AppGetAccelerators(HINSTANCE) { return nullptr; }
+int32_t AppMain() { return CursorMain(); }
+int32_t AppWindowMessageFilter(HWND, UINT, WPARAM, LPARAM, int32_t*, LRESULT*) { return 0; }
+int32_t AppPausedMessageFilter() { return 0; }
+int32_t AppExit() {
+  AnimEngineDestroy();
+  return MMDestroyManager();
+}
+int32_t AppSpareHook0() { return 0; }
+int32_t AppSpareHook1() { return 1; }
