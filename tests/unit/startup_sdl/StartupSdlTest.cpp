@@ -315,11 +315,11 @@ TEST_F(StartupSdl, SpriteCursorFollowsThePointerOverTheComposedScreen) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_TRUE(std::filesystem::exists(dir_.Sub("ready"))) << testsupport::ReadHostFile(dir_.Sub("run.log"));
 
-  // Display points the pointer visits: open ground, over boxes and band edges, and partly off
-  // the left and bottom edges, where the cursor is clipped.
+  // Display points the pointer visits: open ground, over boxes and band edges, and near the
+  // corners, where the cursor is clipped by the left and bottom, then the top and right edges.
   struct Move {
     int x, y;
-  } const moves[] = {{100, 100}, {321, 200}, {500, 260}, {3, 470}, {633, 5}, {420, 400}};
+  } const moves[] = {{100, 100}, {321, 200}, {500, 260}, {3, 476}, {636, 3}, {420, 400}};
   Display* d = Xvfb::Get().dpy();
   for (const Move& m : moves) {
     // One window pixel inside the display pixel, so that the scale's rounding is seen.
