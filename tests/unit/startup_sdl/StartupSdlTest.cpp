@@ -90,6 +90,9 @@ class Xvfb {
       return;
     }
     name_ = ":" + std::to_string(std::atoi(buf));
+    // A window listed a moment ago may be gone when it is asked about (SDL makes and drops
+    // windows of its own while it starts): the call then fails and the search goes on.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     dpy_ = XOpenDisplay(name_.c_str());
     if (!dpy_) why_ = "cannot connect to Xvfb on " + name_;
   }
