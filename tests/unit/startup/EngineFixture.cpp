@@ -65,11 +65,11 @@ void EngineTest::TearDown() {
   w32::SetBackend(nullptr);
 }
 
-void EngineTest::UseMachine(const MachineSpec& spec) {
-  std::string ini = "[drives]\nC = fixed c\nD = fixed d\n[display]\ndesktop = " + spec.desktop +
+void EngineTest::UseMachine(const MachineSpec& m) {
+  std::string ini = "[drives]\nC = fixed c\nD = fixed d\n[display]\ndesktop = " + m.desktop +
                     "\nmodes = 640x480x8 800x600x8 1024x768x8\nscale = 1\n[system]\nplatform = " +
-                    spec.platform + "\n";
-  if (!spec.cdTracks.empty()) ini += "[cdaudio]\ntracks = " + spec.cdTracks + "\n";
+                    m.platform + "\n";
+  if (!m.cdTracks.empty()) ini += "[cdaudio]\ntracks = " + m.cdTracks + "\n";
   ASSERT_TRUE(testsupport::WriteHostFile(dir_.Sub("machine.ini"), ini));
   w32::MachineUse(dir_.path());
   w32::MachineReload();

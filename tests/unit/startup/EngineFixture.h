@@ -25,7 +25,7 @@ class EngineTest : public ::testing::Test {
   void TearDown() override;
 
   // Rewrites machine.ini (drives C and D, fixed, in the folders c and d) and reloads it.
-  void UseMachine(const MachineSpec& spec);
+  void UseMachine(const MachineSpec& m);
   // Runs f; the exit status when it ended the process, else -1.
   static long long Run(const std::function<void()>& f);
   // CoreInit with the test application; the exit status when it ended the process, else -1.
