@@ -16,15 +16,15 @@ int32_t AppSetDisplayMode(int16_t mode) {
   }
   if (width) {
     if (SetDisplayMode8(width, height, 8) != DISP_CHANGE_SUCCESSFUL) return 0;
-    DisplayWidth = (int16_t)width;
-    DisplayHeight = (int16_t)height;
+    ScreenWidth = (int16_t)width;
+    ScreenHeight = (int16_t)height;
   }
   RECT client{};
   GetClientRect(MainWindow, &client);
   const int16_t w = (int16_t)client.right, h = (int16_t)client.bottom;
   const Rect16 r{0, 0, w, h};
-  CoreClientRect = r;
-  CorePictureRect = r;
+  ScreenRect = r;
+  PictureRect = r;
   ScreenPort.width = w;
   ScreenPort.height = h;
   ScreenPort.rect = r;

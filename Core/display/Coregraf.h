@@ -188,14 +188,11 @@ char* TextFormat(const char* text);
 
 // ---------------------------------------------------------------- display mode
 
-// 0, 0, client width, client height; set by engine start-up and the display-mode hook.
-extern Rect16 CoreClientRect;
-extern Rect16 CorePictureRect;
-// The display's size and depth: read from the desktop by engine start-up, the size updated by the
-// display-mode hook after a change.
-extern int16_t DisplayWidth;
-extern int16_t DisplayHeight;
-extern int16_t DisplayBits;
+// The rectangle with which pictures are copied between ports: 0, 0, 640, 480 until start-up sets
+// it, like ScreenRect, to the client area; the display-mode hook sets both again.
+extern Rect16 PictureRect;
+// The display's depth: of the desktop, then of the main window's device context.
+extern int16_t DisplayBitsPerPixel;
 
 // The record SetDisplayMode8 hands to Windows: zeros but for its size, the three fields' flags,
 // width, height and bits.

@@ -4,11 +4,8 @@
 
 #include "Core/display/Coregraf.h"
 
-Rect16 CoreClientRect;
-Rect16 CorePictureRect;
-int16_t DisplayWidth;
-int16_t DisplayHeight;
-int16_t DisplayBits;
+Rect16 PictureRect = {0, 0, 640, 480};
+int16_t DisplayBitsPerPixel;
 
 namespace {
 

@@ -85,7 +85,7 @@ void DeleteScreenPalette() {
 
 // Reads the depth of a device context.
 void ReadDepth(HDC dc) {
-  DisplayBits = static_cast<int16_t>(GetDeviceCaps(dc, BITSPIXEL));
+  DisplayBitsPerPixel = static_cast<int16_t>(GetDeviceCaps(dc, BITSPIXEL));
   DisplayPlanes = static_cast<int16_t>(GetDeviceCaps(dc, PLANES));
 }
 
@@ -95,8 +95,7 @@ void SetClientRects() {
   const int16_t w = static_cast<int16_t>(client.right), h = static_cast<int16_t>(client.bottom);
   const Rect16 r{0, 0, w, h};
   ScreenRect = r;
-  CoreClientRect = r;
-  CorePictureRect = r;
+  PictureRect = r;
   ScreenPort.rect = r;
   WorkPort.rect = r;
   ScreenPort.width = w;
@@ -241,9 +240,7 @@ void CoreInit(HINSTANCE instance, HINSTANCE previousInstance) {
   ScreenWidth = static_cast<int16_t>(GetDeviceCaps(dc, HORZRES));
   ScreenHeight = static_cast<int16_t>(GetDeviceCaps(dc, VERTRES));
   ReleaseDC(desktop, dc);
-  DisplayWidth = ScreenWidth;
-  DisplayHeight = ScreenHeight;
-  if (DisplayBits != 8 || DisplayPlanes != 1) {
+  if (DisplayBitsPerPixel != 8 || DisplayPlanes != 1) {
     MessageBoxA(MainWindow, "This application must be run in 256 color mode!", "Error!", MB_ICONERROR);
     ExitProcess(1);
   }

@@ -70,9 +70,9 @@ TEST_F(DisplayTest, AppSetDisplayModeSwitchesAndFitsThePorts) {
   ShowWindow(MainWindow, SW_SHOWMAXIMIZED);
   EXPECT_EQ(AppSetDisplayMode(2), 1);
   EXPECT_EQ(CurrentWidth(), 800);
-  EXPECT_EQ(DisplayWidth, 800);
-  EXPECT_EQ(DisplayHeight, 600);
-  for (const Rect16& r : {CoreClientRect, CorePictureRect, ScreenPort.rect, WorkPort.rect}) {
+  EXPECT_EQ(ScreenWidth, 800);
+  EXPECT_EQ(ScreenHeight, 600);
+  for (const Rect16& r : {ScreenRect, PictureRect, ScreenPort.rect, WorkPort.rect}) {
     EXPECT_EQ(r.right, 800);
     EXPECT_EQ(r.bottom, 600);
   }
@@ -82,27 +82,28 @@ TEST_F(DisplayTest, AppSetDisplayModeSwitchesAndFitsThePorts) {
 }
 
 TEST_F(DisplayTest, AppSetDisplayModeWithAnotherModeOnlyRereadsTheClientArea) {
-  DisplayWidth = 640;
+  ScreenWidth = 640;
   SetWindowPos(MainWindow, nullptr, 0, 0, 500, 300, SWP_NOZORDER);
   EXPECT_EQ(AppSetDisplayMode(9), 1);
   EXPECT_EQ(CurrentWidth(), 640);
-  EXPECT_EQ(DisplayWidth, 640);
+  EXPECT_EQ(ScreenWidth, 640);
   EXPECT_EQ(ScreenPort.width, 500);
   EXPECT_EQ(WorkPort.height, 300);
-  EXPECT_EQ(CoreClientRect.right, 500);
+  EXPECT_EQ(ScreenRect.right, 500);
+  EXPECT_EQ(PictureRect.bottom, 300);
 }
 
 TEST_F(DisplayTest, AFailedChangeLeavesEverySizeAsItWas) {
-  DisplayWidth = 640;
-  DisplayHeight = 480;
-  CoreClientRect = CorePictureRect = Rect16{0, 0, 640, 480};
+  ScreenWidth = 640;
+  ScreenHeight = 480;
+  ScreenRect = PictureRect = Rect16{0, 0, 640, 480};
   SetWindowPos(MainWindow, nullptr, 0, 0, 500, 300, SWP_NOZORDER);
   w32::TestForceDisplayChange(DISP_CHANGE_BADPARAM, 1);
   EXPECT_EQ(AppSetDisplayMode(3), 0);
-  EXPECT_EQ(DisplayWidth, 640);
-  EXPECT_EQ(DisplayHeight, 480);
-  EXPECT_EQ(CoreClientRect.right, 640);
-  EXPECT_EQ(CorePictureRect.bottom, 480);
+  EXPECT_EQ(ScreenWidth, 640);
+  EXPECT_EQ(ScreenHeight, 480);
+  EXPECT_EQ(ScreenRect.right, 640);
+  EXPECT_EQ(PictureRect.bottom, 480);
   EXPECT_EQ(ScreenPort.width, 640);
   EXPECT_EQ(WorkPort.width, 640);
 }

@@ -47,7 +47,7 @@ void EngineTest::SetUp() {
   gSoundEngine = nullptr;
   InstanceMutex = nullptr;
   ScreenWidth = ScreenHeight = 0;
-  DisplayBits = DisplayPlanes = 0;
+  DisplayBitsPerPixel = DisplayPlanes = 0;
   for (HCURSOR& c : CursorHandles) c = nullptr;
   snprintf(DataRoot, sizeof DataRoot, "%s", "\\TestData\\");
   DataDrive[0] = 0;
