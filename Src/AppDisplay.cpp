@@ -19,20 +19,7 @@ int32_t AppSetDisplayMode(int16_t mode) {
     ScreenWidth = (int16_t)width;
     ScreenHeight = (int16_t)height;
   }
-  RECT client{};
-  GetClientRect(MainWindow, &client);
-  const int16_t w = (int16_t)client.right, h = (int16_t)client.bottom;
-  const Rect16 r{0, 0, w, h};
-  ScreenRect = r;
-  PictureRect = r;
-  ScreenPort.width = w;
-  ScreenPort.height = h;
-  ScreenPort.rect = r;
-  // The work port keeps its bitmap: it never grows past the size it was made with.
-  const Rect16 made = PortSizeTable[PORT_SIZE_WORK];
-  WorkPort.width = w < made.right ? w : made.right;
-  WorkPort.height = h < made.bottom ? h : made.bottom;
-  WorkPort.rect = Rect16{0, 0, WorkPort.width, WorkPort.height};
+  CoreFitPortsToClient();
   UpdateWindow(MainWindow);
   return 1;
 }

@@ -89,21 +89,6 @@ void ReadDepth(HDC dc) {
   DisplayPlanes = static_cast<int16_t>(GetDeviceCaps(dc, PLANES));
 }
 
-void SetClientRects() {
-  RECT client{};
-  GetClientRect(MainWindow, &client);
-  const int16_t w = static_cast<int16_t>(client.right), h = static_cast<int16_t>(client.bottom);
-  const Rect16 r{0, 0, w, h};
-  ScreenRect = r;
-  PictureRect = r;
-  ScreenPort.rect = r;
-  WorkPort.rect = r;
-  ScreenPort.width = w;
-  ScreenPort.height = h;
-  WorkPort.width = w;
-  WorkPort.height = h;
-}
-
 void LoadCursors() {
   int16_t count = static_cast<int16_t>(CursorCount);
   if (count > CORE_CURSOR_SLOTS) count = CORE_CURSOR_SLOTS;
@@ -122,6 +107,23 @@ void LoadCursors() {
 }
 
 }  // namespace
+
+void CoreFitPortsToClient() {
+  RECT client{};
+  GetClientRect(MainWindow, &client);
+  const int16_t w = static_cast<int16_t>(client.right), h = static_cast<int16_t>(client.bottom);
+  const Rect16 r{0, 0, w, h};
+  ScreenRect = r;
+  PictureRect = r;
+  ScreenPort.rect = r;
+  ScreenPort.width = w;
+  ScreenPort.height = h;
+  // The work port keeps its bitmap and pitch: it never grows past the size it was made with.
+  const Rect16 made = PortSizeTable[PORT_SIZE_WORK];
+  WorkPort.width = w < made.right ? w : made.right;
+  WorkPort.height = h < made.bottom ? h : made.bottom;
+  WorkPort.rect = Rect16{0, 0, WorkPort.width, WorkPort.height};
+}
 
 void CoreEmptyHook() {}
 
@@ -258,7 +260,7 @@ void CoreInit(HINSTANCE instance, HINSTANCE previousInstance) {
   CoreCentreWindow();
   ShowWindow(MainWindow, SW_SHOWMAXIMIZED);
   UpdateWindow(MainWindow);
-  SetClientRects();
+  CoreFitPortsToClient();
 
   gCDDevice = CDAudioOpen();
   LoadCursors();

@@ -36,6 +36,10 @@ struct WorkBufferSpec {
 };
 extern const WorkBufferSpec kWorkBufferTable[WORK_BUFFER_COUNT];
 
+// Reads the main window's client area into ScreenRect, PictureRect and the screen and work ports
+// rectangles and sizes (the work port no larger than its bitmap).
+void CoreFitPortsToClient();
+
 // 1 while CoreExit releases the engine.
 extern int16_t CoreExiting;
 

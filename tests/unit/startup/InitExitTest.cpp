@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Core/display/Coregraf.h"
+#include "Core/platform/AppHooks.h"
 #include "Core/platform/CoreInit.h"
 #include "Core/platform/CoreWndProc.h"
 #include "Core/platform/Corebeg.h"
@@ -73,8 +74,14 @@ TEST_F(EngineTest, InitBringsTheEngineUpInItsFixedOrder) {
   GetClientRect(MainWindow, &client);
   EXPECT_EQ(ScreenRect.right, client.right);
   EXPECT_EQ(ScreenRect.bottom, client.bottom);
-  EXPECT_EQ(WorkPort.width, client.right);
+  EXPECT_EQ(ScreenPort.width, client.right);
   EXPECT_EQ(ScreenPort.height, client.bottom);
+  // The test application's work bitmap is 640 x 480 on an 800 x 600 desktop: the work port takes
+  // the client area only as far as its bitmap reaches.
+  ASSERT_GT(client.right, PortSizeTable[PORT_SIZE_WORK].right);
+  EXPECT_EQ(WorkPort.width, PortSizeTable[PORT_SIZE_WORK].right);
+  EXPECT_EQ(WorkPort.height, PortSizeTable[PORT_SIZE_WORK].bottom);
+  EXPECT_EQ(WorkPort.pitch, PortSizeTable[PORT_SIZE_WORK].right);
   EXPECT_TRUE(BoxTexts().empty());
 }
 
