@@ -3,9 +3,6 @@
 // coordinates.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +15,7 @@
 #include "backend/Screen.h"
 #include "backend/sdl/SdlBackend.h"
 #include "support/Support.h"
+#include "support/Xvfb.h"
 
 // X and the SDL video driver keep some allocations for the life of the process. The test holds
 // SDL's video open itself (see Xvfb), so the libraries SDL loads stay loaded and their leftovers
@@ -31,64 +29,33 @@ namespace {
 
 constexpr int kScale = 2;
 
-// One Xvfb for the whole program, on a display it picks itself.
+// The test's Xvfb with SDL's video started on it, held open for the whole run.
 class Xvfb {
  public:
   static Xvfb& Get() {
     static Xvfb x;
     return x;
   }
-  bool ok() const { return display_ >= 0; }
+  bool ok() const { return ok_; }
   const std::string& why() const { return why_; }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
 
  private:
   Xvfb() {
-    std::string exe;
-    for (const char* d : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb", "/bin/Xvfb"})
-      if (access(d, X_OK) == 0) exe = d;
-    if (exe.empty()) {
-      why_ = "Xvfb is not installed";
+    testsupport::Xvfb& server = testsupport::Xvfb::Get();
+    if (!server.ok()) {
+      why_ = server.why();
       return;
     }
-    int fds[2];
-    if (pipe(fds) != 0) {
-      why_ = "no pipe";
-      return;
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      execl(exe.c_str(), exe.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-            "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char buf[16] = {};
-    ssize_t n = 0, got;
-    while (n < static_cast<ssize_t>(sizeof buf) - 1 && (got = read(fds[0], buf + n, 1)) == 1 && buf[n] != '\n') ++n;
-    close(fds[0]);
-    if (n == 0) {
-      why_ = "Xvfb did not start";
-      return;
-    }
-    display_ = std::atoi(buf);
-    setenv("DISPLAY", (":" + std::to_string(display_)).c_str(), 1);
+    setenv("DISPLAY", server.name().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);  // exact pixels to read back
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       why_ = std::string("SDL video does not start: ") + SDL_GetError();
-      display_ = -1;
+      return;
     }
+    ok_ = true;
   }
-  pid_t pid_ = -1;
-  int display_ = -1;
+  bool ok_ = false;
   std::string why_;
 };
 

@@ -20,6 +20,7 @@
 #include "app/Scene.h"
 #include "backend/Screen.h"
 #include "support/Support.h"
+#include "support/Xvfb.h"
 #include "support/sprites/SpriteFixtures.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the names above.
@@ -39,7 +40,7 @@ namespace cs = cursorscene;
 constexpr int kWindowWidth = cs::kWidth * cs::kScale;
 constexpr int kWindowHeight = cs::kHeight * cs::kScale;
 
-// One Xvfb for the whole program, on a display it picks itself, and a connection to it.
+// The test's Xvfb and a connection to it.
 class Xvfb {
  public:
   static Xvfb& Get() {
@@ -52,51 +53,22 @@ class Xvfb {
   Display* dpy() const { return dpy_; }
   ~Xvfb() {
     if (dpy_) XCloseDisplay(dpy_);
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
   }
 
  private:
   Xvfb() {
-    std::string exe;
-    for (const char* d : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb", "/bin/Xvfb"})
-      if (access(d, X_OK) == 0) exe = d;
-    if (exe.empty()) {
-      why_ = "Xvfb is not installed";
+    testsupport::Xvfb& server = testsupport::Xvfb::Get("1600x1200x24");
+    if (!server.ok()) {
+      why_ = server.why();
       return;
     }
-    int fds[2];
-    if (pipe(fds) != 0) {
-      why_ = "no pipe";
-      return;
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      execl(exe.c_str(), exe.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24",
-            "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char buf[16] = {};
-    ssize_t n = 0;
-    while (n < static_cast<ssize_t>(sizeof buf) - 1 && read(fds[0], buf + n, 1) == 1 && buf[n] != '\n') ++n;
-    close(fds[0]);
-    if (n == 0) {
-      why_ = "Xvfb did not start";
-      return;
-    }
-    name_ = ":" + std::to_string(std::atoi(buf));
+    name_ = server.name();
     // A window listed a moment ago may be gone when it is asked about (SDL makes and drops
     // windows of its own while it starts): the call then fails and the search goes on.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     dpy_ = XOpenDisplay(name_.c_str());
     if (!dpy_) why_ = "cannot connect to Xvfb on " + name_;
   }
-  pid_t pid_ = -1;
   Display* dpy_ = nullptr;
   std::string name_;
   std::string why_;
