@@ -1,5 +1,7 @@
 #include "Support.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,9 +10,38 @@
 namespace fs = std::filesystem;
 
 namespace testsupport {
+namespace {
+
+// Every temporary folder of a test program lies under one root that the first process makes and
+// removes when it exits. Processes it starts (death tests re-run the program, child programs)
+// inherit the root through the environment, so what they leave behind when they end without
+// unwinding goes with it.
+const std::string& TempRoot() {
+  // Never destroyed: the exit handler below still needs it after static destructors ran.
+  static const std::string* root = [] {
+    const char* inherited = std::getenv("GWINGL_TEST_TMP_ROOT");
+    std::error_code ec;
+    if (inherited && *inherited && fs::is_directory(inherited, ec)) return new std::string(inherited);
+    std::string tmpl = (fs::temp_directory_path() / "gwingl-test-XXXXXX").string();
+    char* made = ::mkdtemp(tmpl.data());
+    if (!made) return new std::string(fs::temp_directory_path().string());
+    ::setenv("GWINGL_TEST_TMP_ROOT", made, 1);
+    static const pid_t owner = ::getpid();
+    std::atexit([] {
+      // A forked child that exits through exit() must not take the owner's folders with it.
+      if (::getpid() != owner) return;
+      std::error_code e;
+      fs::remove_all(TempRoot(), e);
+    });
+    return new std::string(made);
+  }();
+  return *root;
+}
+
+}  // namespace
 
 TempDir::TempDir() {
-  std::string tmpl = (fs::temp_directory_path() / "gwingl-test-XXXXXX").string();
+  std::string tmpl = (fs::path(TempRoot()) / "dir-XXXXXX").string();
   char* made = ::mkdtemp(tmpl.data());
   path_ = made ? made : "";
 }
