@@ -193,8 +193,9 @@ int ArchLoadBuffer(const char* path, void** buffer, int32_t* size) {
 
 namespace {
 
-// Reads the whole input file into a new block; null (reported) when it cannot. size is noted.
-void* ReadInputFile(int32_t* size) {
+// Reads the whole input file into a new block; null (reported) when it cannot. size is noted,
+// and with noteSize also kept in ArchTestSize before the buffer is taken.
+void* ReadInputFile(int32_t* size, bool noteSize) {
   OFSTRUCT of;
   memset(&of, 0, sizeof of);
   const HFILE in = OpenFile(ArchTestFileName, &of, OF_READ);
@@ -204,6 +205,7 @@ void* ReadInputFile(int32_t* size) {
   }
   *size = OpenFileSize(in);
   Report("%s - File Size %d", ArchTestFileName, *size);
+  if (noteSize) ArchTestSize = *size;
   void* data = CORE_ALLOC_PTR(GMEM_FIXED, *size);
   if (!data) {
     Report("Unable to allocate input buffer of size %d", *size);
@@ -245,9 +247,8 @@ bool HaveInputName() {
 void ZlibUtilEncodeFile() {
   if (!HaveInputName()) return;
   int32_t size = 0;
-  void* data = ReadInputFile(&size);
+  void* data = ReadInputFile(&size, true);
   if (!data) return;
-  ArchTestSize = size;
   char input[sizeof ArchTestFileName];
   snprintf(input, sizeof input, "%s", ArchTestFileName);
   char outName[sizeof ArchTestFileName + 8];
@@ -270,7 +271,7 @@ void ZlibUtilEncodeFile() {
 void ZlibUtilEncodeBuffer() {
   if (!HaveInputName()) return;
   int32_t size = 0;
-  void* data = ReadInputFile(&size);
+  void* data = ReadInputFile(&size, false);
   if (!data) return;
   char input[sizeof ArchTestFileName];
   snprintf(input, sizeof input, "%s", ArchTestFileName);

@@ -183,6 +183,22 @@ TEST_F(Arch, TheTestToolsCompressAndRestoreAFile) {
   ZlibAppDecode();
   EXPECT_EQ(Get('C', "data.GZX"), data);
 
+  // The input size is noted before the buffer is taken: a failed allocation still records it,
+  // and the buffer variant does not note it at all.
+  Put('C', "small.bin", Pattern(120));
+  snprintf(ArchTestFileName, sizeof ArchTestFileName, "%s", "C:\\small.bin");
+  w32::TestClearShownBoxes();
+  w32::TestFailGlobalAllocNext(1);
+  ZlibUtilEncodeFile();
+  w32::TestResetGlobalAllocFailures();
+  EXPECT_EQ(ArchTestSize, 120);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"C:\\small.bin - File Size 120",
+                                                   "Unable to allocate input buffer of size 120"}));
+  snprintf(ArchTestFileName, sizeof ArchTestFileName, "%s", "C:\\data.bin.old");
+  Put('C', "data.bin.old", data.substr(0, 50));
+  ZlibUtilEncodeBuffer();
+  EXPECT_EQ(ArchTestSize, 120);
+
   Put('C', "buf.src", data);
   snprintf(ArchTestFileName, sizeof ArchTestFileName, "%s", "C:\\buf.src");
   ZlibUtilEncodeBuffer();
