@@ -18,7 +18,9 @@ class Arch : public platformtest::Machine {
     Put('C', rel, "");
     gzFile f = gzopen(Host('C', rel).c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    if (!bytes.empty()) ASSERT_EQ(gzwrite(f, bytes.data(), static_cast<unsigned>(bytes.size())), (int)bytes.size());
+    if (!bytes.empty()) {
+      ASSERT_EQ(gzwrite(f, bytes.data(), static_cast<unsigned>(bytes.size())), (int)bytes.size());
+    }
     ASSERT_EQ(gzclose(f), Z_OK);
   }
   // The decompressed content of a gzip file on drive C.
@@ -122,8 +124,11 @@ TEST_F(Arch, ReadBufferGrowsTheBlockAndHandsItBack) {
     EXPECT_EQ(ArchReadBuffer(&block, &size, in), c.result);
     ArchClose(in);
     EXPECT_EQ(size, c.size);
-    if (c.grows) EXPECT_GE(GlobalSize(GlobalHandle(block)), static_cast<SIZE_T>(c.length));
-    if (!c.grows) EXPECT_EQ(block, given);
+    if (c.grows) {
+      EXPECT_GE(GlobalSize(GlobalHandle(block)), static_cast<SIZE_T>(c.length));
+    } else {
+      EXPECT_EQ(block, given);
+    }
     EXPECT_EQ(std::string(static_cast<char*>(block), c.stored), data);
     EXPECT_EQ(GlobalFree(GlobalHandle(block)), nullptr);
   }
