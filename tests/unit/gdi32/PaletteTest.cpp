@@ -69,8 +69,9 @@ TEST_P(RealizeTest, ForegroundRealisationTakesEveryFreeSlot) {
     EXPECT_TRUE(SameRgb(sys[0], PALETTEENTRY{0, 0, 0, 0}));
     EXPECT_TRUE(SameRgb(sys[255], PALETTEENTRY{255, 255, 255, 0}));
   }
-  if (c.use == SYSPAL_STATIC)
+  if (c.use == SYSPAL_STATIC) {
     for (int i : {0, 9, 246, 255}) EXPECT_TRUE(IsStatic(sys[i], i)) << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Uses, RealizeTest,
@@ -97,7 +98,9 @@ TEST_F(PaletteTest, AnimateChangesReservedEntriesOfTheSystemPaletteAtOnce) {
   EXPECT_TRUE(SameRgb(sys[255], PALETTEENTRY{255, 255, 255, 0}));
   EXPECT_TRUE(SameRgb(sys[plain], Colour(plain, 1))) << "an entry without PC_RESERVED stays";
   for (int i = 1; i < 255; ++i)
-    if (i != plain) EXPECT_TRUE(SameRgb(sys[i], next[i])) << i;
+    if (i != plain) {
+      EXPECT_TRUE(SameRgb(sys[i], next[i])) << i;
+    }
   EXPECT_EQ(effects.Of("palette").size(), 1u);
 
   // The logical palette keeps the new colours of its reserved entries only.

@@ -86,7 +86,9 @@ TEST_F(SpriteFontTest, DefinitionsLoadAsTheirCommandsSay) {
       EXPECT_EQ(0, memcmp(g, rec.data(), 16)) << c.name;
       EXPECT_EQ(0, memcmp(SpriteBody(g), rec.data() + 24, rec.size() - 24)) << c.name;
     }
-    if (!c.glyphs.empty()) EXPECT_GE(needed, (int32_t)sizeof(SpriteFont)) << c.name;
+    if (!c.glyphs.empty()) {
+      EXPECT_GE(needed, (int32_t)sizeof(SpriteFont)) << c.name;
+    }
     EXPECT_EQ(gSpriteBanksOpen, 0) << c.name;
   }
 }

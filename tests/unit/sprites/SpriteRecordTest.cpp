@@ -93,7 +93,9 @@ TEST(SpriteCompressor, RandomRowsRoundTripWithinTheBound) {
     while (*b) {
       const uint8_t code = *b++;
       if (code < 0x80) {
-        if (code < 3) ASSERT_TRUE(code == 1 && col == width - 1) << "trial " << trial;
+        if (code < 3) {
+          ASSERT_TRUE(code == 1 && col == width - 1) << "trial " << trial;
+        }
         col += code;
         b++;
       } else if (code == 0x80) {

@@ -118,7 +118,7 @@ TEST_F(EngineTest, RefusalsShowTheirTextAndEndWithStatusOne) {
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.name);
-    UseMachine(MachineSpec{c.desktop});
+    UseMachine(MachineSpec{c.desktop, "9x", ""});
     w32::TestResetWindows();
     w32::TestResetScreen();
     w32::TestClearShownBoxes();
@@ -187,7 +187,7 @@ TEST_F(EngineTest, WindowsNtGetsTheFiftyMillisecondTimer) {
   const Case cases[] = {{"nt", 25, 35}, {"9x", 95, 115}, {"win32s", 95, 115}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.platform);
-    UseMachine(MachineSpec{"640x480x8", c.platform});
+    UseMachine(MachineSpec{"640x480x8", c.platform, ""});
     w32::TestResetWindows();
     ASSERT_EQ(Init(), -1);
     MSG m;
