@@ -76,10 +76,12 @@ TEST_F(CycleTest, TimingBySpeedAndChanceWithAFixedRandomSource) {
     std::vector<bool> got;
     for (int i = 0; i < 40; ++i) got.push_back(Step());
     EXPECT_EQ(got, want);
-    if (c.chance == 100 && c.speed == 3)
+    if (c.chance == 100 && c.speed == 3) {
       for (int i = 0; i < 40; ++i) EXPECT_EQ(got[i], (i + 1) % 3 == 0) << i;
-    if (c.chance == 0 || c.speed <= 1)
+    }
+    if (c.chance == 0 || c.speed <= 1) {
       for (bool r : got) EXPECT_TRUE(r);
+    }
   }
 }
 

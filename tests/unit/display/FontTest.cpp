@@ -140,8 +140,11 @@ TEST_F(FontTest, GlyphsStayInsideTheClipAndThePort) {
   ChrFontDrawText(&p, "MMMM", 6, 5, 1, 0);
   ChrFontDrawText(&p, "MM", -3, -2, 1, 0);
   for (int y = 0; y < 12; ++y)
-    for (int x = 0; x < 16; ++x)
-      if (x >= 10 || y >= 10) ASSERT_EQ(mem[(size_t)y * 16 + x], 0xEE) << x << "," << y;
+    for (int x = 0; x < 16; ++x) {
+      if (x >= 10 || y >= 10) {
+        ASSERT_EQ(mem[(size_t)y * 16 + x], 0xEE) << x << "," << y;
+      }
+    }
   for (size_t i = 16 * 12; i < mem.size(); ++i) ASSERT_EQ(mem[i], 0xEE);
 }
 
