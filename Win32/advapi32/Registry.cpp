@@ -387,18 +387,27 @@ LONG OpenOrCreate(HKEY hKey, const char* sub, REGSAM sam, bool create, PHKEY out
 
 using namespace w32;
 
-LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult) {
-  return OpenOrCreate(hKey, lpSubKey, samDesired, false, phkResult, nullptr);
-}
+namespace {
 
-LONG RegOpenKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult) {
+// The old-style calls: an empty sub key gives back the key itself, as long as it resolves.
+LONG OpenOrCreateOldStyle(HKEY hKey, LPCSTR lpSubKey, bool create, PHKEY phkResult) {
   if (phkResult && (!lpSubKey || !*lpSubKey)) {
     Where w;
     LONG rc = Resolve(hKey, w);
     if (rc == ERROR_SUCCESS) *phkResult = hKey;
     return rc;
   }
-  return OpenOrCreate(hKey, lpSubKey, MAXIMUM_ALLOWED, false, phkResult, nullptr);
+  return OpenOrCreate(hKey, lpSubKey, MAXIMUM_ALLOWED, create, phkResult, nullptr);
+}
+
+}  // namespace
+
+LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult) {
+  return OpenOrCreate(hKey, lpSubKey, samDesired, false, phkResult, nullptr);
+}
+
+LONG RegOpenKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult) {
+  return OpenOrCreateOldStyle(hKey, lpSubKey, false, phkResult);
 }
 
 LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions,
@@ -408,13 +417,7 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, 
 }
 
 LONG RegCreateKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult) {
-  if (phkResult && (!lpSubKey || !*lpSubKey)) {
-    Where w;
-    LONG rc = Resolve(hKey, w);
-    if (rc == ERROR_SUCCESS) *phkResult = hKey;
-    return rc;
-  }
-  return OpenOrCreate(hKey, lpSubKey, MAXIMUM_ALLOWED, true, phkResult, nullptr);
+  return OpenOrCreateOldStyle(hKey, lpSubKey, true, phkResult);
 }
 
 LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
