@@ -11,7 +11,7 @@
 namespace soundtest {
 namespace {
 
-using Sink = SoundTest;
+using SoundSinks = SoundTest;
 
 // A back end whose clock the test moves and which has no sound device.
 class NoDeviceBackend : public w32::Backend {
@@ -28,7 +28,7 @@ class NoDeviceBackend : public w32::Backend {
   std::atomic<uint32_t> clock{5000};
 };
 
-TEST_F(Sink, WithoutADeviceANullSinkKeepsTimeWithTheClock) {
+TEST_F(SoundSinks, WithoutADeviceANullSinkKeepsTimeWithTheClock) {
   w32::TestSoundExact(8000);
   auto owned = std::make_unique<NoDeviceBackend>();
   NoDeviceBackend* backend = owned.get();
@@ -53,7 +53,7 @@ uint32_t LE32(const std::string& s, size_t at) {
          (static_cast<uint8_t>(s[at + 2]) << 16) | (static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24);
 }
 
-TEST_F(Sink, TheCaptureFileHoldsTheWholeMixAcrossOpenings) {
+TEST_F(SoundSinks, TheCaptureFileHoldsTheWholeMixAcrossOpenings) {
   w32::TestSoundExact(11025);
   std::string path = dir_.Sub("mix.wav");
   setenv("GWINGL_AUDIO_CAPTURE", path.c_str(), 1);
