@@ -188,13 +188,12 @@ void Device::CloseSink() {
 }
 
 void Device::NullSinkLoop(uint32_t start, uint32_t rate) {
-  Backend& clock = TheBackend();
   uint64_t fed = 0;
   std::vector<int16_t> scratch(2 * kNullSinkChunk);
   std::unique_lock<std::mutex> lk(nullLock_);
   while (!nullStop_) {
     lk.unlock();
-    uint64_t due = static_cast<uint64_t>(clock.Now() - start) * rate / 1000u;
+    uint64_t due = static_cast<uint64_t>(TheBackend().Now() - start) * rate / 1000u;
     while (fed < due) {
       int n = static_cast<int>(std::min<uint64_t>(due - fed, kNullSinkChunk));
       Render(scratch.data(), n);
