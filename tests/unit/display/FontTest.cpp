@@ -65,7 +65,7 @@ TEST_F(FontTest, AGeneratedFontDrawsTheExpectedPixels) {
   const auto glyphs = FontGlyphs(0);
   EXPECT_EQ(ChrFontHeight[0], 6);
   EXPECT_EQ(ChrFontHeight[4], 14);
-  EXPECT_EQ(ChrFontAdvance[0]['A'], glyphs['A'].width + 1);
+  EXPECT_EQ(ChrFontAdvance[0][(uint8_t)'A'], glyphs['A'].width + 1);
   const char* text = "Ab9 z";
   EXPECT_EQ(ChrFontDrawText(&WorkPort, text, 17, 33, 200, 0), 5);
   EXPECT_EQ(WorkPort.font, 0);
@@ -186,8 +186,8 @@ TEST_F(FontTest, BadFontsAreRefusedAndBadGlyphsDrawNothing) {
   WriteFont(1, "");
   ChrFontLoadAll();
   ASSERT_EQ(ChrFontCount, 1);
-  EXPECT_EQ(ChrFontAdvance[0]['b'], 0);
-  EXPECT_EQ(ChrFontAdvance[0]['c'], 0);
+  EXPECT_EQ(ChrFontAdvance[0][(uint8_t)'b'], 0);
+  EXPECT_EQ(ChrFontAdvance[0][(uint8_t)'c'], 0);
   EXPECT_EQ(ChrFontTextWidth("bc", 0), 0);
   PortClear(&WorkPort, 0);
   ChrFontDrawText(&WorkPort, "bcbc", 10, 10, 9, 0);

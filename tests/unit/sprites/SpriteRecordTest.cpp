@@ -6,7 +6,7 @@
 #include "Core/sprites/Sprite.h"
 #include "support/sprites/SpriteFixtures.h"
 
-namespace ts = testsupport::sprites;
+namespace ts = testsupport;
 
 TEST(SpriteRecord, ScaleTablesDivideEveryCountForEveryReduction) {
   InitSprites();
@@ -20,7 +20,7 @@ TEST(SpriteRecord, ScaleTablesDivideEveryCountForEveryReduction) {
 }
 
 TEST(SpriteRecord, BodyFollowsHeaderAndSaveAreaUsesBothPointerSlots) {
-  std::vector<uint8_t> rec = ts::MakeRecord({0x01, 0x05, 0x00}, 1, 1, 0, 0, 0, 0, true);
+  std::vector<uint8_t> rec = gwtools::MakeSpriteRecord({0x01, 0x05, 0x00}, 1, 1, 0, 0, 0, 0, true);
   ts::SpriteBuffer buf(rec, true);
   SpriteHeader* s = buf.get();
   EXPECT_EQ(SpriteBody(s), reinterpret_cast<uint8_t*>(s) + 24);
@@ -79,7 +79,7 @@ TEST(SpriteCompressor, RandomRowsRoundTripWithinTheBound) {
   for (int trial = 0; trial < 3000; ++trial) {
     const int width = 1 + (int)((seed = seed * 1103515245u + 12345u) >> 16) % 400;
     const uint8_t key = (uint8_t)(trial % 3 == 0 ? 0 : trial % 256);
-    ts::Picture pic = ts::RandomPicture(seed, width, 1, key, trial % 5 * 25);
+    gwtools::SpritePicture pic = gwtools::RandomSpritePicture(seed, width, 1, key, trial % 5 * 25);
     std::vector<uint8_t> out(2 * width + 1 + 16, 0xCC);
     const int n = SpriteCompressRow(pic.pixels.data(), out.data(), width, key);
     ASSERT_LE(n, 2 * width + 1);

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Core/sprites/SpriteFont.h"
-#include "FuzzCommon.h"
+#include "FuzzSupport.h"
 
 namespace {
 std::string GlyphBank() {
@@ -35,11 +35,11 @@ std::string GlyphBank() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool init = [] {
     InitSprites();
-    testsupport::WriteHostFile(FuzzDrive() + "/glyphs.spr", GlyphBank());
+    fuzzsupport::Put("glyphs.spr", GlyphBank());
     return true;
   }();
   (void)init;
-  testsupport::WriteHostFile(FuzzDrive() + "/font.fnt", std::string((const char*)data, size));
+  fuzzsupport::Put("font.fnt", std::string((const char*)data, size));
   static std::vector<uint8_t> block(1 << 16);
   static std::vector<uint8_t> pixels(64 * 16);
   SpriteFont* font = reinterpret_cast<SpriteFont*>(block.data());
