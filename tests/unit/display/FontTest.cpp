@@ -266,6 +266,41 @@ TEST_F(FontTest, LineRecordsFollowFontEscapes) {
   EXPECT_EQ(std::string(text), "ab ~2cd ef");       // the line's end byte is put back
 }
 
+// The record of a line holds the width measured up to the character that ended it, that
+// character included, whatever ended the line; the terminating 0 has no width.
+TEST_F(FontTest, LineRecordWidthsIncludeTheCharacterThatEndedTheLine) {
+  LoadGenerated();
+  auto adv = [](int font, const char* s) {
+    int w = 0;
+    for (; *s; ++s) w += ChrFontCharAdvance((int16_t)font, (uint8_t)*s);
+    return w;
+  };
+  ASSERT_GT(ChrFontCharAdvance(0, 13), 0);
+  ASSERT_GT(ChrFontCharAdvance(2, 13), 0);
+  const int overWide = adv(0, "ab c") - 1;  // the 'c' takes the line past the usable width
+  const struct {
+    const char* name;
+    const char* text;
+    int usable;
+    int width, length;
+  } cases[] = {
+      {"carriage return", "ab cd\ref", 300, adv(0, "ab cd\r"), 5},
+      {"carriage return after a font escape", "~2ab\rcd", 300, adv(2, "ab\r"), 4},
+      {"over-wide character", "ab cd", overWide, adv(0, "ab c"), 2},
+      {"terminating 0", "ab", 300, adv(0, "ab"), 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    char text[32];
+    snprintf(text, sizeof text, "%s", c.text);
+    LineRecord records[8];
+    const Rect16 r{0, 0, (int16_t)(c.usable + 4), 100};
+    ASSERT_GE(BuildLineRecords(text, records, &r, 0, 0), 1);
+    EXPECT_EQ(records[0].width, c.width);
+    EXPECT_EQ(records[0].length, c.length);
+  }
+}
+
 TEST(TextReplace, StaysInsideTheBuffer) {
   char b[16] = "one %s three";
   EXPECT_EQ(TextReplace(b, 16, 0, "%s", 2, nullptr, 0), 4);
