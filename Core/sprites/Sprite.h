@@ -56,6 +56,15 @@ extern uint8_t gScaleRem[kScaleRows][256];
 // Frees the bank slots and builds the scale tables. Always 1.
 int InitSprites();
 
+// 1 when a record held in `size` bytes (its header, in host order, and what follows) is what the
+// blitters take it for: a width and a height of at least 1, a body of bodySize bytes inside the
+// record, and in that body exactly `height` rows, each of at least one code and ended by
+// kRowEnd, every code's bytes inside the body, and the pixels of each row adding up to exactly
+// the width. The blitters rely on this and check nothing while they draw, so every reader that
+// brings records into memory checks each one once, here, and refuses it otherwise. Records made
+// by the compressor are valid by construction.
+int SpriteRecordValid(const SpriteHeader* s, int64_t size);
+
 // ---------------------------------------------------------------------------------------------
 // Sprite banks: a 32-byte header, an index of (offset, size) pairs, then the records.
 constexpr int kSpriteBankSlots = 8;

@@ -188,7 +188,19 @@ TEST_F(Cursor, FailedLoadsLeaveNoCursorsAndReportTheirStep) {
   };
   std::string badIndex = gwtools::BuildSpriteBank({gwtools::MakeSpriteRecord({0x01, 1, 0}, 1, 1)});
   gwtools::PutLe32(badIndex, 4, 1 << 20);  // the index lies past the end of the file
+  // A 16 x 16 cursor whose rows each cover 5080 pixels would run far past its save area and the
+  // port; one with a row too few would draw from beyond its body.
+  std::vector<uint8_t> wide, short_;
+  for (int r = 0; r < 16; ++r) {
+    for (int i = 0; i < 40; ++i) wide.insert(wide.end(), {0x7F, 9});
+    wide.push_back(0x00);
+    if (r < 15) short_.insert(short_.end(), {0x10, 9, 0x00});
+  }
   const Case cases[] = {
+      {"rows wider than the sprite",
+       gwtools::BuildSpriteBank({gwtools::MakeSpriteRecord(wide, 16, 16)}), "Can't load sprites"},
+      {"a row too few", gwtools::BuildSpriteBank({gwtools::MakeSpriteRecord(short_, 16, 16)}),
+       "Can't load sprites"},
       {"save area too small", bank, "Can't load sprites"},
       {"index unreadable", badIndex, "Index problem"},
       {"header short", std::string(10, '\0'), "Object not loaded"},

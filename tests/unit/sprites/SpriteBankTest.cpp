@@ -148,6 +148,11 @@ TEST_F(SpriteBank, CorruptBanksAreRefusedWithoutStrayAccess) {
       {"negative offset", [&](std::string& b) { gwtools::PutLe32(b, idx, -8); }, true},
       {"truncated records", [](std::string& b) { b.resize(b.size() - 3); }, true},
       {"total smaller than the records", [](std::string& b) { gwtools::PutLe32(b, 16, 30); }, true},
+      // The body of record 0 against its header: rows wider than the width, a row too few.
+      {"rows wider than the width", [&](std::string& b) { b[data + 4] = (char)(b[data + 4] - 1); },
+       true},
+      {"more rows than the body holds", [&](std::string& b) { b[data + 6] = (char)(b[data + 6] + 1); },
+       true},
   };
   for (const Case& c : cases) {
     std::string bank = good;

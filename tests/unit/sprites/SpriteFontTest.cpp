@@ -107,6 +107,12 @@ TEST_F(SpriteFontTest, FailuresOfTheFilesAndOfTheBlock) {
   EXPECT_EQ(Load(def, needed - 1), 0);
   for (int c = 0; c < 256; ++c) ASSERT_EQ(font_->map[c], -1);  // a failed load has no glyphs
   EXPECT_EQ(SpriteFontTextWidth(font_, "AAA"), 0);
+  // A glyph whose rows do not add up to its width is refused with the font.
+  std::vector<std::vector<uint8_t>> bad = recs_;
+  bad[2][4] = (uint8_t)(bad[2][4] - 1);
+  files_.Write("glyphs.spr", gwtools::BuildSpriteBank(bad));
+  EXPECT_EQ(Load(Def("v 65 1\nv 66 2\nd\n")), 0);
+  for (int c = 0; c < 256; ++c) ASSERT_EQ(font_->map[c], -1);
 }
 
 TEST_F(SpriteFontTest, WidthIsTheSumOfTheCharacterWidthsAtEveryReduction) {
