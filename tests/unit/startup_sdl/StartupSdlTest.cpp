@@ -172,13 +172,13 @@ class StartupSdl : public ::testing::Test {
           v.rfind("DISPLAY=", 0) != 0)
         env.push_back(v);
     }
-    std::vector<std::string> argv = {CURSOR_APP, "60"};
+    std::vector<std::string> argv = {GWINGL_CURSOR_APP, "60"};
     std::vector<char*> a, e;
     for (auto& s : argv) a.push_back(s.data());
     a.push_back(nullptr);
     for (auto& s : env) e.push_back(s.data());
     e.push_back(nullptr);
-    ASSERT_EQ(posix_spawn(&pid_, CURSOR_APP, nullptr, nullptr, a.data(), e.data()), 0);
+    ASSERT_EQ(posix_spawn(&pid_, GWINGL_CURSOR_APP, nullptr, nullptr, a.data(), e.data()), 0);
   }
 
   // Asks the application to end and returns its exit status.
