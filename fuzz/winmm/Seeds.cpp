@@ -1,10 +1,10 @@
 // Writes the seed corpus of the MIDI length reader: small MIDI files of every kind it reads.
 //   winmm_fuzz_seeds <folder>  makes <folder>/fuzz_midi_length/.
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/Support.h"
 
 namespace {
 
@@ -23,10 +23,6 @@ std::string Smf(int format, int division, const std::vector<std::string>& tracks
   for (const std::string& t : tracks) f += "MTrk" + Be(static_cast<uint32_t>(t.size()), 4) + t;
   return f;
 }
-void Put(const std::filesystem::path& p, const std::string& bytes) {
-  std::filesystem::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
-}
 
 }  // namespace
 
@@ -35,16 +31,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: winmm_fuzz_seeds <folder>\n");
     return 2;
   }
-  const std::filesystem::path dir = std::filesystem::path(argv[1]) / "fuzz_midi_length";
+  const std::string dir = std::string(argv[1]) + "/fuzz_midi_length/";
+  auto Put = [&](const char* name, const std::string& bytes) { testsupport::WriteHostFile(dir + name, bytes); };
   const std::string end = B({0x00, 0xFF, 0x2F, 0x00});
   const std::string tempo = B({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});
   const std::string notes = B({0x00, 0x90, 0x3C, 0x40, 0x83, 0x60, 0x80, 0x3C, 0x00, 0x60, 0x3E, 0x40,
                                0x00, 0xC0, 0x05, 0x00, 0xF0, 0x02, 0x7E, 0xF7, 0x00, 0xFF, 0x01, 0x02, 'h', 'i'});
-  Put(dir / "format0.mid", Smf(0, 480, {tempo + notes + end}));
-  Put(dir / "format1.mid", Smf(1, 96, {tempo + end, notes + end, notes}));
-  Put(dir / "smpte.mid", Smf(0, 0xE728, {notes + end}));
+  Put("format0.mid", Smf(0, 480, {tempo + notes + end}));
+  Put("format1.mid", Smf(1, 96, {tempo + end, notes + end, notes}));
+  Put("smpte.mid", Smf(0, 0xE728, {notes + end}));
   std::string inner = Smf(0, 480, {notes + end});
   std::string body = "RMID" + std::string("data") + B({static_cast<int>(inner.size()), 0, 0, 0}) + inner;
-  Put(dir / "rmid.rmi", "RIFF" + B({static_cast<int>(body.size()), 0, 0, 0}) + body);
+  Put("rmid.rmi", "RIFF" + B({static_cast<int>(body.size()), 0, 0, 0}) + body);
   return 0;
 }

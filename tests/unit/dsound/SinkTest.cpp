@@ -6,26 +6,16 @@
 #include <thread>
 
 #include "SoundFixture.h"
-#include "backend/Backend.h"
 
 namespace soundtest {
 namespace {
 
 using SoundSinks = SoundTest;
 
-// A back end whose clock the test moves and which has no sound device.
-class NoDeviceBackend : public w32::Backend {
+// A back end with no sound device.
+class NoDeviceBackend : public TestBackend {
  public:
-  const char* Name() const override { return "no-device"; }
-  uint32_t Now() override { return clock.load(); }
-  void Wait(uint32_t ms) override { clock += ms; }
-  void Idle() override { clock += 1; }
-  int MessageBox(const char*, const char*, UINT) override { return IDOK; }
-  bool PollEvent(w32::InputEvent&) override { return false; }
-  void DisplayModeChanged(int, int, int) override {}
-  void Present(const w32::FrameView&) override {}
   bool OpenAudio(int, AudioFill, void*) override { return false; }
-  std::atomic<uint32_t> clock{5000};
 };
 
 TEST_F(SoundSinks, WithoutADeviceANullSinkKeepsTimeWithTheClock) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -12,9 +13,25 @@
 #include "Ole.h"
 #include "Testing.h"
 #include "Windows.h"
+#include "backend/Backend.h"
 #include "support/Support.h"
 
 namespace soundtest {
+
+// A back end of the test's own: a clock it moves, no window, no input. Its audio stream is what
+// each test makes of OpenAudio.
+class TestBackend : public w32::Backend {
+ public:
+  const char* Name() const override { return "test"; }
+  uint32_t Now() override { return clock.load(); }
+  void Wait(uint32_t ms) override { clock += ms; }
+  void Idle() override { clock += 1; }
+  int MessageBox(const char*, const char*, UINT) override { return IDOK; }
+  bool PollEvent(w32::InputEvent&) override { return false; }
+  void DisplayModeChanged(int, int, int) override {}
+  void Present(const w32::FrameView&) override {}
+  std::atomic<uint32_t> clock{5000};
+};
 
 // A PCM format record.
 inline WAVEFORMATEX Pcm(DWORD rate, WORD bits, WORD channels) {

@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "SoundFixture.h"
-#include "backend/Backend.h"
 
 namespace soundtest {
 namespace {
@@ -63,17 +62,9 @@ TEST_F(SoundThreads, AThreadWokenByANotificationIsDoneBeforeTheClockGoesOn) {
 }
 
 // A device with a thread of its own that mixes as fast as it can.
-class BusyDeviceBackend : public w32::Backend {
+class BusyDeviceBackend : public TestBackend {
  public:
   ~BusyDeviceBackend() override { CloseAudio(); }
-  const char* Name() const override { return "busy-device"; }
-  uint32_t Now() override { return ++clock; }
-  void Wait(uint32_t ms) override { clock += ms; }
-  void Idle() override { clock += 1; }
-  int MessageBox(const char*, const char*, UINT) override { return IDOK; }
-  bool PollEvent(w32::InputEvent&) override { return false; }
-  void DisplayModeChanged(int, int, int) override {}
-  void Present(const w32::FrameView&) override {}
   bool OpenAudio(int, AudioFill fill, void* user) override {
     stop = false;
     thread = std::thread([this, fill, user] {
@@ -89,7 +80,6 @@ class BusyDeviceBackend : public w32::Backend {
     stop = true;
     if (thread.joinable()) thread.join();
   }
-  std::atomic<uint32_t> clock{1000};
   std::atomic<bool> stop{false};
   std::atomic<long> fills{0};
   std::thread thread;
