@@ -70,6 +70,15 @@ int16_t RowValue(int16_t list, int16_t row) {
   return v;
 }
 
+// The list's entry count and the entries its first and last rows show; false when there is no
+// list or it fits in the rows.
+bool Window(int16_t list, int16_t rows, int16_t* count, int16_t* first, int16_t* last) {
+  if (!Count(list, count) || *count <= rows) return false;
+  *first = RowValue(list, 1);
+  *last = RowValue(list, rows);
+  return true;
+}
+
 }  // namespace
 
 void ListEntryInit(ListEntry* entry) {
@@ -297,9 +306,8 @@ int16_t ListShowLast(int16_t list, int16_t rows) {
 }
 
 int16_t ListScrollRows(int16_t direction, int16_t list, int16_t rows) {
-  int16_t count = 0;
-  if (!Count(list, &count) || count <= rows) return -1;
-  const int16_t first = RowValue(list, 1), last = RowValue(list, rows);
+  int16_t count, first, last;
+  if (!Window(list, rows, &count, &first, &last)) return -1;
   const int step = direction == 0 ? 1 : -1;
   if (direction == 0 && last + 1 > count) return -2;
   if (direction != 0 && first - 1 < 1) return -3;
@@ -311,9 +319,8 @@ int16_t ListScrollRows(int16_t direction, int16_t list, int16_t rows) {
 }
 
 int16_t ListCanScroll(int16_t direction, int16_t list, int16_t rows) {
-  int16_t count = 0;
-  if (!Count(list, &count) || count <= rows) return -1;
-  const int16_t first = RowValue(list, 1), last = RowValue(list, rows);
+  int16_t count, first, last;
+  if (!Window(list, rows, &count, &first, &last)) return -1;
   if (direction == 0) return last == 0 || last + 1 > count || first + rows >= count ? -2 : 1;
   return first - 1 < 1 ? -3 : 1;
 }

@@ -12,6 +12,13 @@ class FontTest : public MenuTest {
     MenuTest::SetUp();
     WriteFont("f1");
   }
+  // Area 1 loaded with "f1", at full size, into the work port.
+  SpriteFont* FullSizeArea1() {
+    if (!FontAreaLoad("f1", 1)) return nullptr;
+    gFontArea1->reduction = 0;
+    gFontArea1->port = &WorkPort;
+    return gFontArea1;
+  }
   // Pixels of row y from x0 to x1 (exclusive): '.' for 0, the glyph's letter for its colour.
   std::string Row(int y, int x0, int x1) const {
     std::string s;
@@ -195,10 +202,8 @@ TEST_F(FontTest, DrawingTextCentresOneLineInTheRectangle) {
 }
 
 TEST_F(FontTest, TextBoxLayout) {
-  ASSERT_EQ(FontAreaLoad("f1", 1), 1);
-  SpriteFont* font = gFontArea1;
-  font->reduction = 0;
-  font->port = &WorkPort;
+  SpriteFont* font = FullSizeArea1();
+  ASSERT_NE(font, nullptr);
   TextBox box;
   const Rect16 r = {0, 0, 100, 40};  // 4 rows of 10
   // Lines and rows.
@@ -243,10 +248,8 @@ TEST_F(FontTest, TextBoxLayout) {
 }
 
 TEST_F(FontTest, TextBoxWordWrap) {
-  ASSERT_EQ(FontAreaLoad("f1", 1), 1);
-  SpriteFont* font = gFontArea1;
-  font->reduction = 0;
-  font->port = &WorkPort;
+  SpriteFont* font = FullSizeArea1();
+  ASSERT_NE(font, nullptr);
   // "AA" is 8 wide, "BB" 10, a blank 3: in 24 pixels "AA BB" fits (8 + 3 + 10 < 24), "DD" not.
   TextBox box;
   const Rect16 r = {0, 0, 24, 40};
