@@ -81,7 +81,7 @@ struct MenuItem {
   int16_t spriteArea;           // 0 the menu sprites, 1 to 4 the sprite areas
   uint8_t hotkey;
   uint8_t align11;
-  int16_t value;                // state, pressed look, frame count, pop-up id or list entry, by type
+  int16_t value;                // state, pressed look, frames, pop-up id or list entry, by type
   int16_t sprite2;
   int16_t sprite2Area;
   int16_t clean;                // 0: the item is to be drawn

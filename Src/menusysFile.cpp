@@ -17,7 +17,9 @@ const char* ValueOf(const char* line) {
   return colon ? colon + 1 : nullptr;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // A signed decimal after the colon (leading blanks skipped), its low 16 bits; 0 when there is
 // none.

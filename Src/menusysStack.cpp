@@ -82,39 +82,60 @@ constexpr RefRow kDragRefs = MakeRefs(
 
 // ---------------------------------------------------------------- the item walk
 
+// The entries the tests look at, from 1 (entry 0, the backmost, is never tested): a menu id, a
+// visible menu in the table, with items when needItems. fn (entry, menu) returns false to stop.
+template <class Fn>
+void ForEachTestedEntry(bool needItems, Fn fn) {
+  for (int i = 1; i <= DrawStackLast; ++i) {
+    const DrawEntry& e = DrawStack[i];
+    if (e.menuId == 0 || e.visible == 0 || e.menuIndex == -1) continue;
+    const MenuDef* m = MenuOf(e);
+    if (!m || (needItems && m->itemCount == 0)) continue;
+    if (!fn(e, *m)) return;
+  }
+}
+
+// The enabled items of a menu, in slot order, of the types a test considers (every type when
+// there is no table). fn (slot, item, reference) returns false to stop; so does the walk.
+template <class Fn>
+bool ForEachTestedItem(const MenuDef& m, const MenuRefTable* table, Fn fn) {
+  for (int16_t s = 0; s < m.itemCount && s < MENU_ITEM_MAX; ++s) {
+    const MenuItem& it = m.items[s];
+    if (!it.enabled) continue;
+    const MenuRefKind ref = table ? MenuItemReference(it.type, *table) : MENU_REF_SPRITE;
+    if (ref == MENU_REF_NONE) continue;
+    if (!fn(s, it, ref)) return false;
+  }
+  return true;
+}
+
 struct WalkHit {
   int16_t menu = 0, item = 0;
   int16_t menuIndex = -1, slot = -1;
   bool found = false;
 };
 
-// Walks the entries from 1: a hit in a menu with a higher sort key wins, the first of equal keys;
-// a menu with a background and an item of the test covers the hits of lower menus under it.
-// onHit runs each time a hit is recorded.
+// A hit in a menu with a higher sort key wins, the first of equal keys; a menu with a background
+// and an item of the test covers the hits of lower menus under it. onHit runs each time a hit is
+// recorded.
 template <class OnHit>
-WalkHit ItemWalk(int x, int y, MenuRefTable table, bool skipEmpty, OnHit onHit) {
+WalkHit ItemWalk(int x, int y, MenuRefTable table, bool needItems, OnHit onHit) {
   WalkHit hit;
   int bestKey = -1;
-  for (int i = 1; i <= DrawStackLast; ++i) {
-    const DrawEntry& e = DrawStack[i];
-    if (e.menuId == 0 || e.visible == 0 || e.menuIndex == -1) continue;
-    const MenuDef* m = MenuOf(e);
-    if (!m || (skipEmpty && m->itemCount == 0)) continue;
+  ForEachTestedEntry(needItems, [&](const DrawEntry& e, const MenuDef& m) {
     const bool hasBack = e.background != -1;
-    if (hasBack && !BackBox(e).Has(x, y)) continue;
-    for (int16_t s = 0; s < m->itemCount && s < MENU_ITEM_MAX; ++s) {
-      const MenuItem& it = m->items[s];
-      if (!it.enabled) continue;
-      const MenuRefKind ref = MenuItemReference(it.type, table);
-      if (ref == MENU_REF_NONE) continue;
+    if (hasBack && !BackBox(e).Has(x, y)) return true;
+    ForEachTestedItem(m, &table, [&](int16_t s, const MenuItem& it, MenuRefKind ref) {
       if (hasBack && hit.found && bestKey < e.sortKey) hit = WalkHit{};
       if (bestKey < e.sortKey && ItemBox(e, it, ref).Has(x, y)) {
         bestKey = e.sortKey;
         hit = WalkHit{e.menuId, it.id, e.menuIndex, s, true};
         onHit(hit);
       }
-    }
-  }
+      return true;
+    });
+    return true;
+  });
   return hit;
 }
 
@@ -325,40 +346,35 @@ int16_t MenuHintHitTest(int16_t x, int16_t y, int16_t* menu, int16_t* item) {
 }
 
 int16_t MenuHitTestMenu(int16_t x, int16_t y, int16_t* menu) {
-  int best = -1;
-  for (int i = 1; i <= DrawStackLast; ++i) {
-    const DrawEntry& e = DrawStack[i];
-    if (e.menuId == 0 || !e.visible || !e.layer || e.menuIndex == -1 || !MenuOf(e)) continue;
-    if (e.background == -1 || e.sortKey <= 0 || !BackBox(e).Has(x, y)) continue;
-    if (best < 0 || e.sortKey > DrawStack[best].sortKey) best = i;
-  }
-  if (best < 0) return 0;
-  const DrawEntry& target = DrawStack[best];
-  const MenuDef& m = *MenuOf(target);
-  for (int s = 0; s < m.itemCount && s < MENU_ITEM_MAX; ++s) {
-    const MenuItem& it = m.items[s];
-    const MenuRefKind ref = MenuItemReference(it.type, MENU_REF_DRAG);
-    if (it.enabled && ref != MENU_REF_NONE && ItemBox(target, it, ref).Has(x, y)) return 0;
-  }
-  *menu = target.menuId;
+  const DrawEntry* target = nullptr;
+  ForEachTestedEntry(false, [&](const DrawEntry& e, const MenuDef&) {
+    if (e.layer && e.background != -1 && e.sortKey > 0 && BackBox(e).Has(x, y) &&
+        (!target || e.sortKey > target->sortKey))
+      target = &e;
+    return true;
+  });
+  if (!target) return 0;
+  const MenuRefTable drag = MENU_REF_DRAG;
+  auto clear = [&](int16_t, const MenuItem& it, MenuRefKind ref) {
+    return !ItemBox(*target, it, ref).Has(x, y);
+  };
+  if (!ForEachTestedItem(*MenuOf(*target), &drag, clear)) return 0;
+  *menu = target->menuId;
   return 1;
 }
 
 int16_t MenuHotkey(uint8_t character, int16_t* menu, int16_t* item) {
   if (character == 0) return 0;
-  for (int i = 1; i <= DrawStackLast; ++i) {
-    const DrawEntry& e = DrawStack[i];
-    if (e.menuId == 0 || !e.visible || e.menuIndex == -1) continue;
-    const MenuDef* m = MenuOf(e);
-    if (!m || m->itemCount == 0) continue;
-    for (int s = 0; s < m->itemCount && s < MENU_ITEM_MAX; ++s) {
-      const MenuItem& it = m->items[s];
-      if (it.enabled && it.hotkey == character) {
-        *menu = e.menuId;
-        *item = it.id;
-        return 1;
-      }
-    }
-  }
-  return 0;
+  bool found = false;
+  ForEachTestedEntry(true, [&](const DrawEntry& e, const MenuDef& m) {
+    ForEachTestedItem(m, nullptr, [&](int16_t, const MenuItem& it, MenuRefKind) {
+      if (it.hotkey != character) return true;
+      *menu = e.menuId;
+      *item = it.id;
+      found = true;
+      return false;
+    });
+    return !found;
+  });
+  return found ? 1 : 0;
 }

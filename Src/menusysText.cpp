@@ -11,7 +11,8 @@ int32_t LineLength(const char* p) {
   return n;
 }
 
-void DrawJustified(const TextBox* box, const char* line, int32_t length, int32_t left, int32_t top) {
+void DrawJustified(const TextBox* box, const char* line, int32_t length, int32_t left,
+                   int32_t top) {
   const int32_t width = SpriteFontTextWidthN(box->font, line, length);
   int32_t offset = 0;
   if (box->justify == 1)

@@ -63,8 +63,8 @@ void MakeWorld() {
   // Twelve menu sprites of different sizes and places.
   std::vector<std::vector<uint8_t>> sprites;
   for (int i = 0; i < 12; ++i)
-    sprites.push_back(Solid(8 + 17 * i % 90, 6 + 11 * i % 70, (uint8_t)(1 + i), (int16_t)(37 * i % 600),
-                            (int16_t)(29 * i % 440)));
+    sprites.push_back(Solid(8 + 17 * i % 90, 6 + 11 * i % 70, (uint8_t)(1 + i),
+                            (int16_t)(37 * i % 600), (int16_t)(29 * i % 440)));
   testsupport::WriteHostFile(DataFolder() + "Menu/fz.spr", ts::BuildBank(sprites));
   std::vector<std::vector<uint8_t>> glyphs;
   std::vector<std::pair<int, int>> map;

@@ -26,8 +26,8 @@ gwtools::MnuFile Fixed(gwtools::MnuFile f) {
 
 // A patch record of the cache target: offset, length, bytes.
 std::string Patch(size_t offset, const std::string& bytes) {
-  std::string r = {(char)(offset & 0xFF), (char)((offset >> 8) & 0xFF), (char)((offset >> 16) & 0xFF),
-                   (char)bytes.size()};
+  std::string r = {(char)(offset & 0xFF), (char)((offset >> 8) & 0xFF),
+                   (char)((offset >> 16) & 0xFF), (char)bytes.size()};
   return r + bytes;
 }
 

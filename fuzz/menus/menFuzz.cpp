@@ -26,7 +26,8 @@ std::string Patched(const uint8_t* p, size_t n) {
   std::string image = Base();
   size_t i = 0;
   while (i + 4 <= n) {
-    const size_t offset = ((size_t)p[i] | (size_t)p[i + 1] << 8 | (size_t)p[i + 2] << 16) % image.size();
+    const size_t offset =
+        ((size_t)p[i] | (size_t)p[i + 1] << 8 | (size_t)p[i + 2] << 16) % image.size();
     const size_t length = p[i + 3];
     i += 4;
     if (length == 0) {
@@ -45,13 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   menufuzz::Prepare();
   // A text to fall back on when the cache is refused.
-  static const bool fallback = (menufuzz::PutMenuFile("f.mnu", "fz.spr\nhb:-1\ntc:253\nhf:12\n"
-                                                      "fzf\nNULL\nNULL\nNULL\nid:1\nlc:0\nl:0\nv:1\n"
-                                                      "bg:0\nc:x\ns:0\np:0\nx:-1\ny:-1\nn:n\n"),
-                                true);
+  static const bool fallback = [] {
+    menufuzz::PutMenuFile("f.mnu",
+                          "fz.spr\nhb:-1\ntc:253\nhf:12\nfzf\nNULL\nNULL\nNULL\n"
+                          "id:1\nlc:0\nl:0\nv:1\nbg:0\nc:x\ns:0\np:0\nx:-1\ny:-1\nn:n\n");
+    return true;
+  }();
   (void)fallback;
-  const std::string file = data[0] == 0 ? Patched(data + 1, size - 1)
-                                        : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::string file =
+      data[0] == 0 ? Patched(data + 1, size - 1)
+                   : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
   menufuzz::PutMenuFile("f.MEN", file);
   const int16_t loaded = MenuLoadFile("f.mnu");
   if (loaded == 1) MenuBuildDrawStack();

@@ -46,7 +46,9 @@ class MnuWriter {
     if (c) out_ += c;
     out_ += "\n";
   }
-  void Text(const char* label, const std::string& t) { out_ += std::string(label) + ":" + t + "\n"; }
+  void Text(const char* label, const std::string& t) {
+    out_ += std::string(label) + ":" + t + "\n";
+  }
 
   void Menu(const MnuMenu& m) {
     Number("menu id", m.id);
