@@ -31,7 +31,8 @@ class FontTest : public MenuTest {
   // Letters of a text as its glyphs draw them (colour 10 + k % 5 for 'A' + k).
   static std::string Drawn(const std::string& text) {
     std::string s;
-    for (char c : text) s += std::string(GlyphWidth(c), c == ' ' ? '.' : (char)('A' + (c - 'A') % 5));
+    for (char c : text)
+      s += std::string(GlyphWidth(c), c == ' ' ? '.' : (char)('A' + (c - 'A') % 5));
     return s;
   }
 };
@@ -148,8 +149,8 @@ TEST_F(FontTest, AMenuFileLoadsItsFourAreas) {
   ASSERT_EQ(MenuWriteCache(DataPathOf("Menu", "fonts.MEN").c_str()), 1);
   MenuFreeBuffer();
   EXPECT_EQ(MenuLoadFile("fonts.mnu"), 5);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"WARNING: Could not allocate memory for the Fonts.",
-                                                "WARNING: Could not allocate memory for the Fonts."}));
+  const std::string full = "WARNING: Could not allocate memory for the Fonts.";
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{full, full}));
   // A text load frees first.
   ClearBoxes();
   RemoveData("Menu", "fonts.MEN");
@@ -211,9 +212,13 @@ TEST_F(FontTest, TextBoxLayout) {
     const char* text;
     int32_t columns, lines, rows, lastFirst;
   };
-  for (const Count& c : {Count{"", 1, 0, 0, 0}, Count{"A\nB\n", 1, 3, 3, 0},
-                         Count{"A\nB\nC\nD\nE", 2, 5, 3, 0}, Count{"A\nB\nC\nD\nE\nA\nB\nC\nD\nE", 1, 10, 10, 6},
-                         Count{"A", 0, 1, 1, 0}, Count{"A", -3, 1, 1, 0}}) {
+  const Count counts[] = {{"", 1, 0, 0, 0},
+                         {"A\nB\n", 1, 3, 3, 0},
+                         {"A\nB\nC\nD\nE", 2, 5, 3, 0},
+                         {"A\nB\nC\nD\nE\nA\nB\nC\nD\nE", 1, 10, 10, 6},
+                         {"A", 0, 1, 1, 0},
+                         {"A", -3, 1, 1, 0}};
+  for (const Count& c : counts) {
     TextBoxInit(&box, c.text, &r, c.columns, 0, 0, font, nullptr, 0, 0);
     EXPECT_EQ(box.columns, std::max(1, c.columns));
     EXPECT_EQ(box.lineCount, c.lines) << c.text;

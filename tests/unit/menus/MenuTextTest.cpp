@@ -114,7 +114,8 @@ TEST_F(MenuTest, CommentsBlanksAndAMissingEndReadAlike) {
   ASSERT_EQ(LoadText(Sample(), kOneSprite), 1);
   std::vector<uint8_t> plain(sizeof MenuTable);
   memcpy(plain.data(), MenuTable, plain.size());
-  const gwtools::MnuStyle styles[] = {{true, false, true}, {false, true, true}, {true, true, false}};
+  const gwtools::MnuStyle styles[] = {
+      {true, false, true}, {false, true, true}, {true, true, false}};
   for (const auto& style : styles) {
     MenuFree();
     ASSERT_EQ(LoadText(Sample(), kOneSprite, "test.mnu", style), 1);
@@ -158,7 +159,8 @@ TEST_F(MenuTest, GrammarLimitsAndWhatFollowsThem) {
                                                     ItemBlock(4) + "#c\n" + ItemBlock(5),
        1, {}, [] { EXPECT_EQ(MenuTable[0].itemCount, 2); }},
       {"clean lines of a block may follow comments",
-       kHeader + "id:3\n\n# x\nlc:0\n;y\nl:0\nv:1\nbg:-1\nc:x\ns:0\np:0\nx:6\ny:7\n  \nn:n\n", 1, {},
+       kHeader + "id:3\n\n# x\nlc:0\n;y\nl:0\nv:1\nbg:-1\nc:x\ns:0\np:0\nx:6\ny:7\n  \nn:n\n",
+       1, {},
        [] {
          EXPECT_EQ(MenuTable[0].x, 6);
          EXPECT_STREQ(MenuTable[0].name, "n");
@@ -171,7 +173,8 @@ TEST_F(MenuTest, GrammarLimitsAndWhatFollowsThem) {
          EXPECT_EQ(MenuTable[0].items[0].type, 3);
        }},
       {"numbers keep their low 16 bits",
-       kHeader + "id:70000\nlc: -70000\nl:+12\nv:  -3abc\nbg:abc\nc:x\ns:123456789\np:0\nx:0\ny:0\nn:\n",
+       kHeader + "id:70000\nlc: -70000\nl:+12\nv:  -3abc\nbg:abc\nc:x\ns:123456789\n" +
+           "p:0\nx:0\ny:0\nn:\n",
        1, {},
        [] {
          const MenuDef& m = MenuTable[0];
@@ -195,14 +198,16 @@ TEST_F(MenuTest, GrammarLimitsAndWhatFollowsThem) {
          EXPECT_EQ(m.items[0].hotkey, 0);
          EXPECT_STREQ(m.items[0].text, "");
        }},
-      {"a file ending inside a menu block", kHeader + "id:5\nlc:0\nl:2\nv:1\nbg:-1\nc:x\ns:0\np:0\nx:9\n",
+      {"a file ending inside a menu block",
+       kHeader + "id:5\nlc:0\nl:2\nv:1\nbg:-1\nc:x\ns:0\np:0\nx:9\n",
        1, {},
        [] {
          EXPECT_EQ(MenuCount, 0);
          EXPECT_EQ(MenuTable[0].x, 9);
          EXPECT_STREQ(MenuTable[0].name, "");
        }},
-      {"a file ending inside an item block", kHeader + MenuBlock(1) + "id:4\nt:50\nf:11\ne:1\ns:7\n",
+      {"a file ending inside an item block",
+       kHeader + MenuBlock(1) + "id:4\nt:50\nf:11\ne:1\ns:7\n",
        1, {},
        [] {
          ASSERT_EQ(MenuTable[0].itemCount, 1);
@@ -212,9 +217,11 @@ TEST_F(MenuTest, GrammarLimitsAndWhatFollowsThem) {
          EXPECT_EQ(it.sprite2, 0);
          EXPECT_STREQ(it.text, "");
        }},
-      {"a sprite file name of 63 characters", std::string(63, 'b') + kHeader.substr(9) + MenuBlock(1),
+      {"a sprite file name of 63 characters",
+       std::string(63, 'b') + kHeader.substr(9) + MenuBlock(1),
        0, {"WARNING: Could not load sprites.", "WARNING: Could not load menus sprites"}, [] {}},
-      {"a sprite file name of 64 characters", std::string(64, 'b') + kHeader.substr(9) + MenuBlock(1),
+      {"a sprite file name of 64 characters",
+       std::string(64, 'b') + kHeader.substr(9) + MenuBlock(1),
        0, {bad}, [] {}},
       {"a font name of 14 characters",
        "menus.spr\nhb:-1\ntc:253\nhf:0\n" + std::string(14, 'f') + "\nNULL\nNULL\nNULL\n" +
