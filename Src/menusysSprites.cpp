@@ -25,39 +25,6 @@ SpriteHeader*** AreaSlot(int16_t area) {
   return area >= 1 && area <= 4 ? slots[area - 1] : nullptr;
 }
 
-// A record the blitters can walk: at least one pixel each way, exactly `height` rows inside its
-// body, each row's codes covering exactly `width` pixels before its end code.
-bool RecordValid(const SpriteHeader* s) {
-  if (s->width < 1 || s->height < 1 || s->bodySize < 0) return false;
-  const uint8_t* b = SpriteBody(s);
-  const uint8_t* end = b + s->bodySize;
-  for (int row = 0; row < s->height; ++row) {
-    int covered = 0;
-    for (;;) {
-      if (b >= end) return false;
-      const uint8_t c = *b++;
-      if (c == kRowEnd) break;
-      int pixels, bytes;
-      if (c < kRowSkip) {
-        pixels = c;
-        bytes = 1;
-      } else if (c == kRowSkip) {
-        if (b >= end) return false;
-        pixels = *b;
-        bytes = 1;
-      } else {
-        pixels = bytes = c - kRowSkip;
-      }
-      if (end - b < bytes) return false;
-      b += bytes;
-      covered += pixels;
-      if (covered > s->width) return false;
-    }
-    if (covered != s->width) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int16_t MenuAllocBuffer(int32_t size) {
@@ -190,10 +157,9 @@ int16_t MenuLoadSprites(const char* name) {
       !MenuAllocBuffer((int32_t)size))
     return fail("WARNING: Could not allocate memory for the menu.");
   SpriteHeader** pointers = reinterpret_cast<SpriteHeader**>(MenuSpriteBuffer);
+  // The reader refuses any record the blitters could not walk.
   if (!SpriteBankReadRange(slot, 0, count - 1, MenuSpriteBuffer + table, pointers, nullptr))
     return fail("WARNING: Can't load sprites");
-  for (int32_t i = 0; i < count; ++i)
-    if (!RecordValid(pointers[i])) return fail("WARNING: Can't load sprites");
   if (!SpriteBankClose(slot)) {
     LogErr("WARNING: cant close file", __FILE__, __LINE__);
     MenuFreeBuffer();

@@ -10,9 +10,7 @@
 #include "Src/menusys.h"
 #include "Testing.h"
 #include "support/Support.h"
-#include "support/sprites/SpriteFixtures.h"
-
-namespace ts = testsupport::sprites;
+#include "SpriteBanks.h"
 
 namespace menufuzz {
 
@@ -31,12 +29,12 @@ std::vector<uint8_t>& Pixels() {
 }
 
 std::vector<uint8_t> Solid(int w, int h, uint8_t colour, int16_t x, int16_t y) {
-  ts::Picture p;
+  gwtools::SpritePicture p;
   p.width = w;
   p.height = h;
   p.pixels.assign((size_t)w * h, colour);
   for (int i = 0; i < w * h; i += 3) p.pixels[(size_t)i] = 0;  // some transparency
-  return ts::MakeRecord(ts::CompressPicture(p, 0), w, h, x, y);
+  return gwtools::MakeSpriteRecord(gwtools::EncodeSpriteBody(p, 0), w, h, x, y);
 }
 
 void MakeWorld() {
@@ -65,14 +63,14 @@ void MakeWorld() {
   for (int i = 0; i < 12; ++i)
     sprites.push_back(Solid(8 + 17 * i % 90, 6 + 11 * i % 70, (uint8_t)(1 + i),
                             (int16_t)(37 * i % 600), (int16_t)(29 * i % 440)));
-  testsupport::WriteHostFile(DataFolder() + "Menu/fz.spr", ts::BuildBank(sprites));
+  testsupport::WriteHostFile(DataFolder() + "Menu/fz.spr", gwtools::BuildSpriteBank(sprites));
   std::vector<std::vector<uint8_t>> glyphs;
   std::vector<std::pair<int, int>> map;
   for (int c : {' ', 'A', 'B', 'C', 'E', 'N', 'U', 'L', 'a', 'e', 'n', 't', 'y', '0', '1'}) {
     map.push_back({c, (int)glyphs.size()});
     glyphs.push_back(Solid(3 + c % 4, 7, (uint8_t)c, 0, 0));
   }
-  testsupport::WriteHostFile(DataFolder() + "Fonts/fzf.SPR", ts::BuildBank(glyphs));
+  testsupport::WriteHostFile(DataFolder() + "Fonts/fzf.SPR", gwtools::BuildSpriteBank(glyphs));
   testsupport::WriteHostFile(DataFolder() + "Fonts/fzf.FNT", gwtools::WriteFnt("fzf.SPR", map));
 }
 

@@ -6,23 +6,21 @@
 #include "Core/platform/CoreWndProc.h"
 #include "Machine.h"
 #include "Testing.h"
-#include "support/sprites/SpriteFixtures.h"
-
-namespace ts = testsupport::sprites;
+#include "SpriteBanks.h"
 
 namespace menutest {
 
 std::string BankOf(const std::vector<SpriteSpec>& sprites) {
   std::vector<std::vector<uint8_t>> records;
   for (const SpriteSpec& s : sprites) {
-    ts::Picture p;
+    gwtools::SpritePicture p;
     p.width = s.width;
     p.height = s.height;
     p.pixels.assign((size_t)s.width * s.height, s.colour);
-    records.push_back(ts::MakeRecord(ts::CompressPicture(p, 0), s.width, s.height, (int16_t)s.x,
-                                     (int16_t)s.y));
+    records.push_back(gwtools::MakeSpriteRecord(gwtools::EncodeSpriteBody(p, 0), s.width,
+                                                s.height, (int16_t)s.x, (int16_t)s.y));
   }
-  return ts::BuildBank(records);
+  return gwtools::BuildSpriteBank(records);
 }
 
 int GlyphWidth(char c) { return c == ' ' ? 3 : 4 + (c - 'A') % 3; }

@@ -2,26 +2,25 @@
 // lookup over the buffer and the sprite areas, drawing, and the changed rectangle.
 #include "MenuEnv.h"
 #include "Testing.h"
-#include "support/sprites/SpriteFixtures.h"
+#include "SpriteBanks.h"
 
 using menutest::MenuTest;
-namespace ts = testsupport::sprites;
 
 namespace {
 
 std::string Bank(const std::vector<std::vector<uint8_t>>& bodies, int width = 3, int height = 2) {
   std::vector<std::vector<uint8_t>> records;
-  for (const auto& b : bodies) records.push_back(ts::MakeRecord(b, width, height, 7, 9));
-  return ts::BuildBank(records);
+  for (const auto& b : bodies) records.push_back(gwtools::MakeSpriteRecord(b, width, height, 7, 9));
+  return gwtools::BuildSpriteBank(records);
 }
 
 std::string Header(int32_t count, int32_t indexSize, int32_t total) {
   std::string h(32, '\0');
-  ts::Put32(h, 0, count);
-  ts::Put32(h, 4, 32);
-  ts::Put32(h, 8, indexSize);
-  ts::Put32(h, 12, 32 + indexSize);
-  ts::Put32(h, 16, total);
+  gwtools::PutLe32(h, 0, count);
+  gwtools::PutLe32(h, 4, 32);
+  gwtools::PutLe32(h, 8, indexSize);
+  gwtools::PutLe32(h, 12, 32 + indexSize);
+  gwtools::PutLe32(h, 16, total);
   return h;
 }
 
