@@ -265,6 +265,15 @@ TEST_F(Mixer, LoopsRepeatAndTheSumIsClamped) {
   out = Mix(1);
   ASSERT_EQ(out.size(), 16u);
   for (size_t k = 0; k < 8; ++k) EXPECT_EQ(out[2 * k], (0x10 * (1 + static_cast<int>(k % 4)) - 128) * 256) << k;
+  // Interpolated, every sample still lies between the buffer's own.
+  w32::TestSoundExact(0);
+  out = Mix(10);
+  ASSERT_EQ(out.size(), 2u * 441);
+  for (int16_t v : out) {
+    EXPECT_GE(v, (0x10 - 128) * 256);
+    EXPECT_LE(v, (0x40 - 128) * 256);
+  }
+  w32::TestSoundExact(8000);
   ASSERT_EQ(tiny->Stop(), DS_OK);
 
   // Two loud buffers together stay within 16 bits.
