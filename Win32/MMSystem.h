@@ -8,6 +8,8 @@
 
 #include "WinTypes.h"
 #include "kernel32/SysInfoApi.h"
+#include "winmm/MmioApi.h"
+#include "winmm/WaveApi.h"
 
 typedef UINT MCIDEVICEID;
 typedef DWORD MCIERROR;
