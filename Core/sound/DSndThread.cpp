@@ -102,13 +102,21 @@ int DSoundDriver::DSSignalSoundDone(int32_t channel) {
 
 namespace {
 
+// Reads the next bytes of the stream's data into the ring, counting them.
+UINT ReadStream(WaveStreamInfo& w, uint8_t* part, DWORD bytes) {
+  UINT got = 0;
+  WavReadData(w.hWaveFile, bytes, part, &w.ckData, &got);
+  w.dwDataBytes += got;
+  return got;
+}
+
 // Fills the rest of a part, from `filled` on, with the data read again from its start. A stream
 // whose data gives nothing after a rewind cannot fill anything: it ends there, with silence.
 void ReadOnFromStart(WaveStreamInfo& w, uint8_t* part, DWORD filled, DWORD bytes) {
   while (filled < bytes) {
     UINT more = 0;
     if (WavSeekData(&w.hWaveFile, &w.ckData, &w.ckRiff) != 0 ||
-        WavReadData(w.hWaveFile, bytes - filled, part + filled, &w.ckData, &more) != 0 || more == 0) {
+        (more = ReadStream(w, part + filled, bytes - filled)) == 0) {
       w.bLoopStream = 0;
       w.bFoundEnd = 1;
       memset(part + filled, StreamSilence(w), bytes - filled);
@@ -168,6 +176,7 @@ SoundHandle DSoundDriver::CS_PlayStreamingSound(int32_t soundIndex, int32_t chan
   w.dwNextWriteOffset = 0;
   w.bLoopStream = loops > 1 || loops == -1 ? 1 : 0;
   w.bStreamDone = 0;
+  w.dwDataBytes = 0;
   bool ok = DSPrimeStream(channel) == 1;
   if (ok) {
     ch.buffer->SetCurrentPosition(0);
@@ -191,8 +200,7 @@ int DSoundDriver::DSPrimeStream(int32_t channel) {
   DWORD bytes = 0;
   if (FAILED(LockPart(w.pStreamBuffer, 0, w.dwBufferSize, &part, &bytes))) return 0;
   uint8_t* p = static_cast<uint8_t*>(part);
-  UINT got = 0;
-  WavReadData(w.hWaveFile, bytes, p, &w.ckData, &got);
+  const UINT got = ReadStream(w, p, bytes);
   if (got < bytes) {
     if (!w.bLoopStream) {
       if (got < w.dwQuarterSize) w.bFoundEnd = 1;
@@ -221,9 +229,10 @@ HRESULT DSoundDriver::DSUpdateStream(int32_t channel) {
   w.dwPlayedBytes += play >= w.dwLastPlayPos ? play - w.dwLastPlayPos : w.dwBufferSize - w.dwLastPlayPos + play;
   w.dwLastPlayPos = play;
 
-  // A file shorter than a quarter ends at once rather than never.
-  const DWORD limit = w.ckRiff.cksize > w.dwQuarterSize ? w.ckRiff.cksize - w.dwQuarterSize : 0;
-  if (w.bFoundEnd && !w.bLoopStream && w.dwPlayedBytes >= limit) {
+  // The end: the play position has passed the last byte of data that went into the ring. (The
+  // size of the file's RIFF chunk less a quarter is no measure of that: it cut the end off a
+  // stream by up to a quarter, and a file shorter than a quarter never ended.)
+  if (w.bFoundEnd && !w.bLoopStream && w.dwPlayedBytes >= w.dwDataBytes) {
     StopChannel(channel);
     return DS_OK;
   }
@@ -233,8 +242,7 @@ HRESULT DSoundDriver::DSUpdateStream(int32_t channel) {
     hr = LockPart(w.pStreamBuffer, w.dwNextWriteOffset, w.dwQuarterSize, &part, &bytes);
     if (FAILED(hr)) return hr;
     uint8_t* p = static_cast<uint8_t*>(part);
-    UINT got = 0;
-    WavReadData(w.hWaveFile, bytes, p, &w.ckData, &got);
+    const UINT got = ReadStream(w, p, bytes);
     if (got < bytes) {
       if (!w.bLoopStream) {
         w.bFoundEnd = 1;

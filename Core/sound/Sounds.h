@@ -104,6 +104,7 @@ struct WaveStreamInfo {
   BOOL bStreamDone;         // ended, file closed
   BOOL bLoopStream;         // the end of the data continues at its start
   BOOL bFoundEnd;           // the end of the data is in the buffer
+  DWORD dwDataBytes;        // data read into the buffer since the start; the end comes after them
 };
 
 struct SoundChannel {
