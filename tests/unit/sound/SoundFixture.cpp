@@ -19,9 +19,11 @@ LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowPr
 }  // namespace
 
 void SoundTest::SetUp() {
-  testsupport::WriteHostFile(machine_.Sub("c/TestData/Sounds/.keep"), "");
+  for (const char* folder : {"Sounds", "Wav", "Midi"}) {
+    testsupport::WriteHostFile(machine_.Sub(std::string("c/TestData/") + folder + "/.keep"), "");
+  }
   testsupport::WriteHostFile(machine_.Sub("machine.ini"),
-                             "[drives]\nC = fixed c\n[system]\nplatform = 9x\n");
+                             "[drives]\nC = fixed c\n[system]\nplatform = 9x\n" + moreIni_);
   w32::MachineUse(machine_.path());
   w32::MachineReload();
   w32::CurrentDirectoryReset();

@@ -45,6 +45,8 @@ class SoundTest : public ::testing::Test {
   static bool Playing(int c);
 
   testsupport::TempDir machine_;
+  // More of machine.ini, set by a derived fixture's constructor.
+  std::string moreIni_;
   HWND window_ = nullptr;
   size_t blocksAtStart_ = 0;
   size_t handlesAtStart_ = 0;
