@@ -34,6 +34,15 @@ const BYTE* ExtraBytes(const WAVEFORMATEX* f) {
   return reinterpret_cast<const BYTE*>(f) + sizeof(WAVEFORMATEX);
 }
 
+// The bytes of the file from the current position to its end; the position stays. -1 when the
+// file cannot be positioned.
+int64_t BytesLeft(HMMIO h) {
+  const LONG here = mmioSeek(h, 0, SEEK_CUR);
+  const LONG end = mmioSeek(h, 0, SEEK_END);
+  mmioSeek(h, here, SEEK_SET);
+  return here < 0 || end < here ? -1 : static_cast<int64_t>(end) - here;
+}
+
 HMMIO OpenFile(const char* path, DWORD flags) {
   return mmioOpenA(const_cast<LPSTR>(path), nullptr, flags);
 }
@@ -155,12 +164,8 @@ int WavLoadFile(const char* path, UINT* size, DWORD*, WAVEFORMATEX** format, BYT
   if (r == 0) r = WavSeekData(&h, &chunk, &riff);
   if (r == 0) {
     // A chunk that claims more than the file holds gets only what is there.
-    const LONG here = mmioSeek(h, 0, SEEK_CUR);
-    const LONG end = mmioSeek(h, 0, SEEK_END);
-    mmioSeek(h, here, SEEK_SET);
-    if (here >= 0 && end >= here && chunk.cksize > static_cast<DWORD>(end - here)) {
-      chunk.cksize = static_cast<DWORD>(end - here);
-    }
+    const int64_t left = BytesLeft(h);
+    if (left >= 0 && chunk.cksize > left) chunk.cksize = static_cast<DWORD>(left);
     *data = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, chunk.cksize));
     if (!*data) r = WAV_ERR_NOMEM;
   }
@@ -293,7 +298,8 @@ int WavCopyExtraChunks(HMMIO* input, MMCKINFO* chunk, MMCKINFO* inputRiff, HMMIO
 }
 
 int WavCopyChunk(HMMIO input, HMMIO output, const MMCKINFO* chunk) {
-  if (chunk->cksize > static_cast<DWORD>(INT32_MAX)) return 0;
+  // A chunk that claims more than the input holds cannot be copied: no buffer is taken for it.
+  if (chunk->cksize > BytesLeft(input)) return 0;
   const LONG size = static_cast<LONG>(chunk->cksize);
   char* buffer = static_cast<char*>(CORE_ALLOC_PTR(GMEM_ZEROINIT, size));
   if (!buffer) return 0;

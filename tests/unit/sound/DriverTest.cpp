@@ -15,7 +15,7 @@ using gwtools::MakeWaveFile;
 using gwtools::Pcm11k8Mono;
 using gwtools::RampSamples;
 
-class Driver : public SoundTest {
+class SoundDriver : public SoundTest {
  protected:
   void SetUp() override {
     SoundTest::SetUp();
@@ -38,7 +38,7 @@ class Driver : public SoundTest {
   }
 };
 
-TEST_F(Driver, IdleChannelsAreTakenFromTheHighest) {
+TEST_F(SoundDriver, IdleChannelsAreTakenFromTheHighest) {
   ReadyWith({500, 500});
   EXPECT_NE(CS_PlaySound(1, 0, 1), 0);
   EXPECT_TRUE(Playing(6));
@@ -54,7 +54,7 @@ TEST_F(Driver, IdleChannelsAreTakenFromTheHighest) {
 }
 
 // Each format flag gives the channel buffers its format and the silence behind a short sound.
-TEST_F(Driver, FormatFlagsGiveTheChannelFormatAndItsSilence) {
+TEST_F(SoundDriver, FormatFlagsGiveTheChannelFormatAndItsSilence) {
   struct Case {
     int32_t flag;
     DWORD rate;
@@ -87,7 +87,7 @@ TEST_F(Driver, FormatFlagsGiveTheChannelFormatAndItsSilence) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"CS: Init sound failed (CS_InitSoundEngine)."});
 }
 
-TEST_F(Driver, ACachedSoundPlaysItsLoopsThenReleasesItsBuffer) {
+TEST_F(SoundDriver, ACachedSoundPlaysItsLoopsThenReleasesItsBuffer) {
   ReadyWith({1000});
   const std::vector<int16_t> sound = MixedU8(RampSamples(1000, 1));
   const int h = CS_PlaySound(1, 0, 2);
@@ -110,7 +110,7 @@ TEST_F(Driver, ACachedSoundPlaysItsLoopsThenReleasesItsBuffer) {
   EXPECT_TRUE(BoxTexts().empty());
 }
 
-TEST_F(Driver, ASoundOfLoopsMinusOneRepeatsUntilKilled) {
+TEST_F(SoundDriver, ASoundOfLoopsMinusOneRepeatsUntilKilled) {
   ReadyWith({150000 / 2, 150000}, 150000);
   const int h = CS_PlaySound(1, 0, -1);
   const std::vector<int16_t> sound = MixedU8(RampSamples(75000, 1));
@@ -140,7 +140,7 @@ TEST_F(Driver, ASoundOfLoopsMinusOneRepeatsUntilKilled) {
   EXPECT_TRUE(BoxTexts().empty());
 }
 
-TEST_F(Driver, AFileSoundEndsAtTheBufferEndAndPlaysOnce) {
+TEST_F(SoundDriver, AFileSoundEndsAtTheBufferEndAndPlaysOnce) {
   ReadyWith({149500});
   const std::string cue = RampSamples(3000, 77);
   PutData("Wav", "cue.wav", MakeWaveFile(Pcm11k8Mono(), cue));
@@ -166,7 +166,7 @@ TEST_F(Driver, AFileSoundEndsAtTheBufferEndAndPlaysOnce) {
   EXPECT_TRUE(BoxTexts().empty());
 }
 
-TEST_F(Driver, FileSoundsThatDoNotLoadAreReported) {
+TEST_F(SoundDriver, FileSoundsThatDoNotLoadAreReported) {
   ReadyWith({100}, 4000);
   PutData("Wav", "big.wav", MakeWaveFile(Pcm11k8Mono(), RampSamples(4000, 3)));
   PutData("Wav", "bad.wav", "RIFF\x04\0\0\0WAVX");
@@ -187,7 +187,7 @@ TEST_F(Driver, FileSoundsThatDoNotLoadAreReported) {
   }
 }
 
-TEST_F(Driver, VolumeIsSetInHundredthsOfADecibelAndClamped) {
+TEST_F(SoundDriver, VolumeIsSetInHundredthsOfADecibelAndClamped) {
   ReadyWith({5000});
   const int h = CS_PlaySound(1, 0, -1);
   struct Case {
@@ -231,7 +231,7 @@ TEST_F(Driver, VolumeIsSetInHundredthsOfADecibelAndClamped) {
   EXPECT_NEAR(static_cast<double>(peak) / fullPeak, 0.5, 0.02);
 }
 
-TEST_F(Driver, KillsStopSoundsAndTheirCacheUse) {
+TEST_F(SoundDriver, KillsStopSoundsAndTheirCacheUse) {
   ReadyWith({20000, 20000});
   const int a = CS_PlaySound(1, 0, 1);
   const int b = CS_PlaySound(2, 0, 1);
@@ -256,7 +256,7 @@ TEST_F(Driver, KillsStopSoundsAndTheirCacheUse) {
   EXPECT_TRUE(SilentFrom(Run(100), 0));
 }
 
-TEST_F(Driver, ALostBufferIsRestoredForTheNextSound) {
+TEST_F(SoundDriver, ALostBufferIsRestoredForTheNextSound) {
   ReadyWith({800});
   ASSERT_NE(CS_PlaySound(1, 0, 1), 0);
   w32::TestSoundLoseBuffers();
@@ -267,7 +267,7 @@ TEST_F(Driver, ALostBufferIsRestoredForTheNextSound) {
   EXPECT_TRUE(BoxTexts().empty());
 }
 
-TEST_F(Driver, PlayFailuresAreReportedAndGiveNoHandle) {
+TEST_F(SoundDriver, PlayFailuresAreReportedAndGiveNoHandle) {
   ReadyWith({800});
   struct Case {
     const char* call;
@@ -296,7 +296,7 @@ TEST_F(Driver, PlayFailuresAreReportedAndGiveNoHandle) {
 
 // Every failure of the device during the initialisation leaves the engine not ready and holding
 // nothing (the fixture checks blocks, handles, sound objects and files when the test ends).
-TEST_F(Driver, EveryInitFailureLeavesTheEngineNotReadyAndHoldingNothing) {
+TEST_F(SoundDriver, EveryInitFailureLeavesTheEngineNotReadyAndHoldingNothing) {
   PutData("Sounds", "test.ds", MakeSoundBank(MarkedSounds({100})));
   struct Case {
     const char* call;
@@ -350,7 +350,7 @@ TEST_F(Driver, EveryInitFailureLeavesTheEngineNotReadyAndHoldingNothing) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Will Have Static dude.."});
 }
 
-TEST_F(Driver, NoPrimaryBufferEndsTheProgram) {
+TEST_F(SoundDriver, NoPrimaryBufferEndsTheProgram) {
   PutData("Sounds", "test.ds", MakeSoundBank(MarkedSounds({100})));
   w32::TestFailCall("IDirectSound::CreateSoundBuffer", DSERR_GENERIC);
   UINT code = 12345;

@@ -13,7 +13,7 @@ namespace {
 using gwtools::BankSound;
 using gwtools::MakeSoundBank;
 
-class Engine : public SoundTest {
+class SoundEngineCalls : public SoundTest {
  protected:
   // A bank of `n` marked sounds of `bytes` each, made ready.
   void ReadyWith(int n, uint32_t bytes, int32_t bufferBytes = 150000, int32_t cacheCount = 8) {
@@ -29,7 +29,7 @@ class Engine : public SoundTest {
   }
 };
 
-TEST_F(Engine, FirstHandleIsTwoAndTheCounterWrapsToOneAfter255) {
+TEST_F(SoundEngineCalls, FirstHandleIsTwoAndTheCounterWrapsToOneAfter255) {
   ReadyWith(1, 1000);
   std::vector<int> handles;
   for (int i = 0; i < 256; ++i) {
@@ -45,7 +45,7 @@ TEST_F(Engine, FirstHandleIsTwoAndTheCounterWrapsToOneAfter255) {
 }
 
 // Every entry's value with no engine and with an engine that is not ready (its bank is missing).
-TEST_F(Engine, EntriesGiveTheirValuesWithoutAReadyEngine) {
+TEST_F(SoundEngineCalls, EntriesGiveTheirValuesWithoutAReadyEngine) {
   struct Entry {
     const char* name;
     std::function<int()> call;
@@ -112,7 +112,7 @@ TEST_F(Engine, EntriesGiveTheirValuesWithoutAReadyEngine) {
   EXPECT_EQ(gSoundEngine, nullptr);
 }
 
-TEST_F(Engine, OnlyTheDirectSoundDriverIsMade) {
+TEST_F(SoundEngineCalls, OnlyTheDirectSoundDriverIsMade) {
   char name[256] = "test.ds";
   EXPECT_EQ(CS_InitSoundEngine(name, 150000, 8, 7, 1, 10, window_, 2), 0);
   EXPECT_EQ(gSoundEngine, nullptr);
@@ -122,7 +122,7 @@ TEST_F(Engine, OnlyTheDirectSoundDriverIsMade) {
   EXPECT_EQ(gSoundEngine, ready) << "an unknown driver leaves the engine as it was";
 }
 
-TEST_F(Engine, SettingsOutsideTheirRangesFailWithInitSoundFailed) {
+TEST_F(SoundEngineCalls, SettingsOutsideTheirRangesFailWithInitSoundFailed) {
   PutData("Sounds", "test.ds", MakeSoundBank(MarkedSounds({100})));
   struct Case {
     int32_t cache, channels;
@@ -138,7 +138,7 @@ TEST_F(Engine, SettingsOutsideTheirRangesFailWithInitSoundFailed) {
   EXPECT_EQ(Init("test.ds", 1, 1000, 1, 9), 1) << "nine channels fit the notification thread's list";
 }
 
-TEST_F(Engine, ReportsFormatEveryTextWithTheNameWithinTheirBuffer) {
+TEST_F(SoundEngineCalls, ReportsFormatEveryTextWithTheNameWithinTheirBuffer) {
   const std::vector<std::string> texts = {
       "CS: Undefined (op).",
       "CS: Nothing wrong (op).",
@@ -184,7 +184,7 @@ TEST_F(Engine, ReportsFormatEveryTextWithTheNameWithinTheirBuffer) {
 
 // With every channel busy a bank sound is queued: its handle comes back, nothing plays, and a
 // full queue gives 0. The queue gives its entries by priority, the first of equals first.
-TEST_F(Engine, BusyChannelsQueueRequestsUntilTheQueueIsFull) {
+TEST_F(SoundEngineCalls, BusyChannelsQueueRequestsUntilTheQueueIsFull) {
   ReadyWith(2, 1000);
   for (int c = 0; c < 7; ++c) ASSERT_NE(CS_PlaySound(1, 0, -1), 0);
   const uint8_t priorities[] = {3, 7, 1, 7, 0, 2, 9, 9, 4, 5};
@@ -227,7 +227,7 @@ std::string BankWithEntry(int32_t size, int32_t offset, int32_t count = 1) {
   return b;
 }
 
-TEST_F(Engine, BadBanksFailWithTheirCodes) {
+TEST_F(SoundEngineCalls, BadBanksFailWithTheirCodes) {
   const std::vector<std::string> generic = {"CS: Generic error (CS_PlaySound)."};
   const std::vector<std::string> index = {"CS: Invalid Wav index (CS_LoadWavIntoBuffer).",
                                           "CS: Generic error (CS_PlaySound)."};
@@ -268,7 +268,7 @@ TEST_F(Engine, BadBanksFailWithTheirCodes) {
   }
 }
 
-TEST_F(Engine, NamesAreFoundWithoutRegardToCaseAndBoundedByTheirField) {
+TEST_F(SoundEngineCalls, NamesAreFoundWithoutRegardToCaseAndBoundedByTheirField) {
   std::vector<BankSound> sounds = MarkedSounds({10, 10, 10});
   sounds[0].name = "click";
   sounds[1].name = "Select";
@@ -301,7 +301,7 @@ struct SweepCase {
   std::vector<int32_t> recentlyAfter;
 };
 
-TEST_F(Engine, CacheSweepGivesSecondChancesAsATable) {
+TEST_F(SoundEngineCalls, CacheSweepGivesSecondChancesAsATable) {
   auto rec = [](int32_t use, int32_t recent, int32_t evictable = 1) { return CacheBuffer{use, recent, evictable, nullptr}; };
   const std::vector<SweepCase> cases = {
       {"never used first", {rec(0, 1), rec(-1, 0), rec(-1, 0)}, 2, 1, 2, {1, 0, 0}},
@@ -349,7 +349,7 @@ TEST_F(Engine, CacheSweepGivesSecondChancesAsATable) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"CS: Generic error (CS_PlaySound)."});
 }
 
-TEST_F(Engine, DifferentSoundsFillTheBuffersInOrderAndAReloadUnmapsTheOldSound) {
+TEST_F(SoundEngineCalls, DifferentSoundsFillTheBuffersInOrderAndAReloadUnmapsTheOldSound) {
   ReadyWith(10, 500);
   for (int n = 1; n <= 8; ++n) {
     const int h = CS_PlaySound(n, 0, 1);
@@ -370,7 +370,7 @@ TEST_F(Engine, DifferentSoundsFillTheBuffersInOrderAndAReloadUnmapsTheOldSound) 
   EXPECT_TRUE(BoxTexts().empty());
 }
 
-TEST_F(Engine, ASoundOfExactlyTheBufferSizeLoadsAndOneByteMoreDoesNot) {
+TEST_F(SoundEngineCalls, ASoundOfExactlyTheBufferSizeLoadsAndOneByteMoreDoesNot) {
   PutData("Sounds", "test.ds", MakeSoundBank(MarkedSounds({4000, 4001})));
   ASSERT_EQ(Init("test.ds", 1, 4000), 1);
   EXPECT_NE(CS_PlaySound(1, 0, 1), 0);

@@ -16,9 +16,9 @@ namespace {
 using gwtools::MakeWaveFile;
 using gwtools::Pcm11k8Mono;
 
-class LauncherSequence : public SoundTest {
+class SoundLauncherSequence : public SoundTest {
  protected:
-  LauncherSequence() { moreIni_ = "[display]\ndesktop = 640x480x8\nmodes = 640x480x8\nscale = 1\n"; }
+  SoundLauncherSequence() { moreIni_ = "[display]\ndesktop = 640x480x8\nmodes = 640x480x8\nscale = 1\n"; }
 
   // The engine as the launcher creates it: the name copied into its buffer again each time.
   void Create(const char* bank, int32_t flag) {
@@ -54,7 +54,7 @@ class LauncherSequence : public SoundTest {
   char bankName_[256];
 };
 
-TEST_F(LauncherSequence, IntroThenMenusThenExit) {
+TEST_F(SoundLauncherSequence, IntroThenMenusThenExit) {
   checkLeaks_ = false;  // CoreInit keeps what it makes; the sound's own objects are checked here
   PutData("Sounds", "intro.ds", gwtools::MakeIntroBank());
   PutData("Sounds", "GWing.ds", gwtools::MakeGWingBank());

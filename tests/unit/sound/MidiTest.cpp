@@ -19,7 +19,7 @@ std::string OneSecondTune() {
   return smf + track;
 }
 
-class Midi : public SoundTest {
+class SoundMidi : public SoundTest {
  protected:
   void SetUp() override {
     SoundTest::SetUp();
@@ -53,9 +53,9 @@ class Midi : public SoundTest {
   }
   static int notices_;
 };
-int Midi::notices_ = 0;
+int SoundMidi::notices_ = 0;
 
-TEST_F(Midi, ATunePlaysItsNumberOfTimesThenItsDeviceCloses) {
+TEST_F(SoundMidi, ATunePlaysItsNumberOfTimesThenItsDeviceCloses) {
   EXPECT_EQ(CS_PlayMIDI("tune", 2), 1) << "the bare name with .MID in the Midi folder";
   EXPECT_EQ(w32::TestOpenMciDevices(), 1);
   Pump(1500);
@@ -76,7 +76,7 @@ TEST_F(Midi, ATunePlaysItsNumberOfTimesThenItsDeviceCloses) {
   EXPECT_TRUE(BoxTexts().empty());
 }
 
-TEST_F(Midi, PausingStopsTheTuneUntilItGoesOn) {
+TEST_F(SoundMidi, PausingStopsTheTuneUntilItGoesOn) {
   EXPECT_EQ(CS_PlayMIDI("TUNE.MID", 1), 1);
   Pump(300);
   EXPECT_EQ(CS_PauseMIDI(), 1);
@@ -98,7 +98,7 @@ TEST_F(Midi, PausingStopsTheTuneUntilItGoesOn) {
   EXPECT_EQ(w32::TestOpenMciDevices(), 0);
 }
 
-TEST_F(Midi, MissingFilesAndRefusalsGiveZero) {
+TEST_F(SoundMidi, MissingFilesAndRefusalsGiveZero) {
   EXPECT_EQ(CS_PlayMIDI("other", 1), 0);
   EXPECT_EQ(w32::TestOpenMciDevices(), 0);
   w32::TestFailCall("mciSendCommandA MCI_PLAY", MCIERR_HARDWARE);

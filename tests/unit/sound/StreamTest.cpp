@@ -16,7 +16,7 @@ using gwtools::RampSamples;
 // Buffers of 4000 bytes: quarters of 1000.
 const int32_t kBuffer = 4000;
 
-class Stream : public SoundTest {
+class SoundStream : public SoundTest {
  protected:
   void SetUp() override {
     SoundTest::SetUp();
@@ -40,7 +40,7 @@ std::vector<int16_t> Cycled(const std::string& samples, size_t n) {
   return out;
 }
 
-TEST_F(Stream, AStreamThatDoesNotLoopPlaysItsDataOnceAndStops) {
+TEST_F(SoundStream, AStreamThatDoesNotLoopPlaysItsDataOnceAndStops) {
   struct Case {
     const char* name;
     uint32_t bytes;
@@ -68,7 +68,7 @@ TEST_F(Stream, AStreamThatDoesNotLoopPlaysItsDataOnceAndStops) {
   EXPECT_TRUE(BoxTexts().empty());
 }
 
-TEST_F(Stream, AStreamOfLoopsMinusOneWrapsForEverWithItsFileOpen) {
+TEST_F(SoundStream, AStreamOfLoopsMinusOneWrapsForEverWithItsFileOpen) {
   const std::string data = RampSamples(2500, 9);
   ReadyWith(data);
   const int h = CS_PlaySound(1, 0, -1);
@@ -85,7 +85,7 @@ TEST_F(Stream, AStreamOfLoopsMinusOneWrapsForEverWithItsFileOpen) {
   EXPECT_TRUE(BoxTexts().empty());
 }
 
-TEST_F(Stream, AStreamOfSomeLoopsRepeatsThenEnds) {
+TEST_F(SoundStream, AStreamOfSomeLoopsRepeatsThenEnds) {
   const std::string data = RampSamples(2500, 4);
   ReadyWith(data);
   ASSERT_NE(CS_PlaySound(1, 0, 2), 0);
@@ -95,7 +95,7 @@ TEST_F(Stream, AStreamOfSomeLoopsRepeatsThenEnds) {
   EXPECT_EQ(w32::TestOpenMmioCount(), 0);
 }
 
-TEST_F(Stream, ALoopingStreamWithNoDataEnds) {
+TEST_F(SoundStream, ALoopingStreamWithNoDataEnds) {
   ReadyWith("");
   ASSERT_NE(CS_PlaySound(1, 0, -1), 0);
   EXPECT_TRUE(SilentFrom(Run(1000), 0));
@@ -103,7 +103,7 @@ TEST_F(Stream, ALoopingStreamWithNoDataEnds) {
   EXPECT_EQ(w32::TestOpenMmioCount(), 0);
 }
 
-TEST_F(Stream, StreamsThatCannotStartAreReportedAndCloseTheirFile) {
+TEST_F(SoundStream, StreamsThatCannotStartAreReportedAndCloseTheirFile) {
   PutData("Sounds", "test.ds", MakeSoundBank({{"stream.wav", "", true}}));
   std::string adpcm = gwtools::PcmRecord(Pcm11k8Mono());
   adpcm[0] = 2;
@@ -135,7 +135,7 @@ TEST_F(Stream, StreamsThatCannotStartAreReportedAndCloseTheirFile) {
 
 // A stream's quarters are refilled only while it is the stream playing: a file sound played on
 // the channel after the stream has ended plays once, untouched by the stream's positions.
-TEST_F(Stream, AFileSoundAfterAStreamIsNotCutOff) {
+TEST_F(SoundStream, AFileSoundAfterAStreamIsNotCutOff) {
   const std::string data = RampSamples(1200, 2);
   ReadyWith(data);
   ASSERT_NE(CS_PlaySound(1, 0, 1), 0);

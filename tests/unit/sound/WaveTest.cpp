@@ -37,7 +37,7 @@ std::string TaggedFormat(uint16_t tag, uint16_t count, const std::string& extra)
 }
 std::string Riff(const std::string& form, const std::string& chunks) { return RiffChunk("RIFF", form + chunks); }
 
-class Wave : public SoundTest {
+class SoundWave : public SoundTest {
  protected:
   // Writes the file into the Wav folder and gives its Windows path.
   std::string Put(const std::string& name, const std::string& bytes) {
@@ -55,7 +55,7 @@ struct Crafted {
 };
 
 // Each file runs through the reader and the loader with the default buffer and a 16-byte one.
-class CraftedFiles : public Wave, public ::testing::WithParamInterface<long> {};
+class CraftedFiles : public SoundWave, public ::testing::WithParamInterface<long> {};
 
 TEST_P(CraftedFiles, GiveTheirResultCodes) {
   w32::TestSetMmioBufferSize(GetParam());
@@ -120,9 +120,9 @@ TEST_P(CraftedFiles, GiveTheirResultCodes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Buffers, CraftedFiles, ::testing::Values(0L, 16L));
+INSTANTIATE_TEST_SUITE_P(SoundBuffers, CraftedFiles, ::testing::Values(0L, 16L));
 
-TEST_F(Wave, TheFormatRecordKeepsItsExtraBytes) {
+TEST_F(SoundWave, TheFormatRecordKeepsItsExtraBytes) {
   const std::string path = Put("x.wav", Riff("WAVE", RiffChunk("fmt ", TaggedFormat(0x11, 3, "abc")) + RiffChunk("data", "dd")));
   HMMIO h = nullptr;
   WAVEFORMATEX* f = nullptr;
@@ -138,7 +138,7 @@ TEST_F(Wave, TheFormatRecordKeepsItsExtraBytes) {
 
 // Reads stop at the end of the data chunk whatever they ask for; a chunk that claims more than
 // the file holds ends a read with 0xE103 and counts its bytes as taken.
-TEST_F(Wave, PiecewiseReadsStopAtTheChunkEnd) {
+TEST_F(SoundWave, PiecewiseReadsStopAtTheChunkEnd) {
   for (long buffer : {0L, 16L}) {
     SCOPED_TRACE(buffer);
     w32::TestSetMmioBufferSize(buffer);
@@ -197,7 +197,7 @@ TEST_F(Wave, PiecewiseReadsStopAtTheChunkEnd) {
   }
 }
 
-TEST_F(Wave, SavedFilesHaveTheirLayoutAndReadBack) {
+TEST_F(SoundWave, SavedFilesHaveTheirLayoutAndReadBack) {
   for (long buffer : {0L, 16L}) {
     SCOPED_TRACE(buffer);
     w32::TestSetMmioBufferSize(buffer);
@@ -263,7 +263,7 @@ TEST_F(Wave, SavedFilesHaveTheirLayoutAndReadBack) {
 }
 
 // A writer that fails leaves no half file behind.
-TEST_F(Wave, FailedWritesRemoveTheirFile) {
+TEST_F(SoundWave, FailedWritesRemoveTheirFile) {
   WAVEFORMATEX pcm{};
   pcm.wFormatTag = WAVE_FORMAT_PCM;
   pcm.nChannels = 1;
@@ -298,7 +298,7 @@ TEST_F(Wave, FailedWritesRemoveTheirFile) {
   EXPECT_EQ(WavCloseWrite(&h, &data, &riff, &info, 0), 0) << "nothing to close";
 }
 
-TEST_F(Wave, ExtraChunksCarryOverTheDisplayAndPlaylistOnly) {
+TEST_F(SoundWave, ExtraChunksCarryOverTheDisplayAndPlaylistOnly) {
   for (long buffer : {0L, 16L}) {
     SCOPED_TRACE(buffer);
     w32::TestSetMmioBufferSize(buffer);
@@ -328,6 +328,21 @@ TEST_F(Wave, ExtraChunksCarryOverTheDisplayAndPlaylistOnly) {
     EXPECT_EQ(file.substr(48), RiffChunk("DISP", std::string("\x01\0\0\0pic", 7)) + RiffChunk("plst", std::string(12, 'q')) +
                                    RiffChunk("data", "abc"));
   }
+  // A chunk that claims more than its file holds is not copied, and takes no buffer for its claim.
+  w32::TestFailGlobalAllocAbove(1 << 20);
+  const std::string claim = "RIFF" + Le32(0x7FFFFFF0) + "WAVEfmt " + Le32(16) + PcmRecord(gwtools::Pcm11k8Mono()) +
+                            "DISP" + Le32(0x40000000) + "only a little";
+  const std::string in = Put("claim.wav", claim);
+  HMMIO input = nullptr, output = nullptr;
+  WAVEFORMATEX* f = nullptr;
+  MMCKINFO riff{}, outFmt{}, outRiff{}, chunk{};
+  ASSERT_EQ(WavOpenRead(in.c_str(), &input, &f, &riff), 0);
+  ASSERT_EQ(WavCreate(DataFile("Wav", "out.wav").c_str(), &output, f, &outFmt, &outRiff), 0);
+  ASSERT_EQ(mmioDescend(input, &chunk, &riff, 0), 0);
+  EXPECT_EQ(WavCopyChunk(input, output, &chunk), 0);
+  mmioClose(output, 0);
+  WavCloseRead(&input, &f);
+  w32::TestResetGlobalAllocFailures();
 }
 
 }  // namespace
