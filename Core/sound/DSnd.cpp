@@ -107,15 +107,13 @@ int DSoundDriver::CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_
   m_DirectSound->Initialize(nullptr);
   if (FAILED(m_DirectSound->SetCooperativeLevel(window, DSSCL_PRIORITY))) {
     DSReportError(0, "CS_InitSoundEngine");
-    gSoundLastError = CS_ERR_GENERIC;
-    CS_ReportError("CS_InitSoundEngine", __LINE__);
+    ReportFailure(CS_ERR_GENERIC, "CS_InitSoundEngine");
     return FailInit();
   }
   // A flag outside the table names no format the buffers could be made in.
   const DSoundFormat* format = DSoundFormatOf(m_FormatFlag);
   if (!format) {
-    gSoundLastError = CS_ERR_INIT;
-    CS_ReportError("CS_InitSoundEngine", __LINE__);
+    ReportFailure(CS_ERR_INIT, "CS_InitSoundEngine");
     return FailInit();
   }
 
@@ -154,9 +152,7 @@ int DSoundDriver::CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_
     if (FAILED(m_DirectSound->CreateSoundBuffer(&desc, &ch.buffer, nullptr)) || !ch.buffer) {
       ch.buffer = nullptr;
       DSReportError(1, "CS_InitsoundEngine");
-      DSReleaseAll();
-      gSoundLastError = CS_ERR_INIT;
-      CS_ReportError("CS_InitSoundEngine", __LINE__);
+      ReportFailure(CS_ERR_INIT, "CS_InitSoundEngine");
       return FailInit();
     }
   }
@@ -172,8 +168,7 @@ int DSoundDriver::CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_
   m_QuitEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   if (made && m_QuitEvent) m_Thread = CreateThread(nullptr, 0, SoundNotifyThread, nullptr, 0, &m_ThreadId);
   if (!m_Thread) {
-    gSoundLastError = CS_ERR_INIT;
-    CS_ReportError("CS_InitSoundEngine", __LINE__);
+    ReportFailure(CS_ERR_INIT, "CS_InitSoundEngine");
     return FailInit();
   }
 
@@ -183,9 +178,7 @@ int DSoundDriver::CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_
         !ch.notify) {
       ch.notify = nullptr;
       DSReportError(2, "CS_InitSoundEngine");
-      DSReleaseAll();
-      gSoundLastError = CS_ERR_INIT;
-      CS_ReportError("CS_InitSoundEngine", __LINE__);
+      ReportFailure(CS_ERR_INIT, "CS_InitSoundEngine");
       return FailInit();
     }
   }
@@ -249,18 +242,14 @@ SoundHandle DSoundDriver::PlayBuffer(int32_t soundIndex, int32_t channel, int32_
   DWORD n1, n2;
   if (FAILED(LockRegion(ch.buffer, 0, bytes, &p1, &n1, &p2, &n2))) {
     DSReportError(3, "CS_PlaySound");
-    gSoundLastError = CS_ERR_GENERIC;
-    CS_ReportError("CS_PlaySound", __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_GENERIC, "CS_PlaySound");
   }
   memset(p1, SilenceByte(), n1);
   if (p2) memset(p2, SilenceByte(), n2);
   CopyIntoLock(m_CacheBuffers[cacheIndex].data, size, p1, n1, p2, n2);
   if (FAILED(ch.buffer->Unlock(p1, n1, p2, n2))) {
     DSReportError(3, "CS_PlaySound");
-    gSoundLastError = CS_ERR_GENERIC;
-    CS_ReportError("CS_PlaySound", __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_GENERIC, "CS_PlaySound");
   }
   ch.buffer->SetCurrentPosition(0);
   // The end of a sound as long as the buffer is its last byte: a position must lie inside it.
@@ -270,9 +259,7 @@ SoundHandle DSoundDriver::PlayBuffer(int32_t soundIndex, int32_t channel, int32_
   ch.notify->SetNotificationPositions(1, &done);
   ResetEvents(ch);
   if (FAILED(ch.buffer->Play(0, 0, 0))) {
-    gSoundLastError = CS_ERR_GENERIC;
-    CS_ReportError("CS_PlaySound", __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_GENERIC, "CS_PlaySound");
   }
   ch.playing = 1;
   ch.loops = loops;
@@ -300,9 +287,7 @@ int32_t DSoundDriver::FindFreeChannel() {
 SoundHandle DSoundDriver::CS_PlaySoundFile(const char* path, uint8_t priority, int32_t) {
   gSoundLastError = CS_ERR_NONE;
   if (m_Initialised != 1) {
-    gSoundLastError = CS_ERR_NOT_INIT;
-    CS_ReportError("CS_PlaySound", __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_NOT_INIT, "CS_PlaySound");
   }
   UpdateChannels();
   const int32_t c = FindFreeChannel();
@@ -311,9 +296,7 @@ SoundHandle DSoundDriver::CS_PlaySoundFile(const char* path, uint8_t priority, i
     return 0;
   }
   if (CS_LoadWavFileIntoBuffer(path) != 1) {
-    gSoundLastError = CS_ERR_GENERIC;
-    CS_ReportError("CS_PlaySound buffer", __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_GENERIC, "CS_PlaySound buffer");
   }
   SoundChannel& ch = m_SoundChannels[c];
   ch.cacheIndex = m_LastFileBuffer;
@@ -343,9 +326,7 @@ SoundHandle DSoundDriver::DSPlayFileBuffer(int32_t channel, int32_t cacheIndex) 
     ok = SUCCEEDED(ch.buffer->Play(0, 0, 0));
   }
   if (!ok) {
-    gSoundLastError = CS_ERR_GENERIC;
-    CS_ReportError("CS_PlaySound", __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_GENERIC, "CS_PlaySound");
   }
   CacheBuffer& cb = m_CacheBuffers[cacheIndex];
   ++cb.useCount;
@@ -409,41 +390,29 @@ int DSoundDriver::CS_ChangeOverallVolume(int32_t volume, int32_t) {
 
 int DSoundDriver::CS_SetSoundVolume(SoundHandle handle, int32_t volume) {
   if (m_Initialised != 1) {
-    gSoundLastError = CS_ERR_NOT_INIT;
-    CS_ReportError("CS_SetSoundVolume", __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_NOT_INIT, "CS_SetSoundVolume");
   }
   if (volume < 0) volume = 0;
   if (volume > 100) volume = 100;
   const int32_t c = ChannelOfHandle(handle);
   if (c == -1) {
-    gSoundLastError = CS_ERR_SOUND_ID;
-    CS_ReportError("CS_SetSoundVolume", __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_SOUND_ID, "CS_SetSoundVolume");
   }
   if (SUCCEEDED(m_SoundChannels[c].buffer->SetVolume(volume * 50 - 5000))) return 1;
-  gSoundLastError = CS_ERR_VOLUME;
-  CS_ReportError("CS_SetSoundVolume", __LINE__);
-  return 0;
+  return ReportFailure(CS_ERR_VOLUME, "CS_SetSoundVolume");
 }
 
 int DSoundDriver::DSGetVolume(SoundHandle handle, const char* name) {
   if (m_Initialised != 1) {
-    gSoundLastError = CS_ERR_NOT_INIT;
-    CS_ReportError(name, __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_NOT_INIT, name);
   }
   const int32_t c = ChannelOfHandle(handle);
   if (c == -1) {
-    gSoundLastError = CS_ERR_SOUND_ID;
-    CS_ReportError(name, __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_SOUND_ID, name);
   }
   LONG volume = 0;
   if (SUCCEEDED(m_SoundChannels[c].buffer->GetVolume(&volume))) return volume;
-  gSoundLastError = CS_ERR_GENERIC;
-  CS_ReportError(name, __LINE__);
-  return 0;
+  return ReportFailure(CS_ERR_GENERIC, name);
 }
 
 int DSoundDriver::CS_GetSoundRVolume(SoundHandle handle) { return DSGetVolume(handle, "CS_GetSoundRVolume"); }

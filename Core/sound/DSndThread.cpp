@@ -74,9 +74,7 @@ int DSoundDriver::RestartChannel(int32_t channel) {
   ch.buffer->SetCurrentPosition(0);
   ResetEvents(ch);
   if (FAILED(ch.buffer->Play(0, 0, 0))) {
-    gSoundLastError = CS_ERR_GENERIC;
-    CS_ReportError("DSSignalSoundDone", __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_GENERIC, "DSSignalSoundDone");
   }
   return 1;
 }
@@ -153,23 +151,17 @@ SoundHandle DSoundDriver::CS_PlayStreamingSound(int32_t soundIndex, int32_t chan
   }
   if (FAILED(ch.notify->SetNotificationPositions(4, quarters))) {
     DSReportError(3, "CS_PlaySound");
-    gSoundLastError = CS_ERR_GENERIC;
-    CS_ReportError("CS_PlaySound", __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_GENERIC, "CS_PlaySound");
   }
   char path[SOUND_PATH_BUFFER];
   snprintf(path, sizeof path, "%s", m_BankHeader.entries[soundIndex].name);
   DataPath(path, DATA_WAV);
   if (WavOpenRead(path, &w.hWaveFile, &w.pFormat, &w.ckRiff) != 0) {
-    gSoundLastError = CS_ERR_GENERIC;
-    CS_ReportError("CS_PlayStreamingSound", __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_GENERIC, "CS_PlayStreamingSound");
   }
   if (w.pFormat->wFormatTag != WAVE_FORMAT_PCM || WavSeekData(&w.hWaveFile, &w.ckData, &w.ckRiff) != 0) {
     WavCloseRead(&w.hWaveFile, &w.pFormat);
-    gSoundLastError = CS_ERR_GENERIC;
-    CS_ReportError("CS_PlayStreamingSound", __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_GENERIC, "CS_PlayStreamingSound");
   }
   w.pStreamBuffer = ch.buffer;
   w.bFoundEnd = 0;
@@ -185,9 +177,7 @@ SoundHandle DSoundDriver::CS_PlayStreamingSound(int32_t soundIndex, int32_t chan
   }
   if (!ok) {
     CloseStream(channel);
-    gSoundLastError = CS_ERR_GENERIC;
-    CS_ReportError("CS_PlaySound", __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_GENERIC, "CS_PlaySound");
   }
   ch.playing = 1;
   ch.loops = loops;

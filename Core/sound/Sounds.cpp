@@ -101,6 +101,12 @@ void SoundEngine::CS_ReportError(const char* name, int) {
   LogErr(text, __FILE__, __LINE__);
 }
 
+int SoundEngine::ReportFailure(int32_t code, const char* name) {
+  gSoundLastError = code;
+  CS_ReportError(name, __LINE__);
+  return 0;
+}
+
 namespace {
 
 // A zero-filled block of count records of size bytes; null when the count is negative or the
@@ -124,9 +130,7 @@ int SoundEngine::CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_t
   m_OverallVolume = 100;
   // The notification thread waits on two events a channel and its quit event.
   if (cacheCount < 1 || channelCount < 1 || channelCount > SOUND_CHANNELS_MAX) {
-    gSoundLastError = CS_ERR_INIT;
-    CS_ReportError("CS_InitSoundEngine", __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_INIT, "CS_InitSoundEngine");
   }
   if (!ReadBankHeader(bankName)) return 0;
 
@@ -167,9 +171,7 @@ int SoundEngine::CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_t
   m_QueueCount = 0;
   if (!ok) {
     ReleaseEngine();
-    gSoundLastError = CS_ERR_MEMORY;
-    CS_ReportError("CS_InitSoundEngine", __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_MEMORY, "CS_InitSoundEngine");
   }
   m_Initialised = 1;
   return 1;
@@ -178,16 +180,12 @@ int SoundEngine::CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_t
 SoundHandle SoundEngine::CS_PlaySound(int32_t soundNumber, uint8_t priority, int32_t loops) {
   gSoundLastError = CS_ERR_NONE;
   if (m_Initialised != 1) {
-    gSoundLastError = CS_ERR_NOT_INIT;
-    CS_ReportError("CS_PlaySound", __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_NOT_INIT, "CS_PlaySound");
   }
   UpdateChannels();
   const int32_t i = soundNumber - 1;
   if (i < 0 || i >= m_BankHeader.count) {
-    gSoundLastError = CS_ERR_WAV_INDEX;
-    CS_ReportError("CS_PlaySound", __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_WAV_INDEX, "CS_PlaySound");
   }
   const int32_t c = FindFreeChannel();
   if (c == -1) {
@@ -200,9 +198,7 @@ SoundHandle SoundEngine::CS_PlaySound(int32_t soundNumber, uint8_t priority, int
     h = CS_PlayStreamingSound(i, c, loops);
   } else {
     if (m_SoundMap[i] == -1 && CS_LoadWavIntoBuffer(i) != 1) {
-      gSoundLastError = CS_ERR_GENERIC;
-      CS_ReportError("CS_PlaySound", __LINE__);
-      return 0;
+      return ReportFailure(CS_ERR_GENERIC, "CS_PlaySound");
     }
     ch.cacheIndex = m_SoundMap[i];
     h = PlayBuffer(i, c, ch.cacheIndex, loops);
@@ -250,9 +246,7 @@ int32_t SoundEngine::ChannelOfHandle(SoundHandle handle) const {
 
 int SoundEngine::CS_CloseSoundEngine() {
   if (m_Initialised != 1) {
-    gSoundLastError = CS_ERR_NOT_INIT;
-    CS_ReportError("CS_PlaySound", __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_NOT_INIT, "CS_PlaySound");
   }
   CS_KillMIDI();
   CS_KillAllSounds();
@@ -326,9 +320,7 @@ int CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_t cacheCount, 
   SoundEngine* engine = new (std::nothrow) DSoundDriver;
   gSoundEngine = engine;
   if (!engine) {
-    gSoundLastError = CS_ERR_MEMORY;
-    SoundEngine::CS_ReportError("CS_InitSoundEngine", __LINE__);
-    return 0;
+    return SoundEngine::ReportFailure(CS_ERR_MEMORY, "CS_InitSoundEngine");
   }
   return engine->CS_InitSoundEngine(bankName, bufferBytes, cacheCount, channelCount, formatFlag,
                                     queueCapacity, window);

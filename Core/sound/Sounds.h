@@ -192,6 +192,8 @@ class SoundEngine {
   // Shows the text of gSoundLastError with the name in a "LogErr" box; a code without a text
   // shows nothing. On the notification thread the box waits until the thread drops the lock.
   static void CS_ReportError(const char* name, int line);
+  // Sets the last-error code and reports it with the name; 0, the failure result of the callers.
+  static int ReportFailure(int32_t code, const char* name);
   // The shutdown: stops every sound and MIDI, closes the bank, ends the notification thread and
   // closes the events. 0 (reported) when the engine is not initialised.
   int CS_CloseSoundEngine();

@@ -24,17 +24,13 @@ int SoundEngine::ReadBankHeader(char* bankName) {
   DataPath(bankName, DATA_SOUNDS);
   m_BankFile = crt::fopen(bankName, "rb");
   if (!m_BankFile) {
-    gSoundLastError = CS_ERR_FILE_NAME;
-    CS_ReportError(bankName, __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_FILE_NAME, bankName);
   }
   std::unique_ptr<uint8_t[]> raw(new (std::nothrow) uint8_t[SOUND_BANK_HEADER_BYTES]);
   if (!raw) {
     crt::fclose(m_BankFile);
     m_BankFile = nullptr;
-    gSoundLastError = CS_ERR_MEMORY;
-    CS_ReportError("CS_InitSoundEngine", __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_MEMORY, "CS_InitSoundEngine");
   }
   bool ok = crt::fread(raw.get(), 1, SOUND_BANK_HEADER_BYTES, m_BankFile) == SOUND_BANK_HEADER_BYTES;
   if (ok) {
@@ -56,9 +52,7 @@ int SoundEngine::ReadBankHeader(char* bankName) {
     m_BankHeader.count = 0;
     crt::fclose(m_BankFile);
     m_BankFile = nullptr;
-    gSoundLastError = CS_ERR_HEADER;
-    CS_ReportError(bankName, __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_HEADER, bankName);
   }
   return 1;
 }
@@ -75,20 +69,14 @@ int SoundEngine::CS_FindSound(char* name) {
 int SoundEngine::CS_LoadWavIntoBuffer(int32_t soundIndex) {
   gSoundLastError = CS_ERR_NONE;
   if (soundIndex < 0 || soundIndex >= m_BankHeader.count) {
-    gSoundLastError = CS_ERR_WAV_INDEX;
-    CS_ReportError("CS_LoadWavIntoBuffer", __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_WAV_INDEX, "CS_LoadWavIntoBuffer");
   }
   const SoundBankEntry& e = m_BankHeader.entries[soundIndex];
   if (e.size < 0 || e.offset < 0) {
-    gSoundLastError = CS_ERR_WAV_INDEX;
-    CS_ReportError("CS_LoadWavIntoBuffer", __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_WAV_INDEX, "CS_LoadWavIntoBuffer");
   }
   if (e.size > m_BufferBytes) {
-    gSoundLastError = CS_ERR_WAV_TOO_LARGE;
-    CS_ReportError("CS_LoadWavIntoBuffer", __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_WAV_TOO_LARGE, "CS_LoadWavIntoBuffer");
   }
   const int32_t b = GetCacheBuffer();
   if (b < 0) return 0;
@@ -110,9 +98,7 @@ int SoundEngine::CS_LoadWavFileIntoBuffer(const char* path) {
   const long length = crt::ftell(f);
   if (length > m_BufferBytes) {
     crt::fclose(f);
-    gSoundLastError = CS_ERR_WAV_TOO_LARGE;
-    CS_ReportError("CS_LoadWavIntoBuffer", __LINE__);
-    return 0;
+    return ReportFailure(CS_ERR_WAV_TOO_LARGE, "CS_LoadWavIntoBuffer");
   }
   crt::fseek(f, 0, SEEK_SET);
   const int32_t b = GetCacheBuffer();
