@@ -1,9 +1,13 @@
-// winmm: the Media Control Interface stand-ins ("cdaudio", "sequencer"), sndPlaySoundA and the
-// clock (timeGetTime lives with the kernel's clock).
+// winmm: the Media Control Interface stand-ins ("cdaudio", "sequencer"), sndPlaySoundA, mmio,
+// the wave format records, MIDI output volume and the clock (timeGetTime lives with the kernel's
+// clock).
 //
 // The MCI devices are driven by the one clock. "cdaudio" opens only when machine.ini lists a CD
 // drive ([cdaudio] with its track lengths); without one the open fails as it does on a machine
-// without a drive. "sequencer" always opens; it plays nothing audible.
+// without a drive. "sequencer" opens a MIDI file (its element) and plays it silently for the
+// file's length, read from its tracks and tempo. A play with MCI_NOTIFY posts MM_MCINOTIFY to the
+// callback window when it ends: the message queue makes it once the clock has passed the end and
+// the thread looks for messages, as it does WM_TIMER.
 #pragma once
 
 #include "WinTypes.h"

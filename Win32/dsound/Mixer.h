@@ -121,7 +121,7 @@ class Device {
   static void Fill(void* user, int16_t* samples, int frames);
   void OpenSink();   // with sinkLock_ held
   void CloseSink();  // with sinkLock_ held
-  void NullSinkLoop();
+  void NullSinkLoop(uint32_t start, uint32_t rate);
   void MixVoice(Voice& v, float* acc, int frames, Afterwards& after);
   void CaptureWrite(const int16_t* samples, int frames);  // with renderLock_ held
 

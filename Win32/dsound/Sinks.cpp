@@ -38,15 +38,21 @@ bool WriteAll(int fd, const void* data, size_t n) {
 // A 16-bit stereo WAV file of the mix. Its sizes are brought up to date at every flush, so the
 // file is whole whenever the program stops.
 struct Device::WavCapture {
+  std::string path;
   int fd = -1;
   uint32_t rate = 0;
   uint32_t dataBytes = 0;
   std::vector<uint8_t> pending;
 
-  static WavCapture* Open(const char* path, uint32_t rate) {
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ~WavCapture() {
+    Flush();
+    if (fd >= 0) ::close(fd);
+  }
+
+  static WavCapture* Open(const std::string& path, uint32_t rate) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-      std::fprintf(stderr, "GWINGL_AUDIO_CAPTURE %s: cannot create the file\n", path);
+      std::fprintf(stderr, "GWINGL_AUDIO_CAPTURE %s: cannot create the file\n", path.c_str());
       return nullptr;
     }
     uint8_t h[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
@@ -60,6 +66,7 @@ struct Device::WavCapture {
       return nullptr;
     }
     auto* c = new WavCapture;
+    c->path = path;
     c->fd = fd;
     c->rate = rate;
     return c;
@@ -122,25 +129,27 @@ void Device::OpenSink() {
     nearest_ = exactRate_ > 0;
   }
   {
+    // $GWINGL_AUDIO_CAPTURE is read at each opening: the same file and rate go on where the last
+    // opening left off, so a program that opens the device several times leaves one whole file.
     std::lock_guard<std::mutex> r(renderLock_);
-    static bool captureTried = false;
-    if (!captureTried) {
-      captureTried = true;
-      const char* path = std::getenv("GWINGL_AUDIO_CAPTURE");
-      if (path && *path) {
-        wav_ = WavCapture::Open(path, rate);
-        // The capture keeps whatever was mixed when the program ends without closing the device.
-        if (wav_) std::atexit([] {
-            Device& d = Device::The();
-            std::lock_guard<std::mutex> r(d.renderLock_);
-            if (d.wav_) d.wav_->Flush();
-          });
+    const char* env = std::getenv("GWINGL_AUDIO_CAPTURE");
+    std::string path = env ? env : "";
+    if (wav_ && (wav_->path != path || wav_->rate != rate)) {
+      delete wav_;
+      wav_ = nullptr;
+    }
+    if (!wav_ && !path.empty()) {
+      wav_ = WavCapture::Open(path, rate);
+      static bool atExit = false;
+      if (wav_ && !atExit) {
+        // The capture keeps what was mixed when the program ends without closing the device.
+        atExit = true;
+        std::atexit([] {
+          Device& d = Device::The();
+          std::lock_guard<std::mutex> g(d.renderLock_);
+          if (d.wav_) d.wav_->Flush();
+        });
       }
-    } else if (wav_ && wav_->rate != rate) {
-      // One file holds one rate: a device opened at another rate ends the capture.
-      wav_->Flush();
-      ::close(wav_->fd);
-      wav_->fd = -1;
     }
   }
   Backend& b = TheBackend();
@@ -157,7 +166,9 @@ void Device::OpenSink() {
     std::lock_guard<std::mutex> g(nullLock_);
     nullStop_ = false;
   }
-  nullThread_ = std::thread([this] { NullSinkLoop(); });
+  // Time runs from the opening, not from whenever the thread gets going.
+  uint32_t start = b.Now();
+  nullThread_ = std::thread([this, start, rate] { NullSinkLoop(start, rate); });
 }
 
 void Device::CloseSink() {
@@ -176,20 +187,13 @@ void Device::CloseSink() {
   if (wav_) wav_->Flush();
 }
 
-void Device::NullSinkLoop() {
-  Backend& clock = TheBackend();
-  uint32_t start = clock.Now();
-  uint32_t rate;
-  {
-    std::lock_guard<std::mutex> g(lock_);
-    rate = rate_;
-  }
+void Device::NullSinkLoop(uint32_t start, uint32_t rate) {
   uint64_t fed = 0;
   std::vector<int16_t> scratch(2 * kNullSinkChunk);
   std::unique_lock<std::mutex> lk(nullLock_);
   while (!nullStop_) {
     lk.unlock();
-    uint64_t due = static_cast<uint64_t>(clock.Now() - start) * rate / 1000u;
+    uint64_t due = static_cast<uint64_t>(TheBackend().Now() - start) * rate / 1000u;
     while (fed < due) {
       int n = static_cast<int>(std::min<uint64_t>(due - fed, kNullSinkChunk));
       Render(scratch.data(), n);

@@ -1,20 +1,16 @@
-// Latency from CS_PlaySound to the first mixed sample with the SDL audio device (SDL's "dummy"
-// driver where the machine has no sound device, or when SDL_AUDIODRIVER says so), beside the same
-// measure for a raw DirectSound buffer that is filled already and only started: the engine's own
-// share is the difference. The device's callback period is the limit both wait on.
+// The mixer's cost for one second of output with seven buffers playing, resampled to the
+// device's 44100 Hz, beside memcpy of the same output bytes through a pointer the compiler
+// cannot see through. "core_percent" is the share of one core the mix takes while it plays in
+// real time (the goal: 1 at most).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <string>
-#include <thread>
+#include <cstring>
+#include <memory>
 #include <vector>
 
-#include "Core/platform/Corefile.h"
-#include "Core/sound/Sounds.h"
 #include "DSound.h"
 #include "Machine.h"
-#include "SoundFiles.h"
 #include "Testing.h"
 #include "Windows.h"
 #include "backend/Backend.h"
@@ -22,130 +18,105 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+constexpr int kRate = 44100;
+constexpr int kVoices = 7;
 
-LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+// A device that takes the mix only when the benchmark asks for it.
+class QuietDevice : public w32::Backend {
+ public:
+  const char* Name() const override { return "bench"; }
+  uint32_t Now() override { return 0; }
+  void Wait(uint32_t) override {}
+  void Idle() override {}
+  int MessageBox(const char*, const char*, UINT) override { return IDOK; }
+  bool PollEvent(w32::InputEvent&) override { return false; }
+  void DisplayModeChanged(int, int, int) override {}
+  void Present(const w32::FrameView&) override {}
+  bool OpenAudio(int, AudioFill, void*) override { return true; }
+};
 
-struct World {
+struct Scene {
   testsupport::TempDir dir;
-  HWND window = nullptr;
-  bool sdl = false;
-  World() {
-    // Without a sound device SDL still runs its device thread at the real rate with "dummy".
-    setenv("SDL_AUDIODRIVER", getenv("SDL_AUDIODRIVER") ? getenv("SDL_AUDIODRIVER") : "dummy", 1);
-    if (!getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
-    testsupport::WriteHostFile(dir.Sub("c/TestData/Sounds/bench.ds"),
-                               gwtools::MakeSoundBank({{"click", std::string(2000, '\xf0')}}));
-    testsupport::WriteHostFile(dir.Sub("machine.ini"),
-                               "[drives]\nC = fixed c\n[display]\ndesktop = 640x480x8\n");
+  IDirectSound* ds = nullptr;
+  std::vector<IDirectSoundBuffer*> playing;
+  Scene() {
     w32::MachineUse(dir.path());
-    auto backend = w32::MakeBackend("sdl");
-    sdl = backend != nullptr;
-    if (sdl) w32::SetBackend(std::move(backend));
-    snprintf(DataRoot, sizeof DataRoot, "%s", "\\TestData\\");
-    for (auto& p : DriveStrings) snprintf(p, sizeof p, "%s", "C:");
+    w32::SetBackend(std::make_unique<QuietDevice>());
     WNDCLASSA wc{};
-    wc.lpfnWndProc = Proc;
+    wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "BenchSound";
     RegisterClassA(&wc);
-    window = CreateWindowExA(0, "BenchSound", "bench", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+    HWND hwnd = CreateWindowExA(0, "BenchSound", "", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
+    DirectSoundCreate(nullptr, &ds, nullptr);
+    ds->SetCooperativeLevel(hwnd, DSSCL_PRIORITY);
+  }
+  // Seven looping buffers of noise in one format, each at its own volume.
+  void Play(DWORD rate, WORD bits, WORD channels) {
+    for (auto* b : playing) b->Release();
+    playing.clear();
+    WAVEFORMATEX f{WAVE_FORMAT_PCM, channels, rate, rate * channels * bits / 8,
+                   static_cast<WORD>(channels * bits / 8), bits, 0};
+    for (int v = 0; v < kVoices; ++v) {
+      DSBUFFERDESC d{sizeof d, 0x101E0, 150000, 0, &f};
+      IDirectSoundBuffer* b = nullptr;
+      ds->CreateSoundBuffer(&d, &b, nullptr);
+      void *p1, *p2;
+      DWORD n1, n2;
+      b->Lock(0, 150000, &p1, &n1, &p2, &n2, 0);
+      uint32_t seed = 77u + static_cast<uint32_t>(v);
+      for (DWORD i = 0; i < n1; ++i) static_cast<uint8_t*>(p1)[i] = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+      b->Unlock(p1, n1, p2, n2);
+      b->SetVolume(-300 * v);
+      b->SetCurrentPosition(static_cast<DWORD>(v) * 4000);
+      b->Play(0, 0, DSBPLAY_LOOPING);
+      playing.push_back(b);
+    }
   }
 };
 
-// The engine's mean latency, for the peer's ratio.
-double gEngineMs = 0;
-
-World& W() {
-  static World* w = new World;
-  return *w;
+Scene& S() {
+  static Scene* s = new Scene;
+  return *s;
 }
 
-// Waits until the mix holds a sample that is not silence; the time from `start`, in seconds.
-double UntilSound(Clock::time_point start) {
-  for (;;) {
-    for (int16_t s : w32::TestSoundCaptureTake()) {
-      if (s != 0) return std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    if (Clock::now() - start > std::chrono::seconds(1)) return 1.0;
-    std::this_thread::yield();
-  }
+// Seconds of CPU per second of output, as a percentage of one core.
+template <class Body>
+void PerOutputSecond(benchmark::State& state, Body body) {
+  auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) body();
+  std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+  state.counters["core_percent"] = 100.0 * spent.count() / static_cast<double>(state.iterations());
+  state.SetBytesProcessed(state.iterations() * kRate * 4);
 }
 
-// The time to the first sample of `start()`, after the mix has run silent for a while.
-template <class Start>
-double Latency(Start start) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  w32::TestSoundCaptureStart();
-  w32::TestSoundCaptureTake();
-  const Clock::time_point t0 = Clock::now();
-  start();
-  const double s = UntilSound(t0);
-  w32::TestSoundCaptureStop();
-  return s;
+void Mix(benchmark::State& state, DWORD rate, WORD bits, WORD channels) {
+  Scene& s = S();
+  s.Play(rate, bits, channels);
+  std::vector<int16_t> out(2 * kRate);
+  PerOutputSecond(state, [&] {
+    w32::TestSoundRender(out.data(), kRate);
+    benchmark::DoNotOptimize(out.data());
+  });
 }
 
-void BM_PlaySoundToFirstMixedSample(benchmark::State& state) {
-  World& w = W();
-  if (!w.sdl) {
-    state.SkipWithError("no SDL back end");
-    return;
-  }
-  char name[256] = "bench.ds";
-  if (CS_InitSoundEngine(name, 150000, 8, 7, 1, 10, w.window, 0) != 1) {
-    state.SkipWithError("no engine");
-    return;
-  }
-  double total = 0;
-  for (auto _ : state) {
-    const double s = Latency([] { CS_PlaySound(1, 0, 1); });
-    CS_KillAllSounds();
-    state.SetIterationTime(s);
-    total += s;
-  }
-  state.SetLabel(w32::TestSoundSink() + " sink, SDL audio driver " + getenv("SDL_AUDIODRIVER"));
-  CS_CloseSoundEngine();
-  gEngineMs = 1000 * total / static_cast<double>(state.iterations());
-  state.counters["ms"] = gEngineMs;
-  state.counters["device_period_ms"] = 1000.0 * 512 / 44100;
-}
-BENCHMARK(BM_PlaySoundToFirstMixedSample)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+void BM_Mix7_U8Mono11025(benchmark::State& state) { Mix(state, 11025, 8, 1); }
+void BM_Mix7_S16Stereo44100(benchmark::State& state) { Mix(state, 44100, 16, 2); }
+void BM_Mix7_S16Stereo48000(benchmark::State& state) { Mix(state, 48000, 16, 2); }
+BENCHMARK(BM_Mix7_U8Mono11025)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mix7_S16Stereo44100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mix7_S16Stereo48000)->Unit(benchmark::kMillisecond);
 
-// The peer: a DirectSound buffer made and filled beforehand, only started.
-void BM_RawBufferPlayToFirstMixedSample(benchmark::State& state) {
-  World& w = W();
-  if (!w.sdl) {
-    state.SkipWithError("no SDL back end");
-    return;
-  }
-  LPDIRECTSOUND ds = nullptr;
-  LPDIRECTSOUNDBUFFER buffer = nullptr;
-  WAVEFORMATEX f{WAVE_FORMAT_PCM, 1, 11025, 11025, 1, 8, 0};
-  DSBUFFERDESC desc{sizeof(DSBUFFERDESC), DSBCAPS_CTRLVOLUME, 2000, 0, &f};
-  if (DirectSoundCreate(nullptr, &ds, nullptr) != DS_OK || ds->SetCooperativeLevel(w.window, DSSCL_PRIORITY) != DS_OK ||
-      ds->CreateSoundBuffer(&desc, &buffer, nullptr) != DS_OK) {
-    state.SkipWithError("no DirectSound");
-    return;
-  }
-  void *p1, *p2;
-  DWORD n1, n2;
-  buffer->Lock(0, 2000, &p1, &n1, &p2, &n2, 0);
-  memset(p1, 0xf0, n1);
-  buffer->Unlock(p1, n1, p2, n2);
-  double total = 0;
-  for (auto _ : state) {
-    const double s = Latency([&] { buffer->Play(0, 0, 0); });
-    buffer->Stop();
-    buffer->SetCurrentPosition(0);
-    state.SetIterationTime(s);
-    total += s;
-  }
-  buffer->Release();
-  ds->Release();
-  const double ms = 1000 * total / static_cast<double>(state.iterations());
-  state.counters["ms"] = ms;
-  if (gEngineMs > 0) state.counters["engine_over_raw"] = gEngineMs / ms;
+// The limit: moving one second of output once.
+void* (*volatile gMemcpy)(void*, const void*, size_t) = &std::memcpy;
+
+void BM_MemcpyOutputSecond(benchmark::State& state) {
+  std::vector<int16_t> src(2 * kRate, 3), dst(2 * kRate);
+  PerOutputSecond(state, [&] {
+    gMemcpy(dst.data(), src.data(), src.size() * 2);
+    benchmark::DoNotOptimize(dst.data());
+  });
 }
-BENCHMARK(BM_RawBufferPlayToFirstMixedSample)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyOutputSecond)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
