@@ -17,11 +17,20 @@ uint16_t gCurrentBank = 0;
 uint16_t gPageRow = 60;
 
 const BlockOpcode BlockOpcodeTable[kBlockOpcodeCount] = {
-    BlockFill,            BlockPattern,           BlockRowPattern, BlockHalfPatternFill,
-    BlockHalfPatternRaw,  BlockColumnRepeat,      BlockColumnRepeatCodes, BlockCode3,
-    BlockRowMono,         BlockCode2,             BlockHalfCode2,  BlockSkip,
-    BlockHalfPatternSkip,
-    // 13 to 26: the block operations over the other row tables
+    BlockFill,              // 0x00
+    BlockPattern,           // 0x04
+    BlockRowPattern,        // 0x08
+    BlockHalfPatternFill,   // 0x0C
+    BlockHalfPatternRaw,    // 0x10
+    BlockColumnRepeat,      // 0x14
+    BlockColumnRepeatCodes, // 0x18
+    BlockCode3,             // 0x1C
+    BlockRowMono,           // 0x20
+    BlockCode2,             // 0x24
+    BlockHalfCode2,         // 0x28
+    BlockSkip,              // 0x2C
+    BlockHalfPatternSkip,   // 0x30
+    // 13 to 26 (0x34 to 0x68): empty, never reached through BlockDispatch
 };
 
 namespace {

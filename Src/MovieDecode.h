@@ -100,9 +100,9 @@ const uint8_t* BlockHalfCode2(const uint8_t* src, uint8_t* out);          // 0x2
 const uint8_t* BlockSkip(const uint8_t* src, uint8_t* out);               // 0x2C
 const uint8_t* BlockHalfPatternSkip(const uint8_t* src, uint8_t* out);    // 0x30
 
-// Entry b / 4 serves opcode byte b. Entries 0 to 12 are the opcodes above; entries 13 to 26 hold
-// the block operations over the other row tables and are empty until those exist. BlockDispatch
-// runs only the multiples of 4 up to 0x30 and leaves every other block unchanged.
+// Entry b / 4 serves opcode byte b. Entries 0 to 12 are the opcodes above; entries 13 to 26 are
+// for the block operations over the other row tables and stay empty while those are not built.
+// BlockDispatch runs only the multiples of 4 up to 0x30 and leaves every other block unchanged.
 constexpr int kBlockOpcodeCount = 27;
 constexpr uint8_t kLastMovieOpcode = 0x30;
 extern const BlockOpcode BlockOpcodeTable[kBlockOpcodeCount];

@@ -23,10 +23,6 @@ inline void Store8(uint8_t* p, uint64_t v) {
   }
 }
 
-inline uint32_t Load4(const uint8_t* p) {
-  return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-
 constexpr uint32_t Repeat4(uint8_t c) { return c * 0x01010101u; }
 constexpr uint64_t Repeat8(uint8_t c) { return c * 0x0101010101010101ull; }
 

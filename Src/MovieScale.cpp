@@ -1,6 +1,7 @@
 // The movie image scalers and the small pixel routines beside them.
 #include "Src/MovieScale.h"
 
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -21,7 +22,7 @@ template <int N>
 using Bytes = typename VectorOf<N>::type;
 
 template <typename V>
-GW_INLINE void Store(uint8_t* p, V v) {
+GW_INLINE void Store(uint8_t* p, const V& v) {
   memcpy(p, &v, sizeof v);
 }
 
