@@ -223,20 +223,24 @@ TEST(MovieDecodeOpcodes, UnknownBytesSkipTheirBlock) {
   }
 }
 
-// The most a block can take: every mask bit and code chosen for literals.
+// The most each opcode can take: every mask bit set and every code a literal (all bytes 0xFF;
+// for the 3-bit codes, whose literal code is 0, zero bytes after the colours). The longest fits
+// the decoder's margin exactly.
 TEST(MovieDecodeOpcodes, LongestBlocksFitTheMargin) {
-  const std::vector<std::pair<Bytes, size_t>> worst = {
-      {{0x04, 1, 2, 3}, 84}, {{0x1C, 1, 2, 3, 4, 5, 6, 7}, 96}, {{0x10, 1, 2, 3, 0x00, 0x00}, 70},
-      {{0x0C, 1, 2, 3, 0xFF, 0xFF}, 86}, {{0x24, 1, 2}, 83},   {{0x28, 1, 2, 0xFF, 0xFF}, 85},
+  const std::pair<uint8_t, size_t> longest[] = {
+      {0x00, 2},  {0x04, 84}, {0x08, 85}, {0x0C, 86}, {0x10, 86}, {0x14, 86}, {0x18, 86},
+      {0x1C, 96}, {0x20, 85}, {0x24, 83}, {0x28, 85}, {0x2C, 1},  {0x30, 86},
   };
-  for (const auto& [head, size] : worst) {
-    SCOPED_TRACE(head[0]);
-    Bytes b = head;
-    const uint8_t fill = head[0] == 0x1C ? 0x00 : 0xFF;  // code 0 (3-bit) or 3 everywhere
-    b.resize(size + 8, fill);
+  size_t most = 0;
+  for (const auto& [op, size] : longest) {
+    SCOPED_TRACE(op);
+    Bytes b(kMaxBlockBytes + 8, 0xFF);
+    b[0] = op;
+    if (op == 0x1C) std::fill(b.begin() + 8, b.end(), 0x00);
     EXPECT_EQ(RunBlock(b).used, (ptrdiff_t)size);
-    EXPECT_LE(size, (size_t)kMaxBlockBytes);
+    most = std::max(most, size);
   }
+  EXPECT_EQ(most, (size_t)kMaxBlockBytes);
 }
 
 // Every index against the bit-pair rule: codes 0 to 2 the colours, 3 the literals in order.
