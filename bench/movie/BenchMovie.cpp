@@ -184,11 +184,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ratio("BM_ScaleFrame4x", "BM_Memcpy");
     ratio("BM_ScaleFrame2xLines", "BM_Memcpy");
     ratio("BM_ScaleFrame2xLines", "BM_Memset");
-    ratio("BM_Decode/type:1/key:1/scale:1", "BM_Memcpy");
     for (int type : {0, 1, 4}) {
       const std::string checked = "BM_Decode/type:" + std::to_string(type) + "/key:1/scale:0";
       const std::string plain = "BM_DecodeUnchecked/type:" + std::to_string(type);
       ratio(checked.c_str(), plain.c_str());
+    }
+    // The frame budget: a half-size frame decoded and scaled to 640x480 in 100 us (the decode
+    // benchmarks report microseconds).
+    for (const char* key : {"1", "0"}) {
+      const std::string name = std::string("BM_Decode/type:1/key:") + key + "/scale:1";
+      if (times_.count(name))
+        printf("goal %-41s %6.1f us of 100\n", name.c_str(), times_[name]);
     }
     fflush(stdout);
   }
