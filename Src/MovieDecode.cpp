@@ -16,21 +16,21 @@ uint8_t gCodeColours[2] = {0, 0};
 uint16_t gCurrentBank = 0;
 uint16_t gPageRow = 60;
 
+// Entries 13 to 26 (0x34 to 0x68) stay empty: BlockDispatch never reaches them.
 const BlockOpcode BlockOpcodeTable[kBlockOpcodeCount] = {
-    BlockFill,              // 0x00
-    BlockPattern,           // 0x04
-    BlockRowPattern,        // 0x08
-    BlockHalfPatternFill,   // 0x0C
-    BlockHalfPatternRaw,    // 0x10
-    BlockColumnRepeat,      // 0x14
-    BlockColumnRepeatCodes, // 0x18
-    BlockCode3,             // 0x1C
-    BlockRowMono,           // 0x20
-    BlockCode2,             // 0x24
-    BlockHalfCode2,         // 0x28
-    BlockSkip,              // 0x2C
-    BlockHalfPatternSkip,   // 0x30
-    // 13 to 26 (0x34 to 0x68): empty, never reached through BlockDispatch
+    BlockFill,               // 0x00
+    BlockPattern,            // 0x04
+    BlockRowPattern,         // 0x08
+    BlockHalfPatternFill,    // 0x0C
+    BlockHalfPatternRaw,     // 0x10
+    BlockColumnRepeat,       // 0x14
+    BlockColumnRepeatCodes,  // 0x18
+    BlockCode3,              // 0x1C
+    BlockRowMono,            // 0x20
+    BlockCode2,              // 0x24
+    BlockHalfCode2,          // 0x28
+    BlockSkip,               // 0x2C
+    BlockHalfPatternSkip,    // 0x30
 };
 
 namespace {
@@ -99,9 +99,15 @@ int FrameLengthValid(uint32_t size) { return size >= kMinFrameBytes && size <= k
 void FrameTypeGrid(int type, int* columns, int* rows) {
   switch (type) {
     case 1:
-    case 2: *columns = 40, *rows = 30; break;
-    case 4: *columns = 20, *rows = 15; break;
-    default: *columns = 80, *rows = 60; break;
+    case 2:
+      *columns = 40, *rows = 30;
+      break;
+    case 4:
+      *columns = 20, *rows = 15;
+      break;
+    default:
+      *columns = 80, *rows = 60;
+      break;
   }
 }
 

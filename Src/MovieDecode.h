@@ -64,15 +64,15 @@ const uint8_t* BlockDispatch(const uint8_t* src, uint8_t* out);
 // ---------------------------------------------------------------------------------------------
 // Decoder state (one set; one frame is decoded at a time). DecodeFrame sets it from each header and
 // it keeps the last frame's values between frames.
-extern int32_t gBlockColumns;   // width of the current frame in blocks [80]
-extern int32_t gBlockRows;      // height in blocks [60]
-extern int32_t gFrameType;      // frame type byte [1]
-extern int32_t gFrameSpare;     // spare byte [1]
-extern int32_t gDestPitch;      // output pitch, gBlockColumns x 8 [640]
-extern int32_t gRowStep;        // gDestPitch - 8 [632]; whoever changes the pitch changes both
-extern uint8_t* gDestBase;      // output buffer of the current frame [null]
-extern int32_t gBlockRow;       // block row being decoded [0]
-extern uint8_t gCodeColours[2]; // colours A and B of the last BlockCode2 or BlockHalfCode2 [0, 0]
+extern int32_t gBlockColumns;    // width of the current frame in blocks [80]
+extern int32_t gBlockRows;       // height in blocks [60]
+extern int32_t gFrameType;       // frame type byte [1]
+extern int32_t gFrameSpare;      // spare byte [1]
+extern int32_t gDestPitch;       // output pitch, gBlockColumns x 8 [640]
+extern int32_t gRowStep;         // gDestPitch - 8 [632]; whoever changes the pitch changes both
+extern uint8_t* gDestBase;       // output buffer of the current frame [null]
+extern int32_t gBlockRow;        // block row being decoded [0]
+extern uint8_t gCodeColours[2];  // colours A and B of the last BlockCode2 or BlockHalfCode2 [0, 0]
 
 // State of the display-memory output path that DecodeFrame writes: the bank mapped in the
 // display window (0xFFFF for none at the start of a frame) and the page word, which every frame

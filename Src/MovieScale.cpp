@@ -66,7 +66,9 @@ void Scale4xBase(const uint8_t* s, uint8_t* d, bool) { ScaleBody<16, 4>(s, d, fa
 #if defined(__x86_64__)
 #define GW_AVX2 __attribute__((target("avx2")))
 #define GW_AVX512 __attribute__((target("avx512bw,avx512vbmi")))
-GW_AVX2 void Scale2xAvx2(const uint8_t* s, uint8_t* d, bool black) { ScaleBody<32, 2>(s, d, black); }
+GW_AVX2 void Scale2xAvx2(const uint8_t* s, uint8_t* d, bool black) {
+  ScaleBody<32, 2>(s, d, black);
+}
 GW_AVX2 void Scale4xAvx2(const uint8_t* s, uint8_t* d, bool) { ScaleBody<32, 4>(s, d, false); }
 GW_AVX512 void Scale2xAvx512(const uint8_t* s, uint8_t* d, bool black) {
   ScaleBody<64, 2>(s, d, black);

@@ -59,7 +59,8 @@ size_t MeanBytes(const Frames& frames) {
 }
 
 void FrameCounters(benchmark::State& state, int blocks) {
-  state.counters["fps"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
   state.counters["per_block"] = benchmark::Counter(
       blocks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -193,8 +194,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     // benchmarks report microseconds).
     for (const char* key : {"1", "0"}) {
       const std::string name = std::string("BM_Decode/type:1/key:") + key + "/scale:1";
-      if (times_.count(name))
-        printf("goal %-41s %6.1f us of 100\n", name.c_str(), times_[name]);
+      if (times_.count(name)) printf("goal %-41s %6.1f us of 100\n", name.c_str(), times_[name]);
     }
     fflush(stdout);
   }
@@ -209,7 +209,12 @@ BENCHMARK(BM_Decode)
     ->ArgsProduct({{0, 1, 4}, {1, 0}, {0, 1}})
     ->ArgNames({"type", "key", "scale"})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DecodeUnchecked)->Arg(0)->Arg(1)->Arg(4)->ArgName("type")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeUnchecked)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(4)
+    ->ArgName("type")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Opcode)->Apply(OpcodeArgs)->ArgName("op")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScaleFrame2x)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScaleFrame4x)->Unit(benchmark::kMicrosecond);

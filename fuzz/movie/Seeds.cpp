@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "DecodeFuzz.h"
+#include "movie/MovieFuzz.h"
 #include "support/movie/MovieFrames.h"
 
 namespace mf = testsupport::movie;
@@ -17,7 +17,8 @@ void Put(const std::filesystem::path& p, uint8_t selector, const mf::Bytes& fram
   std::filesystem::create_directories(p.parent_path());
   std::ofstream out(p, std::ios::binary);
   out.put((char)selector);
-  out.write(reinterpret_cast<const char*>(frame.data() + from), (std::streamsize)(frame.size() - from));
+  out.write(reinterpret_cast<const char*>(frame.data() + from),
+            (std::streamsize)(frame.size() - from));
 }
 
 }  // namespace

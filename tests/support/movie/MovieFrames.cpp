@@ -3,7 +3,6 @@
 #include "support/movie/MovieFrames.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace testsupport::movie {
@@ -22,35 +21,49 @@ struct Cursor {
   }
 };
 
-using Block = std::array<std::array<uint8_t, 8>, 8>;
+// Plain arrays: the test code is built without optimisation, and the reference runs often.
+struct Block {
+  uint8_t px[8][8];
+};
+struct Four {
+  uint8_t px[4];
+};
 
 // Pattern pixel k: bit pair (index >> (6 - 2k)) & 3 picks A, B, C or the next literal.
-std::array<uint8_t, 4> Pattern(Cursor& in, uint8_t index, uint8_t a, uint8_t b, uint8_t c) {
-  std::array<uint8_t, 4> px{};
+Four Pattern(Cursor& in, uint8_t index, uint8_t a, uint8_t b, uint8_t c) {
+  Four four{};
   for (int k = 0; k < 4; ++k) {
     switch ((index >> (6 - 2 * k)) & 3) {
-      case 0: px[k] = a; break;
-      case 1: px[k] = b; break;
-      case 2: px[k] = c; break;
-      default: px[k] = in.Next(); break;
+      case 0:
+        four.px[k] = a;
+        break;
+      case 1:
+        four.px[k] = b;
+        break;
+      case 2:
+        four.px[k] = c;
+        break;
+      default:
+        four.px[k] = in.Next();
+        break;
     }
   }
-  return px;
+  return four;
 }
 
 // Two-bit codes: 0 A, 1 B, 2 the last literal, 3 a new literal that becomes the last.
-std::array<uint8_t, 4> Code2(Cursor& in, uint8_t code, uint8_t a, uint8_t b, uint8_t& last) {
-  std::array<uint8_t, 4> px{};
+Four Code2(Cursor& in, uint8_t code, uint8_t a, uint8_t b, uint8_t& last) {
+  Four four{};
   for (int k = 0; k < 4; ++k) {
     const int c = (code >> (6 - 2 * k)) & 3;
     if (c == 3) last = in.Next();
-    px[k] = c == 0 ? a : c == 1 ? b : last;
+    four.px[k] = c == 0 ? a : c == 1 ? b : last;
   }
-  return px;
+  return four;
 }
 
-void Put(Block& blk, int row, int x0, const std::array<uint8_t, 4>& px) {
-  for (int k = 0; k < 4; ++k) blk[row][x0 + k] = px[k];
+void Put(Block& blk, int row, int x0, const Four& four) {
+  for (int k = 0; k < 4; ++k) blk.px[row][x0 + k] = four.px[k];
 }
 
 // Half row h (0 to 15) is row h / 2, left half when h is even; it belongs to bit 15 - h.
@@ -62,7 +75,7 @@ void Decode(Cursor& in, Block& blk) {
   switch (op) {
     case 0x00: {
       const uint8_t c = in.Next();
-      for (auto& row : blk) row.fill(c);
+      memset(blk.px, c, sizeof blk.px);
       break;
     }
     case 0x04:
@@ -75,7 +88,7 @@ void Decode(Cursor& in, Block& blk) {
           Put(blk, r, 0, Pattern(in, left, a, b, c));
           Put(blk, r, 4, Pattern(in, right, a, b, c));
         } else {
-          blk[r].fill(a);
+          memset(blk.px[r], a, 8);
         }
       }
       break;
@@ -91,10 +104,10 @@ void Decode(Cursor& in, Block& blk) {
           const uint8_t index = in.Next();
           Put(blk, HalfRow(h), HalfX(h), Pattern(in, index, a, b, c));
         } else if (op == 0x0C) {
-          Put(blk, HalfRow(h), HalfX(h), {a, a, a, a});
+          Put(blk, HalfRow(h), HalfX(h), {{a, a, a, a}});
         } else if (op == 0x10) {
-          std::array<uint8_t, 4> raw{};
-          for (auto& v : raw) v = in.Next();
+          Four raw{};
+          for (uint8_t& v : raw.px) v = in.Next();
           Put(blk, HalfRow(h), HalfX(h), raw);
         }
       }
@@ -107,7 +120,7 @@ void Decode(Cursor& in, Block& blk) {
       mask |= in.Next() << 8;
       for (int column = 0; column < 2; ++column) {
         const int bits = column == 0 ? mask >> 8 : mask & 0xFF;
-        std::array<uint8_t, 4> current = {a, a, a, a};
+        Four current = {{a, a, a, a}};
         uint8_t index = 0;
         for (int r = 0; r < 8; ++r) {
           const bool coded = bits >> (7 - r) & 1;
@@ -127,7 +140,7 @@ void Decode(Cursor& in, Block& blk) {
         n |= (uint32_t)in.Next() << 16;
         for (int k = 0; k < 8; ++k) {
           const int code = n >> (3 * k) & 7;
-          blk[r][k] = code ? colour[code] : in.Next();
+          blk.px[r][k] = code ? colour[code] : in.Next();
         }
       }
       break;
@@ -143,7 +156,7 @@ void Decode(Cursor& in, Block& blk) {
           Put(blk, r, 4, Pattern(in, right, a, b, c));
         } else {
           const uint8_t mono = in.Next();
-          for (int k = 0; k < 8; ++k) blk[r][k] = (mono >> (7 - k) & 1) ? b : a;
+          for (int k = 0; k < 8; ++k) blk.px[r][k] = (mono >> (7 - k) & 1) ? b : a;
         }
       }
       break;
@@ -168,7 +181,7 @@ void Decode(Cursor& in, Block& blk) {
           const uint8_t code = in.Next();
           Put(blk, HalfRow(h), HalfX(h), Code2(in, code, a, b, last));
         } else {
-          Put(blk, HalfRow(h), HalfX(h), {a, a, a, a});
+          Put(blk, HalfRow(h), HalfX(h), {{a, a, a, a}});
         }
       }
       break;
@@ -185,12 +198,12 @@ const uint8_t kOpcodes[13] = {0x00, 0x04, 0x08, 0x0C, 0x10, 0x14, 0x18,
 
 size_t RefDecodeBlock(const uint8_t* src, size_t avail, uint8_t* out, ptrdiff_t pitch, bool* cut) {
   Block blk;
-  for (int r = 0; r < 8; ++r) memcpy(blk[r].data(), out + r * pitch, 8);
+  for (int r = 0; r < 8; ++r) memcpy(blk.px[r], out + r * pitch, 8);
   Cursor in{src, avail};
   Decode(in, blk);
   *cut = in.used > avail;
   if (!*cut)
-    for (int r = 0; r < 8; ++r) memcpy(out + r * pitch, blk[r].data(), 8);
+    for (int r = 0; r < 8; ++r) memcpy(out + r * pitch, blk.px[r], 8);
   return in.used;
 }
 
@@ -238,7 +251,8 @@ Bytes RandomFrame(std::mt19937& rng, uint8_t type, int skipPercent, int only) {
     else if ((int)(rng() % 100) < skipPercent)
       op = 0x2C;
     else
-      do op = kOpcodes[rng() % 13]; while (op == 0x2C);
+      do op = kOpcodes[rng() % 13];
+      while (op == 0x2C);
     const Bytes block = RandomBlock(rng, op);
     frame.insert(frame.end(), block.begin(), block.end());
   }

@@ -90,17 +90,18 @@ std::vector<OpcodeCase> OpcodeCases() {
   r[1] = {1, 2, 3, 0x44, 0x45, 3, 2, 1};
   r[2] = {2, 2, 2, 2, 3, 3, 3, 3};
   r[3] = {0x46, 1, 1, 1, 1, 1, 1, 0x47};
-  cases.push_back({"Pattern",
-                   {0x04, 1, 2, 3, 0x00, 0xFF, 0x40, 0x41, 0x42, 0x43, 0x1B, 0xE4, 0x44, 0x45,
-                    0x55, 0xAA, 0xC0, 0x03, 0x46, 0x47, 0, 0, 0, 0, 0, 0, 0, 0},
-                   r});
+  cases.push_back(
+      {"Pattern",
+       {0x04, 1,    2,    3,    0x00, 0xFF, 0x40, 0x41, 0x42, 0x43, 0x1B, 0xE4, 0x44, 0x45,
+        0x55, 0xAA, 0xC0, 0x03, 0x46, 0x47, 0,    0,    0,    0,    0,    0,    0,    0},
+       r});
 
   r = AllRows(5);
   r[0] = {5, 6, 7, 0x50, 5, 5, 5, 5};
   r[2] = {0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58};
   cases.push_back({"RowPattern",
-                   {0x08, 5, 6, 7, 0xA0, 0x1B, 0x00, 0x50, 0xFF, 0xFF, 0x51, 0x52, 0x53, 0x54,
-                    0x55, 0x56, 0x57, 0x58},
+                   {0x08, 5, 6, 7, 0xA0, 0x1B, 0x00, 0x50, 0xFF, 0xFF, 0x51, 0x52, 0x53, 0x54, 0x55,
+                    0x56, 0x57, 0x58},
                    r});
 
   r = AllRows(1);
@@ -129,8 +130,8 @@ std::vector<OpcodeCase> OpcodeCases() {
     r[y] = {1, 1, 1, left, 0x87 + y, 1, 1, 1};
   }
   cases.push_back({"ColumnRepeatCodes",
-                   {0x18, 1, 2, 3, 0x80, 0x40, 0x03, 0x80, 0x81, 0x82, 0x83, 0x84, 0x85,
-                    0x86, 0xC0, 0x87, 0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8D, 0x8E},
+                   {0x18, 1,    2,    3,    0x80, 0x40, 0x03, 0x80, 0x81, 0x82, 0x83, 0x84,
+                    0x85, 0x86, 0xC0, 0x87, 0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8D, 0x8E},
                    r});
 
   // Row 0: pixel 0 code 0 (its literal follows the codes), pixels 1 to 7 codes 1 to 7; row 1
@@ -139,8 +140,8 @@ std::vector<OpcodeCase> OpcodeCases() {
   r[0] = {0x90, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17};
   r[1] = {0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98};
   {
-    Bytes b = {0x1C, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x88, 0xC6, 0xFA, 0x90, 0, 0, 0,
-               0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98};
+    Bytes b = {0x1C, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x88, 0xC6, 0xFA, 0x90,
+               0,    0,    0,    0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98};
     for (int y = 2; y < 8; ++y) b.insert(b.end(), {0x49, 0x92, 0x24});
     cases.push_back({"Code3", b, r});
   }
@@ -151,9 +152,8 @@ std::vector<OpcodeCase> OpcodeCases() {
   r[1] = {1, 2, 1, 2, 1, 2, 1, 2};
   r[2] = {2, 2, 2, 2, 1, 1, 1, 1};
   r[7] = {1, 1, 1, 1, 1, 1, 1, 2};
-  cases.push_back({"RowMono",
-                   {0x20, 1, 2, 3, 0x80, 0xC0, 0xA0, 0x03, 0xA1, 0x55, 0xF0, 0, 0, 0, 0, 0x01},
-                   r});
+  cases.push_back(
+      {"RowMono", {0x20, 1, 2, 3, 0x80, 0xC0, 0xA0, 0x03, 0xA1, 0x55, 0xF0, 0, 0, 0, 0, 0x01}, r});
 
   // The worked example, then the last literal carried into row 1.
   r = AllRows(5);
@@ -213,8 +213,8 @@ TEST(MovieDecodeOpcodes, CodeColoursKeepTheLastTwoColourBlock) {
 // Bytes above 0x30 or off the multiples of 4 (the upper table entries included) take only
 // themselves and leave the block.
 TEST(MovieDecodeOpcodes, UnknownBytesSkipTheirBlock) {
-  for (int op : {0x01, 0x02, 0x03, 0x31, 0x34, 0x38, 0x3C, 0x40, 0x44, 0x48, 0x58, 0x68, 0x80,
-                 0xFF}) {
+  for (int op :
+       {0x01, 0x02, 0x03, 0x31, 0x34, 0x38, 0x3C, 0x40, 0x44, 0x48, 0x58, 0x68, 0x80, 0xFF}) {
     SCOPED_TRACE(op);
     const BlockResult res = RunBlock({(uint8_t)op, 0x00, 0x33});
     EXPECT_EQ(res.used, 1);
@@ -340,8 +340,7 @@ TEST(MovieDecodeFrame, HeaderSetsTheStateAndEachFrameItsPitch) {
   EXPECT_EQ(gCurrentBank, 0xFFFF);
   EXPECT_EQ(gPageRow, page);
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 24; ++x)
-      EXPECT_EQ(outB[y * 24 + x], x < 8 ? 0x20 : x < 16 ? 0xEE : 0x22);
+    for (int x = 0; x < 24; ++x) EXPECT_EQ(outB[y * 24 + x], x < 8 ? 0x20 : x < 16 ? 0xEE : 0x22);
 }
 
 TEST(MovieDecodeFrame, TwoBlockCode2InARowStartTheLastLiteralAtZero) {
@@ -371,8 +370,8 @@ TEST(MovieDecodeFrame, FrameLengthReadsTheLittleEndianWord) {
 TEST(MovieDecodeFrame, TypesChooseTheirGrid) {
   const struct {
     int type, columns, rows;
-  } grids[] = {{0, 80, 60}, {1, 40, 30}, {2, 40, 30}, {3, 80, 60}, {4, 20, 15}, {5, 80, 60},
-               {255, 80, 60}};
+  } grids[] = {{0, 80, 60}, {1, 40, 30}, {2, 40, 30},  {3, 80, 60},
+               {4, 20, 15}, {5, 80, 60}, {255, 80, 60}};
   for (const auto& g : grids) {
     int c = 0, r = 0;
     FrameTypeGrid(g.type, &c, &r);
@@ -519,7 +518,8 @@ TEST(MovieDecodeBounded, RandomFramesAgreeWithTheReference) {
       case 4:
       case 5: {  // a valid frame with a few bytes changed
         frame = pool[rng() % pool.size()];
-        for (int n = 1 + rng() % 4; n > 0; --n) frame[4 + rng() % (frame.size() - 4)] = (uint8_t)rng();
+        for (int n = 1 + rng() % 4; n > 0; --n)
+          frame[4 + rng() % (frame.size() - 4)] = (uint8_t)rng();
         break;
       }
       case 6:
@@ -528,7 +528,8 @@ TEST(MovieDecodeBounded, RandomFramesAgreeWithTheReference) {
         int columns, rows;
         mf::GridOf(type, &columns, &rows);
         frame = {(uint8_t)columns, (uint8_t)rows, type, (uint8_t)rng()};
-        for (int n = rng() % (type == 4 ? 12000 : 2000); n > 0; --n) frame.push_back((uint8_t)rng());
+        for (int n = rng() % (type == 4 ? 12000 : 2000); n > 0; --n)
+          frame.push_back((uint8_t)rng());
         break;
       }
       case 8: {  // a random header, mostly wrong

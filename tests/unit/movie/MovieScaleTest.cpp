@@ -35,25 +35,25 @@ TEST(MovieScale, ScalersReplicateEverySourcePixel) {
   };
   // Every form of the code this processor runs: 16-, 32- and 64-byte stores.
   for (int width : {16, 32, 0})
-  for (const ScaleCase& c : cases) {
-    if (!ScaleFrameUseWidth(width)) continue;
-    SCOPED_TRACE(std::string(c.name) + " width " + std::to_string(width));
-    const int sw = kMovieImageWidth / c.factor, sh = kMovieImageHeight / c.factor;
-    const std::vector<uint8_t> src = Noise((size_t)sw * sh, 5);
-    std::vector<uint8_t> dst(kMovieImageBytes + 2 * kGuard, kGuardByte);
-    std::fill(dst.begin() + kGuard, dst.end() - kGuard, 0xAB);
-    c.scale(src.data(), dst.data() + kGuard, 19200);
-    for (size_t i = 0; i < kGuard; ++i) {
-      ASSERT_EQ(dst[i], kGuardByte);
-      ASSERT_EQ(dst[dst.size() - 1 - i], kGuardByte);
-    }
-    for (int y = 0; y < kMovieImageHeight; ++y)
-      for (int x = 0; x < kMovieImageWidth; ++x) {
-        const uint8_t want =
-            c.blackOddRows && (y & 1) ? 0 : src[(size_t)(y / c.factor) * sw + x / c.factor];
-        ASSERT_EQ(dst[kGuard + (size_t)y * kMovieImageWidth + x], want) << x << "," << y;
+    for (const ScaleCase& c : cases) {
+      if (!ScaleFrameUseWidth(width)) continue;
+      SCOPED_TRACE(std::string(c.name) + " width " + std::to_string(width));
+      const int sw = kMovieImageWidth / c.factor, sh = kMovieImageHeight / c.factor;
+      const std::vector<uint8_t> src = Noise((size_t)sw * sh, 5);
+      std::vector<uint8_t> dst(kMovieImageBytes + 2 * kGuard, kGuardByte);
+      std::fill(dst.begin() + kGuard, dst.end() - kGuard, 0xAB);
+      c.scale(src.data(), dst.data() + kGuard, 19200);
+      for (size_t i = 0; i < kGuard; ++i) {
+        ASSERT_EQ(dst[i], kGuardByte);
+        ASSERT_EQ(dst[dst.size() - 1 - i], kGuardByte);
       }
-  }
+      for (int y = 0; y < kMovieImageHeight; ++y)
+        for (int x = 0; x < kMovieImageWidth; ++x) {
+          const uint8_t want =
+              c.blackOddRows && (y & 1) ? 0 : src[(size_t)(y / c.factor) * sw + x / c.factor];
+          ASSERT_EQ(dst[kGuard + (size_t)y * kMovieImageWidth + x], want) << x << "," << y;
+        }
+    }
   ScaleFrameUseWidth(0);
 }
 
@@ -122,9 +122,13 @@ TEST(MovieScale, SlopesStepTwoRowsForThreeColumns) {
     std::vector<std::pair<int, int>> pixels;
   };
   const Case cases[] = {
-      {"down", DrawSlopeDown, 0,
+      {"down",
+       DrawSlopeDown,
+       0,
        {{0, 5}, {1, 6}, {1, 7}, {2, 8}, {3, 9}, {3, 10}, {4, 11}, {5, 12}, {5, 13}}},
-      {"up", DrawSlopeUp, 20,
+      {"up",
+       DrawSlopeUp,
+       20,
        {{20, 5}, {19, 6}, {19, 7}, {18, 8}, {17, 9}, {17, 10}, {16, 11}, {15, 12}, {15, 13}}},
   };
   ASSERT_EQ(gMovieImageWidth, 640);

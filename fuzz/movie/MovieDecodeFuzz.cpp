@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "DecodeFuzz.h"
 #include "Src/MovieDecode.h"
+#include "movie/MovieFuzz.h"
 #include "support/movie/MovieFrames.h"
 
 namespace {
@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < ours.size(); ++i) ours[i] = ref[i] = (uint8_t)(i * 13);
 
   const int got = DecodeFrameBounded(record, frameBytes, ours.data() + kGuard, capacity);
-  const int want = testsupport::movie::RefDecodeFrame(record + 4, frameBytes, ref.data() + kGuard,
-                                                      capacity);
+  const int want =
+      testsupport::movie::RefDecodeFrame(record + 4, frameBytes, ref.data() + kGuard, capacity);
   if (got != want || ours != ref) abort();
   free(record);
   return 0;
