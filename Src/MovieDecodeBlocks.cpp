@@ -58,6 +58,17 @@ inline uint32_t ReadColours(const uint8_t* src) { return PackColours(src[0], src
 // The 16-bit little-endian mask that follows the colours.
 inline unsigned ReadMask16(const uint8_t* src) { return (unsigned)src[0] | (unsigned)src[1] << 8; }
 
+// A, B, C and the 16-bit mask behind them, with which the half-row and column opcodes begin.
+struct MaskedColours {
+  uint32_t colours;
+  unsigned mask;
+};
+inline MaskedColours ReadMaskedColours(const uint8_t*& src) {
+  const MaskedColours head = {ReadColours(src), ReadMask16(src + 3)};
+  src += 5;
+  return head;
+}
+
 // What a half row whose mask bit is 0 becomes.
 enum class HalfZero { Fill, Raw, Keep };
 
@@ -77,9 +88,7 @@ inline uint8_t IndexUnderMask(const uint8_t*& src, unsigned coded, uint8_t other
 template <HalfZero Zero>
 const uint8_t* HalfPatternBlock(const uint8_t* src, uint8_t* out) {
   const ptrdiff_t pitch = gDestPitch;
-  const uint32_t colours = ReadColours(src);
-  const unsigned mask = ReadMask16(src + 3);
-  src += 5;
+  const auto [colours, mask] = ReadMaskedColours(src);
   for (int h = 0; h < 16; ++h) {
     uint8_t* half = out + (h >> 1) * pitch + (h & 1) * 4;
     const unsigned coded = (mask >> (15 - h)) & 1;
@@ -103,9 +112,7 @@ const uint8_t* HalfPatternBlock(const uint8_t* src, uint8_t* out) {
 template <bool Codes>
 const uint8_t* ColumnBlock(const uint8_t* src, uint8_t* out) {
   const ptrdiff_t pitch = gDestPitch;
-  const uint32_t colours = ReadColours(src);
-  const unsigned mask = ReadMask16(src + 3);
-  src += 5;
+  const auto [colours, mask] = ReadMaskedColours(src);
   for (int column = 0; column < 2; ++column) {
     const unsigned bits = column == 0 ? mask >> 8 : mask & 0xFF;
     uint8_t* p = out + column * 4;
