@@ -90,6 +90,7 @@ void ImagesTest::TearDown() {
   ScreenPaletteHandle = nullptr;
   memcpy(PortSizeTable, savedSizes_, sizeof savedSizes_);
   memcpy(ChrFontFileNames, savedFonts_, sizeof savedFonts_);
+  ChrFontLoadAll();  // the font module back to the test application's fonts
   memcpy(PictureNames, savedPictures_, sizeof savedPictures_);
   memcpy(SpriteSlotSizes, savedSlotSizes_, sizeof savedSlotSizes_);
   ButtonTable.count = 0;
