@@ -56,22 +56,28 @@ void PutSpan(const FrameTarget& t, int32_t y, int32_t x, int32_t n, const uint8_
   if (y < 0 || y >= t.rows || x >= t.columns || n <= 0) return;
   const int32_t w = n < t.columns - x ? n : t.columns - x;
   if (src) {
-    memcpy(t.Row(y) + x, src, (size_t)w);
+    coregraf::Copy(t.Row(y) + x, src, (uint32_t)w);
   } else {
-    memset(t.Row(y) + x, value, (size_t)w);
+    coregraf::Fill(t.Row(y) + x, value, (uint32_t)w);
   }
 }
 
-void WholeAreaChanged() {
+// The changed rectangle is kept to the frame: the work port beyond it holds nothing of the
+// animation, so it is never shown.
+int32_t FrameRight() { return std::min<int32_t>(S.areaWidth, S.width) - 1; }
+int32_t FrameBottom() { return std::min<int32_t>(S.areaHeight, S.height) - 1; }
+
+void WholeFrameChanged() {
+  if (FrameRight() < 0 || FrameBottom() < 0) return;
   S.minX = 0;
   S.minY = 0;
-  S.maxX = (int16_t)(S.areaWidth - 1);
-  S.maxY = (int16_t)(S.areaHeight - 1);
+  S.maxX = (int16_t)FrameRight();
+  S.maxY = (int16_t)FrameBottom();
 }
 
-// The changed rectangle grows to hold columns x0 to x1 of row y, within the area.
+// The changed rectangle grows to hold columns x0 to x1 of row y, within the frame.
 void Grow(int32_t x0, int32_t x1, int32_t y) {
-  const int32_t right = S.areaWidth - 1, bottom = S.areaHeight - 1;
+  const int32_t right = FrameRight(), bottom = FrameBottom();
   if (x0 > right || y > bottom) return;
   if (x1 > right) x1 = right;
   if (x0 < S.minX) S.minX = (int16_t)x0;
@@ -244,7 +250,7 @@ void FlcByteRun() {
       }
     }
   }
-  WholeAreaChanged();
+  WholeFrameChanged();
   ReleaseBaseAddr(&WorkPort);
 }
 
@@ -256,7 +262,7 @@ void FlcLiteral() {
     PutSpan(t, y, 0, have, S.chunkCursor, 0);
     S.chunkCursor += have;
   }
-  WholeAreaChanged();
+  WholeFrameChanged();
   ReleaseBaseAddr(&WorkPort);
 }
 

@@ -56,8 +56,8 @@ struct FlcDecoderState {
   int32_t chunkBufferBytes;
   const uint8_t* chunkCursor;
   const uint8_t* chunkEnd;
-  // The changed rectangle of the current frame, inclusive, reset to (area width, 0, area height,
-  // 0) before each frame; empty while min x is not below the area width.
+  // The changed rectangle of the current frame, inclusive and inside the frame, reset to (area
+  // width, 0, area height, 0) before each frame; empty while min x is not below the area width.
   int16_t minX, maxX, minY, maxY;
 };
 extern FlcDecoderState FlcState;

@@ -18,6 +18,24 @@ inline uint32_t Le32(const uint8_t* p) {
   return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
 
+// Writes n copies of v at d: short runs, the common case, without a library call.
+inline void Fill(uint8_t* d, uint8_t v, uint32_t n) {
+  if (n > 16) {
+    memset(d, v, n);
+    return;
+  }
+  while (n--) *d++ = v;
+}
+
+// Copies n bytes, short ones without a library call.
+inline void Copy(uint8_t* d, const uint8_t* s, uint32_t n) {
+  if (n > 16) {
+    memcpy(d, s, n);
+    return;
+  }
+  while (n--) *d++ = *s++;
+}
+
 // 1 only when all n bytes were read: a short read is a failure, never stale bytes.
 inline int ReadExact(HFILE h, void* buffer, int32_t n) {
   if (n < 0) return 0;

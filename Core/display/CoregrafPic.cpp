@@ -4,6 +4,8 @@
 #include "Core/display/CoregrafLoad.h"
 #include "Core/platform/AppHooks.h"
 
+using coregraf::Copy;
+using coregraf::Fill;
 using coregraf::Le16;
 using coregraf::LockPixels;
 
@@ -31,33 +33,42 @@ void DecodePcxRow(uint8_t* row, uint32_t length, uint32_t room) {
   const uint8_t* const end = ImageLoadEnd;
   if (!p || !end) return;
   uint32_t x = 0;
-  while (x < length && p < end) {
-    if (*p < 0xC0) {
-      // A stretch of single pixels, taken at once: as many as the row still needs.
-      const uint8_t* q = p;
-      const uint8_t* const stop = (uint32_t)(end - p) < length - x ? end : p + (length - x);
-      while (q < stop && *q < 0xC0) ++q;
-      const uint32_t n = (uint32_t)(q - p);
-      const uint32_t w = Inside(x, n, room);
-      if (Masked) {
-        for (uint32_t i = 0; i < w; ++i)
-          if (p[i]) row[x + i] = p[i];
+  if (!Masked && room >= length + 0x3F) {
+    // No run can pass the room: nothing to clip. The code and the byte after it are read
+    // together and chosen between without a branch, since single pixels and runs of one (for
+    // the values from 0xC0 up) mix unpredictably.
+    while (x < length && end - p >= 2) {
+      const uint8_t b = p[0];
+      const bool run = b >= 0xC0;
+      const uint8_t v = run ? p[1] : b;
+      const uint32_t n = run ? b & 0x3Fu : 1u;
+      p += 1 + run;
+      if (n == 1) {
+        row[x] = v;
       } else {
-        memcpy(row + x, p, w);
+        Fill(row + x, v, n);
       }
       x += n;
-      p = q;
-      continue;
     }
-    // A run without the byte it repeats ends the data.
-    if (end - p < 2) {
+    // The last byte: a pixel, or a run without the byte it repeats, which ends the data.
+    if (x < length && p < end) {
+      if (*p < 0xC0) row[x] = *p;
       p = end;
-      break;
     }
-    const uint32_t n = p[0] & 0x3Fu;
-    const uint8_t v = p[1];
-    p += 2;
-    if (!Masked || v != 0) memset(row + x, v, Inside(x, n, room));
+    ImageLoadCursor = p;
+    return;
+  }
+  while (x < length && p < end) {
+    const uint8_t b = *p++;
+    uint32_t n = 1;
+    uint8_t v = b;
+    if (b >= 0xC0) {
+      // A run without the byte it repeats ends the data.
+      if (p == end) break;
+      n = b & 0x3Fu;
+      v = *p++;
+    }
+    if (!Masked || v != 0) Fill(row + x, v, Inside(x, n, room));
     x += n;
   }
   ImageLoadCursor = p;
@@ -179,13 +190,15 @@ int LoadRunImage(const char* path, Port* port) {
   RunImageWidth = (uint16_t)w;
   RunImageHeight = (uint16_t)rowCount;
 
+  const int ok = RunImageDecode(buffer + codes, buffer + size, w, rowCount, port);
+  ReleaseBaseAddr(&GeneralPort);
+  return ok;
+}
+
+int RunImageDecode(const uint8_t* codes, const uint8_t* end, uint32_t w, uint32_t rowCount, Port* port) {
   uint8_t* base = LockPixels(port, "Failed to get base addr!");
-  if (!base) {
-    ReleaseBaseAddr(&GeneralPort);
-    return 0;
-  }
-  const uint8_t* p = buffer + codes;
-  const uint8_t* const end = buffer + size;
+  if (!base) return 0;
+  const uint8_t* p = codes;
   const uint32_t portRoom = RowRoom(port);
   const uint32_t room = w < portRoom ? w : portRoom;
   const uint32_t height = port->height > 0 ? (uint32_t)port->height : 0;
@@ -199,14 +212,14 @@ int LoadRunImage(const char* path, Port* port) {
         x += p[1];
         p += 2;
       } else if (code < 0x80) {
-        memset(row + x, p[1], Inside(x, code, room));
+        Fill(row + x, p[1], Inside(x, code, room));
         x += code;
         p += 2;
       } else {
         // Literal bytes as far as the data holds them.
         const uint32_t n = code & 0x7Fu;
         const uint32_t have = (uint32_t)(end - p - 1) < n ? (uint32_t)(end - p - 1) : n;
-        memcpy(row + x, p + 1, Inside(x, have, room));
+        Copy(row + x, p + 1, Inside(x, have, room));
         x += n;
         p += 1 + have;
       }
@@ -215,7 +228,6 @@ int LoadRunImage(const char* path, Port* port) {
     if (x < w) break;
   }
   ReleaseBaseAddr(port);
-  ReleaseBaseAddr(&GeneralPort);
   return 1;
 }
 

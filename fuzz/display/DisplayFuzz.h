@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "Core/display/Port.h"
 #include "Machine.h"
 #include "Testing.h"
 #include "support/Support.h"
@@ -30,5 +33,33 @@ inline void Put(const std::string& rel, const uint8_t* data, size_t size) {
 
 // Boxes shown by the readers are answered and forgotten.
 inline void ForgetBoxes() { w32::TestClearShownBoxes(); }
+
+// A port over heap memory of exactly its pitch x height bytes, the pitch wider than the width:
+// writes past the rows are caught by the sanitizer, writes past the width by Check.
+class GuardedPort {
+ public:
+  GuardedPort(int width, int height, int pitch, uint8_t fill = 0xEE)
+      : mem_((size_t)pitch * height, fill), fill_(fill) {
+    port_.surfaceIndex = 9;
+    port_.font = -1;
+    port_.width = (int16_t)width;
+    port_.height = (int16_t)height;
+    port_.pitch = (int16_t)pitch;
+    port_.rect = {0, 0, (int16_t)width, (int16_t)height};
+    port_.pixels = mem_.data();
+  }
+  Port* get() { return &port_; }
+  // Aborts when a pixel right of the width was written.
+  void Check() const {
+    for (int y = 0; y < port_.height; ++y)
+      for (int x = port_.width; x < port_.pitch; ++x)
+        if (mem_[(size_t)y * port_.pitch + x] != fill_) std::abort();
+  }
+
+ private:
+  std::vector<uint8_t> mem_;
+  uint8_t fill_;
+  Port port_{};
+};
 
 }  // namespace displayfuzz

@@ -77,8 +77,8 @@ TEST_F(ImagesTest, ABankBecomesPointersThenRecords) {
     for (int i = 0; i < 5; ++i) {
       const SpriteHeader* s = AreaSprite(start, (uint16_t)i);
       ASSERT_EQ((const uint8_t*)s, at) << i;
-      EXPECT_EQ(s->width, 9 + i);
-      EXPECT_EQ(s->y, 2 * i);
+      EXPECT_EQ((int)s->width, 9 + i);
+      EXPECT_EQ((int)s->y, 2 * i);
       EXPECT_EQ(SpriteSaveArea(s), nullptr);
       EXPECT_EQ(memcmp(SpriteBody(s), records[i].data() + 24, records[i].size() - 24), 0);
       at += records[i].size();

@@ -169,18 +169,18 @@ TEST_F(FlcTest, ChunkRules) {
       {"a repeated word", RawChunk(7, Le(1, 2) + Le(1, 2) + Bytes({1, -2 & 0xFF, 0x44, 0x33})), 1,
        {{{0, 0}, kGuard}, {{1, 0}, 0x44}, {{2, 0}, 0x33}, {{3, 0}, 0x44}, {{4, 0}, 0x33}, {{5, 0}, kGuard}}, {1, 0, 5, 0}},
       {"LITERAL read as its stated size + 2", RawChunk(16, literal, 6 + 48 - 2), 1,
-       {{{0, 0}, 0x5C}, {{7, 5}, 0x5C}, {{8, 0}, kGuard}}, {0, 0, 1023, 767}},
+       {{{0, 0}, 0x5C}, {{7, 5}, 0x5C}, {{8, 0}, kGuard}}, {0, 0, 7, 5}},
       {"DELTA_FLI passed over", RawChunk(12, "\x01\x02\x03"), 1, {{{0, 0}, kGuard}}, {8, 0, 0, 0}},
       {"PSTAMP passed over", RawChunk(18, "\x01\x02\x03"), 1, {{{0, 0}, kGuard}}, {8, 0, 0, 0}},
       {"a type without a name", RawChunk(5, "\x01\x02"), 0, {{{0, 0}, kGuard}}, {8, 0, 0, 0}},
       {"BLACK", RawChunk(13, ""), 1, {{{0, 0}, 1}, {{639, 479}, 1}}, {8, 0, 0, 0}},
       {"BYTE_RUN runs passing the width", RawChunk(15, Bytes({1, 20, 9, 1, -3 & 0xFF, 1, 2, 3, 2, 5, 6})), 1,
        {{{7, 0}, 9}, {{8, 0}, kGuard}, {{0, 1}, 1}, {{2, 1}, 3}, {{4, 1}, 5}, {{5, 1}, kGuard}, {{0, 2}, kGuard}},
-       {0, 0, 1023, 767}},
+       {0, 0, 7, 5}},
       {"a delta passing the frame",
        RawChunk(7, Le(3, 2) + Le(1, 2) + Bytes({6, 3, 1, 2, 3, 4, 5, 6}) + Le(0xFFFF - 7, 2) + Le(1, 2) +
                        Bytes({0, 1, 7, 7}) + Le(1000, 2)),
-       1, {{{6, 0}, 1}, {{7, 0}, 2}, {{8, 0}, kGuard}, {{0, 6}, kGuard}, {{0, 9}, kGuard}}, {-1, -1, -1, -1}},
+       1, {{{6, 0}, 1}, {{7, 0}, 2}, {{8, 0}, kGuard}, {{0, 6}, kGuard}, {{0, 9}, kGuard}}, {6, 0, 7, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -289,7 +289,7 @@ class FlcPlayer : public FlcTest {
     frames_[0].chunks.insert(frames_[0].chunks.begin(), FlcChunk::Color256);
     frames_[0].palette = RandomPalette(1);
     path_ = WriteC("anim/play.flc", gwtools::MakeFlcFile(64, 40, 0, frames_));
-    FillPort(&WorkPort, 0);
+    FillPort(&WorkPort, 33);
   }
   // The frame shown on the screen, centred in the 1024 x 768 area.
   std::vector<uint8_t> OnScreen() {
@@ -308,6 +308,10 @@ TEST_F(FlcPlayer, PlaysToTheEndAFrameATick) {
   EXPECT_EQ(PlayFlc(path_.c_str()), 1);
   EXPECT_GE(timeGetTime() - start, 300u);
   EXPECT_TRUE(OnScreen() == frames_.back().picture.pixels);
+  // Only the frame is shown, not the work port around it.
+  const w32::TestFrame s = w32::TestCaptureScreen();
+  EXPECT_EQ(s.At(480 + 64, 364), 0);
+  EXPECT_EQ(s.At(480, 364 + 40), 0);
   EXPECT_FALSE(FlcState.open);
 }
 
@@ -323,7 +327,7 @@ TEST_F(FlcPlayer, AClickEndsItAfterTheCurrentFrame) {
 TEST_F(FlcPlayer, TheStopFlagPlaysNothingAndAMissingFileIsQuiet) {
   FlcStopFlag = 1;
   EXPECT_EQ(PlayFlc(path_.c_str()), 1);
-  EXPECT_EQ(GuardDamage(&WorkPort, 0, 0, 0), 0);
+  EXPECT_EQ(GuardDamage(&WorkPort, 0, 0, 33), 0);
   FlcStopFlag = 0;
   EXPECT_EQ(PlayFlc("C:\\anim\\none.flc"), 0);
   EXPECT_TRUE(BoxTexts().empty());
