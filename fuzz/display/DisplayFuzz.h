@@ -9,6 +9,7 @@
 #include "Core/display/Port.h"
 #include "Machine.h"
 #include "Testing.h"
+#include "support/PortOver.h"
 #include "support/Support.h"
 
 namespace displayfuzz {
@@ -39,15 +40,8 @@ inline void ForgetBoxes() { w32::TestClearShownBoxes(); }
 class GuardedPort {
  public:
   GuardedPort(int width, int height, int pitch, uint8_t fill = 0xEE)
-      : mem_((size_t)pitch * height, fill), fill_(fill) {
-    port_.surfaceIndex = 9;
-    port_.font = -1;
-    port_.width = (int16_t)width;
-    port_.height = (int16_t)height;
-    port_.pitch = (int16_t)pitch;
-    port_.rect = {0, 0, (int16_t)width, (int16_t)height};
-    port_.pixels = mem_.data();
-  }
+      : mem_((size_t)pitch * height, fill), fill_(fill),
+        port_(testsupport::PortOver(mem_.data(), width, height, pitch)) {}
   Port* get() { return &port_; }
   // Aborts when a pixel right of the width was written.
   void Check() const {
@@ -59,7 +53,7 @@ class GuardedPort {
  private:
   std::vector<uint8_t> mem_;
   uint8_t fill_;
-  Port port_{};
+  Port port_;
 };
 
 }  // namespace displayfuzz

@@ -1,6 +1,6 @@
-// The image tests' world: a headless machine with a main window run by the engine's window
-// procedure, the six WinG ports at the launcher's sizes, the work buffers, fresh area tables and a
-// few generated bitmap fonts.
+// The image tests' world: the display tests' machine, window, palette and launcher-sized ports,
+// with the engine's window procedure behind the window, the work buffers, fresh area tables and
+// input state, and a few generated bitmap fonts on demand.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DisplayEnv.h"
 #include "Core/display/Coregraf.h"
 #include "Core/platform/AppHooks.h"
 #include "Core/platform/CoreInit.h"
@@ -20,6 +21,7 @@
 #include "Machine.h"
 #include "Testing.h"
 #include "Windows.h"
+#include "support/PortOver.h"
 #include "support/Support.h"
 #include "testapp/TestApp.h"
 
@@ -28,22 +30,17 @@ namespace imagestest {
 using gwtools::Picture8;
 using gwtools::Rgb;
 
-class ImagesTest : public ::testing::Test {
+class ImagesTest : public displaytest::DisplayTest {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // Writes a file on drive C (rel with '/') and gives its Windows path.
-  std::string WriteC(const std::string& rel, const std::string& bytes);
-  std::vector<std::string> BoxTexts() const;
+  WNDPROC WindowProcedure() override { return CoreWndProc; }
   // Loads fonts 0 to 2 (glyphs of heights 6, 7 and 8) as the bitmap fonts.
   void LoadFonts();
   // Queues input through the script of the headless back end, timed from now.
   void Script(const std::string& text);
 
-  testsupport::TempDir machine_;
-
  private:
-  Rect16 savedSizes_[PORT_SIZE_COUNT];
   const char* savedFonts_[6];
   const char* savedPictures_[PICTURE_TABLE_ENTRIES];
   int32_t savedSlotSizes_[40];
