@@ -4,12 +4,10 @@
 
 #include "ImagesEnv.h"
 #include "support/ObjFiles.h"
-#include "support/sprites/SpriteFixtures.h"
+#include "SpriteBanks.h"
 
 namespace imagestest {
 namespace {
-
-namespace ts = testsupport::sprites;
 
 constexpr size_t kPtr = sizeof(void*);
 
@@ -17,8 +15,9 @@ constexpr size_t kPtr = sizeof(void*);
 std::vector<std::vector<uint8_t>> Records(int n, int w, int h, uint32_t seed, int transparent = 30) {
   std::vector<std::vector<uint8_t>> out;
   for (int i = 0; i < n; ++i) {
-    const ts::Picture p = ts::RandomPicture(seed, w + i, h, 0, transparent);
-    out.push_back(ts::MakeRecord(ts::CompressPicture(p, 0), p.width, p.height, (int16_t)i, (int16_t)(2 * i), 7, 8, true));
+    const gwtools::SpritePicture p = gwtools::RandomSpritePicture(seed, w + i, h, 0, transparent);
+    out.push_back(gwtools::MakeSpriteRecord(gwtools::EncodeSpriteBody(p, 0), p.width, p.height, (int16_t)i,
+                                            (int16_t)(2 * i), 7, 8, true));
   }
   return out;
 }
@@ -58,8 +57,8 @@ const Loader kLoaders[] = {
 
 TEST_F(ImagesTest, ABankBecomesPointersThenRecords) {
   const auto records = Records(5, 9, 6, 1);
-  const std::string path = WriteC("banks/five.SPR", ts::BuildBank(records));
-  const std::string one = WriteC("banks/one.SPR", ts::BuildBank(Records(1, 4, 4, 2)));
+  const std::string path = WriteC("banks/five.SPR", gwtools::BuildSpriteBank(records));
+  const std::string one = WriteC("banks/one.SPR", gwtools::BuildSpriteBank(Records(1, 4, 4, 2)));
   for (const Loader& l : kLoaders) {
     SCOPED_TRACE(l.name);
     uint8_t* start = l.start[0];
@@ -94,7 +93,7 @@ TEST_F(ImagesTest, ABankBecomesPointersThenRecords) {
 }
 
 TEST_F(ImagesTest, AFullTableRefusesTheNextBank) {
-  const std::string path = WriteC("banks/tiny.SPR", ts::BuildBank(Records(1, 3, 2, 4)));
+  const std::string path = WriteC("banks/tiny.SPR", gwtools::BuildSpriteBank(Records(1, 3, 2, 4)));
   for (const Loader& l : kLoaders) {
     SCOPED_TRACE(l.name);
     for (int i = 0; i < l.capacity; ++i) ASSERT_EQ(l.load(path.c_str()), l.total ? 0 : 1) << i;
@@ -120,22 +119,22 @@ TEST_F(ImagesTest, BanksThatDoNotLoadLeaveTheTableAsItWas) {
   // Five noisy sprites of 200 x 150: more than the 100,000-byte buffer holds.
   const auto big = Records(5, 200, 150, 5, 0);
   ASSERT_GT(Bytes(big), 100000u);
-  std::string lyingIndex = ts::BuildBank(Records(2, 5, 5, 6));
-  ts::Put32(lyingIndex, 8, 1024 * 768 + 1);  // more index than the scratch port holds
-  std::string lostIndex = ts::BuildBank(Records(2, 5, 5, 7));
-  ts::Put32(lostIndex, 4, 5000000);  // the index lies past the end
-  std::string lyingRecord = ts::BuildBank(Records(2, 5, 5, 8));
-  ts::Put32(lyingRecord, 32 + 12, 9999);  // an index entry whose size disagrees with the record
+  std::string lyingIndex = gwtools::BuildSpriteBank(Records(2, 5, 5, 6));
+  gwtools::PutLe32(lyingIndex, 8, 1024 * 768 + 1);  // more index than the scratch port holds
+  std::string lostIndex = gwtools::BuildSpriteBank(Records(2, 5, 5, 7));
+  gwtools::PutLe32(lostIndex, 4, 5000000);  // the index lies past the end
+  std::string lyingRecord = gwtools::BuildSpriteBank(Records(2, 5, 5, 8));
+  gwtools::PutLe32(lyingRecord, 32 + 12, 9999);  // an index entry whose size disagrees with the record
   const struct {
     const char* name;
     std::string bank;  // empty: no file
     int text;          // 0 not loaded, 1 index, 2 records
   } cases[] = {{"missing", "", 0},
-               {"records larger than the space left", ts::BuildBank(big), 2},
+               {"records larger than the space left", gwtools::BuildSpriteBank(big), 2},
                {"an index larger than the scratch port", lyingIndex, 2},
                {"an index that does not read", lostIndex, 1},
                {"a record that disagrees with its index", lyingRecord, 2}};
-  const std::string first = WriteC("banks/first.SPR", ts::BuildBank(Records(3, 6, 6, 9)));
+  const std::string first = WriteC("banks/first.SPR", gwtools::BuildSpriteBank(Records(3, 6, 6, 9)));
   for (const Loader& l : kLoaders) {
     ASSERT_EQ(l.load(first.c_str()), l.total ? 2 : 1);
     for (const auto& c : cases) {
@@ -174,7 +173,7 @@ class ObjectFiles : public ImagesTest {
       o.y = (int16_t)(5 * i + 2);
       o.width = 20 + 7 * i;
       o.height = 9 + i;
-      const ts::Picture p = ts::RandomPicture(seed, o.width, o.height, 0, 35);
+      const gwtools::SpritePicture p = gwtools::RandomSpritePicture(seed, o.width, o.height, 0, 35);
       o.pixels = p.pixels;
       sprites_.push_back(o);
     }

@@ -1,17 +1,19 @@
 // Any file loaded as a sprite bank into object areas until the table is full or a load fails:
 // every area's pointers then point at records that lie inside the area, and the areas inside
 // the 100,000-byte buffer.
+#include <cstdlib>
 #include <cstring>
 
 #include "Core/display/Coregraf.h"
 #include "Core/platform/CoreInit.h"
-#include "DisplayFuzz.h"
+#include "FuzzSupport.h"
+#include "sprites/GuardedPort.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 300000) return 0;
-  displayfuzz::Put("in.SPR", data, size);
+  fuzzsupport::Put("in.SPR", data, size);
   static uint8_t* buffer = WorkBuffers[0] = new uint8_t[100000];
-  displayfuzz::GuardedPort scratch(256, 256, 256);
+  fuzzsupport::GuardedPort scratch(256, 256);
   PicPort = *scratch.get();
   ResetObjectAreas();
   while (objareas.count < OBJECT_AREA_SLOTS) {
@@ -32,6 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   PicPort = Port{};
-  displayfuzz::ForgetBoxes();
+  fuzzsupport::ForgetBoxes();
   return 0;
 }
