@@ -31,9 +31,9 @@
 #include "Advapi32.h"
 #include "Machine.h"
 #include "RegistryFile.h"
-#include "backend/Effects.h"
 #include "kernel32/Errors.h"
 #include "kernel32/Handles.h"
+#include "services/Effects.h"
 
 namespace w32 {
 namespace {

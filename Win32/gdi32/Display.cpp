@@ -4,10 +4,10 @@
 #include <mutex>
 
 #include "../Machine.h"
-#include "../backend/Screen.h"
-#include "../backend/TestingScreen.h"
-#include "../user32/WindowInternal.h"
+#include "../testing/TestingScreen.h"
+#include "../user32/UserShared.h"
 #include "GdiInternal.h"
+#include "Screen.h"
 
 namespace w32 {
 namespace gdi {

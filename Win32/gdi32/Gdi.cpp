@@ -4,11 +4,11 @@
 #include <map>
 #include <mutex>
 
-#include "../backend/Screen.h"
 #include "../kernel32/Errors.h"
+#include "../user32/UserShared.h"
 #include "../user32/WindowApi.h"
-#include "../user32/WindowInternal.h"
 #include "GdiInternal.h"
+#include "Screen.h"
 
 namespace w32 {
 namespace gdi {

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "../backend/Screen.h"
-#include "../backend/TestingScreen.h"
+#include "../testing/TestingScreen.h"
 #include "GdiInternal.h"
+#include "Screen.h"
 
 namespace w32 {
 namespace gdi {

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "../Machine.h"
-#include "../backend/Effects.h"
+#include "../services/Effects.h"
 #include "Errors.h"
 #include "FileApi.h"
 #include "Handles.h"

@@ -7,7 +7,7 @@
 #include <map>
 #include <mutex>
 
-#include "../backend/TestingCore.h"
+#include "../testing/TestingSystem.h"
 #include "Errors.h"
 #include "Handles.h"
 

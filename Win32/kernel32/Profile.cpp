@@ -22,7 +22,7 @@
 #include "Errors.h"
 #include "Machine.h"
 #include "ProfileApi.h"
-#include "backend/Effects.h"
+#include "services/Effects.h"
 
 namespace w32 {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "../Crt.h"
 #include "../Machine.h"
-#include "../backend/Effects.h"
 #include "../kernel32/Errors.h"
+#include "../services/Effects.h"
 #include "CrtInternal.h"
 
 namespace crt {

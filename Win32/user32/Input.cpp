@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "../kernel32/Errors.h"
+#include "UserInternal.h"
 #include "WindowApi.h"
-#include "WindowInternal.h"
 
 namespace w32::user {
 namespace {

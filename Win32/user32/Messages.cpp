@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "../backend/Screen.h"
+#include "../gdi32/Screen.h"
 #include "../kernel32/Errors.h"
+#include "UserInternal.h"
 #include "WindowApi.h"
-#include "WindowInternal.h"
 
 namespace w32::user {
 namespace {

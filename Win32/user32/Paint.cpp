@@ -2,8 +2,8 @@
 // gdi32's.
 #include "../gdi32/Gdi32.h"
 #include "../kernel32/Errors.h"
+#include "UserInternal.h"
 #include "WindowApi.h"
-#include "WindowInternal.h"
 
 namespace w32::user {
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "../backend/Screen.h"
 #include "../gdi32/GdiInternal.h"
+#include "../gdi32/Screen.h"
 #include "../kernel32/Errors.h"
 #include "../kernel32/SyncApi.h"
+#include "UserInternal.h"
 #include "WindowApi.h"
-#include "WindowInternal.h"
 
 namespace w32 {
 namespace user {

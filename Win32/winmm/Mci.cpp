@@ -8,7 +8,7 @@
 
 #include "../MMSystem.h"
 #include "../Machine.h"
-#include "../backend/Effects.h"
+#include "../services/Effects.h"
 #include "../user32/WindowApi.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "Machine.h"
 #include "advapi32/Advapi32.h"
-#include "backend/Effects.h"
 #include "kernel32/Errors.h"
+#include "services/Effects.h"
 #include "support/Support.h"
 
 namespace {

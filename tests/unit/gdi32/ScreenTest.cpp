@@ -27,7 +27,7 @@ class ScreenTest : public GdiTest {
     v.height = f.height;
     v.pitch = f.width;
     v.palette = f.palette;
-    return w32::ScreenHashText(w32::ScreenFrameHash(v));
+    return w32::HashText(w32::FrameHash(v));
   }
   static void ExpectPngIsFrame(const std::string& path, const w32::TestFrame& f) {
     std::vector<uint8_t> rgb;

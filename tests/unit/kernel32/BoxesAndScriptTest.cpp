@@ -107,29 +107,30 @@ TEST(Script, EntriesFireInOrderByTheirTriggers) {
                                "after 5 close\n",
                                p));
   const uint32_t s = 5000;
-  w32::ScriptLoad(p, s);
-  EXPECT_TRUE(w32::ScriptTakeDue(s + 99).empty());
-  auto a = w32::ScriptTakeDue(s + 120);
+  w32::Script script;
+  script.Load(p, s);
+  EXPECT_TRUE(script.TakeDue(s + 99).empty());
+  auto a = script.TakeDue(s + 120);
   ASSERT_EQ(a.size(), 1u);
   EXPECT_EQ(a[0].due, s + 100);
   uint32_t next = 0;
-  ASSERT_TRUE(w32::ScriptNextDue(next));
+  ASSERT_TRUE(script.NextDue(next));
   EXPECT_EQ(next, s + 150);  // relative to when the line before was due, not when it was taken
-  auto b = w32::ScriptTakeDue(s + 1000);
+  auto b = script.TakeDue(s + 1000);
   ASSERT_EQ(b.size(), 2u);
   EXPECT_EQ(b[1].verb, "char");
   EXPECT_EQ(b[1].due, s + 150);
-  EXPECT_FALSE(w32::ScriptNextDue(next));  // waits for a box
+  EXPECT_FALSE(script.NextDue(next));  // waits for a box
   int answer = 0;
-  EXPECT_FALSE(w32::ScriptAnswerBox("something else", s + 1100, &answer));
-  EXPECT_TRUE(w32::ScriptTakeDue(s + 1200).empty());
-  EXPECT_FALSE(w32::ScriptAnswerBox("Do you want to quit?", s + 1300, &answer));
-  auto c = w32::ScriptTakeDue(s + 1302);
+  EXPECT_FALSE(script.AnswerBox("something else", s + 1100, &answer));
+  EXPECT_TRUE(script.TakeDue(s + 1200).empty());
+  EXPECT_FALSE(script.AnswerBox("Do you want to quit?", s + 1300, &answer));
+  auto c = script.TakeDue(s + 1302);
   ASSERT_EQ(c.size(), 2u);
   EXPECT_EQ(c[0].due, s + 1300);
   EXPECT_EQ(c[1].due, s + 1300);
-  EXPECT_EQ(w32::ScriptPendingInput(), 1u);
-  EXPECT_EQ(w32::ScriptTakeDue(s + 1305).size(), 1u);
+  EXPECT_EQ(script.PendingInput(), 1u);
+  EXPECT_EQ(script.TakeDue(s + 1305).size(), 1u);
 }
 
 TEST(Script, AnswerWords) {

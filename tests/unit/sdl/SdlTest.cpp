@@ -12,8 +12,8 @@
 #include "Testing.h"
 #include "WinG.h"
 #include "Windows.h"
-#include "backend/Screen.h"
 #include "backend/sdl/SdlBackend.h"
+#include "gdi32/Screen.h"
 #include "support/Support.h"
 #include "support/Xvfb.h"
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/Scene.h"
-#include "backend/Screen.h"
+#include "gdi32/Screen.h"
 #include "support/Support.h"
 #include "support/Xvfb.h"
 #include "support/sprites/SpriteFixtures.h"

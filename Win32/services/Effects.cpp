@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "Backend.h"
-
 namespace w32 {
 namespace {
 
@@ -19,7 +17,7 @@ struct EffectLog {
   std::function<void(const std::string&)> sink;
 };
 
-EffectLog& Log() {
+EffectLog& TheLog() {
   static EffectLog* log = new EffectLog;
   return *log;
 }
@@ -75,7 +73,7 @@ Effect& Effect::Bool(const char* key, bool value) {
 }
 
 void Effect::Emit() {
-  EffectLog& log = Log();
+  EffectLog& log = TheLog();
   std::function<void(const std::string&)> sink;
   {
     std::lock_guard<std::mutex> g(log.lock);
@@ -102,13 +100,13 @@ void Effect::Emit() {
 }
 
 void SetEffectSink(std::function<void(const std::string& line)> sink) {
-  EffectLog& log = Log();
+  EffectLog& log = TheLog();
   std::lock_guard<std::mutex> g(log.lock);
   log.sink = std::move(sink);
 }
 
 void EffectLogReopen() {
-  EffectLog& log = Log();
+  EffectLog& log = TheLog();
   std::lock_guard<std::mutex> g(log.lock);
   if (log.fd >= 0) ::close(log.fd);
   log.fd = -1;

@@ -1,10 +1,10 @@
+// Test controls of windows, messages and input.
 #include "TestingInput.h"
 
 #include <deque>
 #include <mutex>
 
-#include "../user32/WindowInternal.h"
-#include "headless/HeadlessInput.h"
+#include "../user32/UserInternal.h"
 
 namespace w32 {
 namespace {
@@ -14,7 +14,7 @@ struct Injected {
   std::deque<InputEvent> events;
 };
 
-Injected& Inj() {
+Injected& InjectedInput() {
   static Injected* i = new Injected;
   return *i;
 }
@@ -24,7 +24,7 @@ Injected& Inj() {
 namespace user {
 
 bool TakeInjectedInput(InputEvent& ev) {
-  Injected& i = Inj();
+  Injected& i = InjectedInput();
   std::lock_guard<std::mutex> g(i.lock);
   if (i.events.empty()) return false;
   ev = i.events.front();
@@ -35,7 +35,7 @@ bool TakeInjectedInput(InputEvent& ev) {
 }  // namespace user
 
 void TestInjectInput(const InputEvent& ev) {
-  Injected& i = Inj();
+  Injected& i = InjectedInput();
   std::lock_guard<std::mutex> g(i.lock);
   i.events.push_back(ev);
 }
@@ -75,7 +75,7 @@ void TestInjectChar(UINT ch) {
 }
 
 size_t TestPendingInput() {
-  Injected& i = Inj();
+  Injected& i = InjectedInput();
   std::lock_guard<std::mutex> g(i.lock);
   return i.events.size();
 }
@@ -98,7 +98,7 @@ void TestFailCreateWindow(int count) {
 
 void TestResetWindows() {
   {
-    Injected& i = Inj();
+    Injected& i = InjectedInput();
     std::lock_guard<std::mutex> g(i.lock);
     i.events.clear();
   }
@@ -106,13 +106,7 @@ void TestResetWindows() {
 }
 
 bool TestSetInputScript(const std::string& text, std::string* error) {
-  ScriptProgram program;
-  if (!ScriptParse(text, program, error)) return false;
-  std::vector<InputEvent> evs;
-  for (const ScriptEntry& e : program.input)
-    if (!ScriptEntryToInput(e, evs, error)) return false;
-  ScriptReplaceInput(program.input, TheBackend().Now());
-  return true;
+  return TheBackend().LoadScript(text, ScriptPart::Input, error);
 }
 
 }  // namespace w32

@@ -4,8 +4,9 @@
 #include <atomic>
 #include <cstring>
 
+#include "../backend/Backend.h"
 #include "../gdi32/GdiInternal.h"
-#include "Screen.h"
+#include "../gdi32/Screen.h"
 
 namespace w32 {
 namespace {
@@ -38,6 +39,20 @@ void TestResetScreen() {
   gdi::ResetDisplay();
   ScreenReset();
 }
+
+bool TestLastPresentedFrame(TestFrame& out) {
+  FrameCopy copy;
+  if (!TheBackend().LastPresentedFrame(copy)) return false;
+  out.width = copy.width;
+  out.height = copy.height;
+  out.pixels = std::move(copy.pixels);
+  std::memcpy(out.palette, copy.palette, sizeof out.palette);
+  int w, h;
+  ScreenGetMode(w, h, out.bits);
+  return true;
+}
+
+int TestPresentedFrameCount() { return TheBackend().PresentedFrameCount(); }
 
 TestFrame TestCaptureScreen() {
   TestFrame f;

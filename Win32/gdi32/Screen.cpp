@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "../Machine.h"
-#include "Effects.h"
+#include "../services/Effects.h"
 
 namespace w32 {
 
@@ -22,7 +22,7 @@ const uint8_t kStaticColors[20][3] = {
 
 namespace {
 
-struct State {
+struct ScreenState {
   std::mutex lock;
   bool ready = false;
   int width = 640, height = 480, bits = 8;
@@ -32,8 +32,8 @@ struct State {
   unsigned captured = 0;  // frames written to $GWINGL_CAPTURE
 };
 
-State& S() {
-  static State* s = new State;  // never destroyed: exit paths may still present
+ScreenState& TheScreen() {
+  static ScreenState* s = new ScreenState;  // never destroyed: exit paths may still present
   return *s;
 }
 
@@ -57,7 +57,7 @@ void DesktopMode(int& w, int& h, int& bits) {
 }
 
 // Lock held.
-void EnsureReady(State& s) {
+void EnsureReady(ScreenState& s) {
   if (s.ready) return;
   s.ready = true;
   DesktopMode(s.width, s.height, s.bits);
@@ -72,7 +72,7 @@ std::string PaletteHash(const uint8_t pal[256][4]) {
       h ^= pal[i][c];
       h *= 1099511628211ull;
     }
-  return ScreenHashText(h);
+  return HashText(h);
 }
 
 void CaptureToFolder(const FrameView& view, unsigned number) {
@@ -88,7 +88,7 @@ void CaptureToFolder(const FrameView& view, unsigned number) {
 }  // namespace
 
 bool ScreenGetMode(int& width, int& height, int& bits) {
-  State& s = S();
+  ScreenState& s = TheScreen();
   std::lock_guard<std::mutex> g(s.lock);
   EnsureReady(s);
   width = s.width;
@@ -99,7 +99,7 @@ bool ScreenGetMode(int& width, int& height, int& bits) {
 
 void ScreenSetMode(int width, int height, int bits) {
   if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return;
-  State& s = S();
+  ScreenState& s = TheScreen();
   {
     std::lock_guard<std::mutex> g(s.lock);
     EnsureReady(s);
@@ -114,7 +114,7 @@ void ScreenSetMode(int width, int height, int bits) {
 }
 
 uint8_t* ScreenWritableFrame(int& width, int& height, int& pitch) {
-  State& s = S();
+  ScreenState& s = TheScreen();
   std::lock_guard<std::mutex> g(s.lock);
   EnsureReady(s);
   width = s.width;
@@ -125,13 +125,13 @@ uint8_t* ScreenWritableFrame(int& width, int& height, int& pitch) {
 }
 
 void ScreenMarkDirty() {
-  State& s = S();
+  ScreenState& s = TheScreen();
   std::lock_guard<std::mutex> g(s.lock);
   s.dirty = true;
 }
 
 std::vector<uint8_t> ScreenFrameCopy(int& width, int& height) {
-  State& s = S();
+  ScreenState& s = TheScreen();
   std::lock_guard<std::mutex> g(s.lock);
   EnsureReady(s);
   width = s.width;
@@ -140,7 +140,7 @@ std::vector<uint8_t> ScreenFrameCopy(int& width, int& height) {
 }
 
 void ScreenGetPalette(uint8_t out[256][4]) {
-  State& s = S();
+  ScreenState& s = TheScreen();
   std::lock_guard<std::mutex> g(s.lock);
   EnsureReady(s);
   std::memcpy(out, s.palette, sizeof s.palette);
@@ -149,7 +149,7 @@ void ScreenGetPalette(uint8_t out[256][4]) {
 void ScreenSetPalette(int first, int count, const uint8_t (*rgbx)[4]) {
   if (!rgbx || first < 0 || count <= 0 || first > 255) return;
   if (count > 256 - first) count = 256 - first;
-  State& s = S();
+  ScreenState& s = TheScreen();
   std::string hash;
   {
     std::lock_guard<std::mutex> g(s.lock);
@@ -163,7 +163,7 @@ void ScreenSetPalette(int first, int count, const uint8_t (*rgbx)[4]) {
 }
 
 int ScreenNearestIndex(uint8_t r, uint8_t g, uint8_t b) {
-  State& s = S();
+  ScreenState& s = TheScreen();
   std::lock_guard<std::mutex> l(s.lock);
   EnsureReady(s);
   int best = 0;
@@ -183,7 +183,7 @@ int ScreenNearestIndex(uint8_t r, uint8_t g, uint8_t b) {
 }
 
 bool ScreenPresentIfDirty() {
-  State& s = S();
+  ScreenState& s = TheScreen();
   std::lock_guard<std::mutex> g(s.lock);
   EnsureReady(s);
   if (!s.dirty) return false;
@@ -200,31 +200,8 @@ bool ScreenPresentIfDirty() {
   return true;
 }
 
-uint64_t ScreenFrameHash(const FrameView& frame) {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](uint8_t b) {
-    h ^= b;
-    h *= 1099511628211ull;
-  };
-  if (frame.pixels && frame.width > 0)
-    for (int y = 0; y < frame.height; ++y) {
-      const uint8_t* row = frame.pixels + static_cast<size_t>(y) * frame.pitch;
-      for (int x = 0; x < frame.width; ++x) mix(row[x]);
-    }
-  if (frame.palette)
-    for (int i = 0; i < 256; ++i)
-      for (int c = 0; c < 3; ++c) mix(frame.palette[i][c]);
-  return h;
-}
-
-std::string ScreenHashText(uint64_t hash) {
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(hash));
-  return buf;
-}
-
 void ScreenReset() {
-  State& s = S();
+  ScreenState& s = TheScreen();
   std::lock_guard<std::mutex> g(s.lock);
   s.ready = false;
   EnsureReady(s);
