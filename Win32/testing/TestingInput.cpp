@@ -81,19 +81,19 @@ size_t TestPendingInput() {
 }
 
 std::vector<MSG> TestQueuedMessages() {
-  user::Lock l(user::S().lock);
+  user::Lock l(user::Windowing().lock);
   auto& q = user::QueueOf(user::ThisThread()).posted;
   return std::vector<MSG>(q.begin(), q.end());
 }
 
 void TestFailSetTimer(int count) {
-  user::Lock l(user::S().lock);
-  user::S().failSetTimer = count;
+  user::Lock l(user::Windowing().lock);
+  user::Windowing().failSetTimer = count;
 }
 
 void TestFailCreateWindow(int count) {
-  user::Lock l(user::S().lock);
-  user::S().failCreateWindow = count;
+  user::Lock l(user::Windowing().lock);
+  user::Windowing().failCreateWindow = count;
 }
 
 void TestResetWindows() {

@@ -100,21 +100,50 @@ struct State {
   int failSetTimer = 0, failCreateWindow = 0;
 };
 
-State& S();
+// The state of the window manager: classes, windows, queues, timers, focus and input.
+State& Windowing();
 using Lock = std::lock_guard<std::recursive_mutex>;
 
 uint32_t ThisThread();
 Queue& QueueOf(uint32_t thread);  // lock held
 std::shared_ptr<Window> Get(HWND hwnd);  // live windows only (desktop included)
 std::shared_ptr<Window> Get(uintptr_t h);
-inline HWND H(uintptr_t h) { return reinterpret_cast<HWND>(h); }
-inline uintptr_t V(HWND h) { return reinterpret_cast<uintptr_t>(h); }
+inline HWND ToHwnd(uintptr_t h) { return reinterpret_cast<HWND>(h); }
 uint32_t Now();  // the back end's clock; also remembered in lastNow
 void DisplayMode(int& width, int& height, int& bits);
 // Calls a window's procedure without holding the lock.
 LRESULT CallProc(const std::shared_ptr<Window>& w, UINT msg, WPARAM wParam, LPARAM lParam);
 // The top-level ancestor of a window (itself when it is top-level).
 uintptr_t TopLevelOf(uintptr_t h);
+// Whether h is `ancestor` or a window below it.
+bool IsDescendant(uintptr_t h, uintptr_t ancestor);
+
+// Geometry (lock held): a window's client origin on the screen (false for a broken parent
+// chain); the display as a rectangle; a window's rectangle in its parent's client coordinates.
+bool ScreenOrigin(const std::shared_ptr<Window>& w, POINT& pt);
+RECT DisplayRect();
+RECT OwnRect(const std::shared_ptr<Window>& w);
+inline LONG Width(const RECT& r) { return r.right - r.left; }
+inline LONG Height(const RECT& r) { return r.bottom - r.top; }
+// Whether the window and all its parents are visible (lock held).
+bool IsShownLocked(const std::shared_ptr<Window>& w);
+// Marks the whole client area invalid (lock held).
+void InvalidateAll(const std::shared_ptr<Window>& w, bool erase);
+// WM_SIZE and WM_MOVE as the window's rectangle now stands.
+void SendSizeMove(const std::shared_ptr<Window>& w, bool sized, bool moved);
+
+// The class of a name or an atom (lock held); null when there is none.
+std::shared_ptr<WindowClass> FindClass(LPCSTR name);
+// Forgets a window that has had its last message.
+void Discard(const std::shared_ptr<Window>& w);
+// The focus moves to h (0: nowhere); WM_KILLFOCUS and WM_SETFOCUS are sent.
+void SetFocusTo(uintptr_t h);
+// Makes a top-level window the active one (see WindowActivate.cpp); the active window h went
+// away (hidden or destroyed).
+void Activate(uintptr_t h, WPARAM how = WA_ACTIVE, bool appStaysActive = false);
+void Deactivate(uintptr_t h);
+// A top-level window's text becomes the back end's window title.
+void SetTitleOf(const std::shared_ptr<Window>& w);
 // The deepest visible window at a screen point, or 0.
 uintptr_t WindowAt(POINT pt);
 // Posts to a window's thread queue; false for an unknown window.
