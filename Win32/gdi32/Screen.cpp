@@ -188,12 +188,7 @@ bool ScreenPresentIfDirty() {
   EnsureReady(s);
   if (!s.dirty) return false;
   s.dirty = false;
-  FrameView view;
-  view.pixels = s.frame.data();
-  view.width = s.width;
-  view.height = s.height;
-  view.pitch = s.width;
-  view.palette = s.palette;
+  const FrameView view{s.frame.data(), s.width, s.height, s.width, s.palette};
   // The frame stays locked while the back end converts it; presenting never reaches back here.
   TheBackend().Present(view);
   CaptureToFolder(view, s.captured++);

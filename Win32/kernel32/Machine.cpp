@@ -1,9 +1,7 @@
 // The machine folder: where it is, what machine.ini says, and the defaults it is made with.
 #include "../Machine.h"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +9,9 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string_view>
+
+#include "../services/HostFile.h"
 
 namespace w32 {
 namespace {
@@ -153,21 +154,6 @@ bool ParseDrive(const std::string& key, const std::string& value, const std::str
   return true;
 }
 
-bool MakeDirs(const std::string& path) {
-  if (path.empty()) return false;
-  std::string cur;
-  size_t i = 0;
-  while (i <= path.size()) {
-    size_t slash = path.find('/', i);
-    if (slash == std::string::npos) slash = path.size();
-    cur = path.substr(0, slash);
-    if (!cur.empty() && ::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    i = slash + 1;
-  }
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 std::string DefaultFolder() {
   const char* m = std::getenv("GWINGL_MACHINE");
   if (m && *m) return m;
@@ -183,49 +169,32 @@ std::string DefaultFolder() {
   return h + "/.local/share/gwingl";
 }
 
-std::string ReadAll(const std::string& path, bool& found) {
+// A machine.ini is a few lines; a larger file is read only this far.
+constexpr size_t kIniLimit = 1u << 20;
+
+std::string ReadIni(const std::string& path, bool& found) {
   std::string text;
-  found = false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  found = true;
-  char buf[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buf, static_cast<size_t>(n));
-    if (text.size() > (1u << 20)) break;  // a machine.ini is a few lines
-  }
-  ::close(fd);
+  found = host::ReadFile(path, text, kIniLimit) || errno == EFBIG || errno == EISDIR;
   return text;
 }
 
 // Writes the default machine.ini through a temporary file, so a second process starting at the same
-// moment sees either no file or the whole of it.
+// moment sees either no file or the whole of it; when another process made the file first, theirs
+// is kept.
 void WriteDefaultIni(const std::string& folder) {
-  std::string path = folder + "/machine.ini";
-  std::string tmp = path + ".tmp." + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  size_t len = sizeof kDefaultIni - 1;
-  bool ok = ::write(fd, kDefaultIni, len) == static_cast<ssize_t>(len);
-  ::close(fd);
-  if (!ok || ::link(tmp.c_str(), path.c_str()) != 0) {
-    // link fails when another process made the file first: keep theirs.
-  }
-  ::unlink(tmp.c_str());
+  host::AtomicFile f(folder + "/machine.ini");
+  if (f.Open(0644) && f.Write(std::string_view(kDefaultIni, sizeof kDefaultIni - 1))) f.CommitIfAbsent();
 }
 
 MachineConfig Load(const std::string& folder) {
-  MakeDirs(folder);
-  MakeDirs(folder + "/windows");
-  MakeDirs(folder + "/locks");
+  host::MakeFolders(folder);
+  host::MakeFolders(folder + "/windows");
+  host::MakeFolders(folder + "/locks");
   bool found = false;
-  std::string text = ReadAll(folder + "/machine.ini", found);
+  std::string text = ReadIni(folder + "/machine.ini", found);
   if (!found) {
     WriteDefaultIni(folder);
-    text = ReadAll(folder + "/machine.ini", found);
+    text = ReadIni(folder + "/machine.ini", found);
     if (!found) text = kDefaultIni;
   }
   MachineConfig cfg;
@@ -240,7 +209,7 @@ MachineConfig Load(const std::string& folder) {
   }
   std::string defaultC = folder + "/drive_c";
   for (const DriveInfo& d : cfg.drives)
-    if (d.root == defaultC) MakeDirs(d.root);
+    if (d.root == defaultC) host::MakeFolders(d.root);
   return cfg;
 }
 

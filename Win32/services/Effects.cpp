@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "HostFile.h"
+
 namespace w32 {
 namespace {
 
@@ -86,14 +88,7 @@ void Effect::Emit() {
     std::lock_guard<std::mutex> g(log.lock);
     if (log.fd >= 0) {
       std::string withNl = line + "\n";
-      const char* p = withNl.data();
-      size_t left = withNl.size();
-      while (left > 0) {
-        ssize_t n = ::write(log.fd, p, left);
-        if (n <= 0) break;
-        p += n;
-        left -= static_cast<size_t>(n);
-      }
+      host::WriteFull(log.fd, withNl.data(), withNl.size());
     }
   }
   if (sink) sink(line);

@@ -65,13 +65,7 @@ TestFrame TestCaptureScreen() {
 
 bool TestWriteScreenPng(const std::string& path) {
   TestFrame f = TestCaptureScreen();
-  FrameView v;
-  v.pixels = f.pixels.data();
-  v.width = f.width;
-  v.height = f.height;
-  v.pitch = f.width;
-  v.palette = f.palette;
-  return WriteFramePng(v, path);
+  return WriteFramePng(FrameView{f.pixels.data(), f.width, f.height, f.width, f.palette}, path);
 }
 
 }  // namespace w32
