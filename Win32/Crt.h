@@ -75,8 +75,8 @@ inline void srand(unsigned int seed) { CrtSrand(seed); }
 // file it makes is news to the path lookups and the effect log. The mode is gzopen's ("rb",
 // "wb9", "ab"); null with errno set when the file does not open. Closed with gzclose.
 inline gzFile_s* gzopen(const char* path, const char* mode) { return CrtGzopen(path, mode); }
-
-#define CRT_RAND_MAX 0x7fff
+// The largest value rand gives (the Microsoft library's RAND_MAX).
+constexpr int kRandMax = 0x7fff;
 
 int fclose(FILE* f);
 size_t fread(void* buffer, size_t size, size_t count, FILE* f);

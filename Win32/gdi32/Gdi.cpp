@@ -10,8 +10,7 @@
 #include "GdiInternal.h"
 #include "Screen.h"
 
-namespace w32 {
-namespace gdi {
+namespace w32::gdi {
 
 namespace {
 
@@ -172,7 +171,9 @@ void ResetDCs() {
   OwnDCs().clear();
 }
 
-}  // namespace gdi
+}  // namespace w32::gdi
+
+namespace w32 {
 
 void GdiWindowDestroyed(HWND hwnd) {
   using namespace gdi;

@@ -17,10 +17,6 @@
 #include "SyncApi.h"
 #include "SyncInternal.h"
 
-#ifndef ERROR_TOO_MANY_POSTS
-#define ERROR_TOO_MANY_POSTS 298L
-#endif
-
 namespace w32::kernel {
 
 std::mutex& Lock() {

@@ -6,7 +6,7 @@
 
 #include "../user32/UserInternal.h"
 
-namespace w32 {
+namespace w32::user {
 namespace {
 
 struct Injected {
@@ -21,8 +21,6 @@ Injected& InjectedInput() {
 
 }  // namespace
 
-namespace user {
-
 bool TakeInjectedInput(InputEvent& ev) {
   Injected& i = InjectedInput();
   std::lock_guard<std::mutex> g(i.lock);
@@ -32,10 +30,12 @@ bool TakeInjectedInput(InputEvent& ev) {
   return true;
 }
 
-}  // namespace user
+}  // namespace w32::user
+
+namespace w32 {
 
 void TestInjectInput(const InputEvent& ev) {
-  Injected& i = InjectedInput();
+  user::Injected& i = user::InjectedInput();
   std::lock_guard<std::mutex> g(i.lock);
   i.events.push_back(ev);
 }
@@ -75,7 +75,7 @@ void TestInjectChar(UINT ch) {
 }
 
 size_t TestPendingInput() {
-  Injected& i = InjectedInput();
+  user::Injected& i = user::InjectedInput();
   std::lock_guard<std::mutex> g(i.lock);
   return i.events.size();
 }
@@ -98,7 +98,7 @@ void TestFailCreateWindow(int count) {
 
 void TestResetWindows() {
   {
-    Injected& i = InjectedInput();
+    user::Injected& i = user::InjectedInput();
     std::lock_guard<std::mutex> g(i.lock);
     i.events.clear();
   }

@@ -8,7 +8,7 @@
 #include "../gdi32/GdiInternal.h"
 #include "../gdi32/Screen.h"
 
-namespace w32 {
+namespace w32::gdi {
 namespace {
 
 constexpr int kFaults = 4;
@@ -16,7 +16,6 @@ std::atomic<int> gFaults[kFaults];
 
 }  // namespace
 
-namespace gdi {
 bool FaultHit(int which) {
   if (which < 0 || which >= kFaults) return false;
   int n = gFaults[which].load();
@@ -24,15 +23,18 @@ bool FaultHit(int which) {
     if (gFaults[which].compare_exchange_weak(n, n - 1)) return true;
   return false;
 }
-}  // namespace gdi
+
+}  // namespace w32::gdi
+
+namespace w32 {
 
 void TestFailGdi(GdiFault which, int count) {
   int i = static_cast<int>(which);
-  if (i >= 0 && i < kFaults) gFaults[i].store(count > 0 ? count : 0);
+  if (i >= 0 && i < gdi::kFaults) gdi::gFaults[i].store(count > 0 ? count : 0);
 }
 
 void TestResetScreen() {
-  for (auto& f : gFaults) f.store(0);
+  for (auto& f : gdi::gFaults) f.store(0);
   TestForceDisplayChange(0, 0);
   gdi::ResetDCs();
   gdi::ResetPalettes();
