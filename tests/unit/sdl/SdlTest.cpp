@@ -62,7 +62,7 @@ class Xvfb {
 class SdlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!Xvfb::Get().ok()) GTEST_SKIP() << Xvfb::Get().why();
+    GWINGL_NEED_XVFB(Xvfb::Get().ok(), Xvfb::Get().why());
     ASSERT_TRUE(testsupport::WriteHostFile(
         dir_.Sub("machine.ini"),
         "[display]\ndesktop = 320x240x8\nmodes = 320x240x8 640x480x8\nscale = " + std::to_string(kScale) + "\n"));
