@@ -311,6 +311,13 @@ bool NormaliseName(const char* lpName, std::string& name) {
   return true;
 }
 
+bool FlockRetrying(int fd, int op) {
+  for (;;) {
+    if (::flock(fd, op) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
 // Takes this process's share of the named lock. `create`: make the file when missing. Sets
 // *existed when another process already held it. Returns the descriptor, or -1 (last error set).
 int TakeNamedLock(const std::string& name, bool create, bool* existed) {
@@ -331,13 +338,23 @@ int TakeNamedLock(const std::string& name, bool create, bool* existed) {
     ::close(fd);
     return -1;
   }
-  while (::flock(guard, LOCK_EX) != 0 && errno == EINTR) {
+  // A lock that cannot be taken is a failure, never a mutex nobody else holds.
+  if (!FlockRetrying(guard, LOCK_EX)) {
+    SetLastErrorFromErrno(errno);
+    ::close(guard);
+    ::close(fd);
+    return -1;
   }
   bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
   *existed = held;
-  while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
-  }
+  bool shared = FlockRetrying(fd, LOCK_SH);
+  int err = errno;
   ::close(guard);
+  if (!shared) {
+    SetLastErrorFromErrno(err);
+    ::close(fd);
+    return -1;
+  }
   return fd;
 }
 

@@ -39,6 +39,28 @@ TEST(Version, FollowsTheMachinesPlatform) {
   }
 }
 
+TEST(Errors, FormatMessageGivesTheSystemTextOfAnErrorNumber) {
+  char buf[128];
+  const DWORD sys = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  ASSERT_EQ(FormatMessageA(sys, nullptr, ERROR_ACCESS_DENIED, 0, buf, sizeof buf, nullptr), 19u);
+  EXPECT_STREQ(buf, "Access is denied.\r\n");
+  EXPECT_GT(FormatMessageA(sys, nullptr, ERROR_PATH_NOT_FOUND, 0, buf, sizeof buf, nullptr), 0u);
+  EXPECT_STREQ(buf, "The system cannot find the path specified.\r\n");
+  const struct {
+    DWORD flags, code, size, error;
+  } refused[] = {
+      {sys, 99999, sizeof buf, ERROR_MR_MID_NOT_FOUND},
+      {sys, ERROR_ACCESS_DENIED, 19, ERROR_INSUFFICIENT_BUFFER},  // no room for the terminator
+      {sys | FORMAT_MESSAGE_ALLOCATE_BUFFER, ERROR_ACCESS_DENIED, sizeof buf, ERROR_INVALID_PARAMETER},
+      {FORMAT_MESSAGE_FROM_STRING, ERROR_ACCESS_DENIED, sizeof buf, ERROR_INVALID_PARAMETER},
+  };
+  for (const auto& r : refused) {
+    SetLastError(0);
+    EXPECT_EQ(FormatMessageA(r.flags, nullptr, r.code, 0, buf, r.size, nullptr), 0u) << r.code;
+    EXPECT_EQ(GetLastError(), r.error) << r.code;
+  }
+}
+
 TEST(Clock, AllTimeComesFromTheVirtualClock) {
   w32::TestUseHeadless();
   uint32_t t0 = w32::TestClockNow();
