@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,7 @@ struct ScreenState {
   uint8_t palette[256][4] = {};
   bool dirty = false;
   unsigned captured = 0;  // frames written to $GWINGL_CAPTURE
+  bool captureFailed = false;  // a frame could not be written there (said once on stderr)
 };
 
 ScreenState& TheScreen() {
@@ -75,14 +77,24 @@ std::string PaletteHash(const uint8_t pal[256][4]) {
   return HashText(h);
 }
 
-void CaptureToFolder(const FrameView& view, unsigned number) {
+// Lock held.
+void CaptureToFolder(ScreenState& s, const FrameView& view) {
   const char* dir = std::getenv("GWINGL_CAPTURE");
   if (!dir || !*dir) return;
-  mkdir(dir, 0777);  // an existing folder is fine
   char name[32];
-  std::snprintf(name, sizeof name, "/frame%06u.png", number);
-  if (!WriteFramePng(view, std::string(dir) + name))
-    Effect("capture").Str("error", "cannot write").Str("path", std::string(dir) + name).Emit();
+  std::snprintf(name, sizeof name, "/frame%06u.png", s.captured++);
+  const std::string path = std::string(dir) + name;
+  bool ok = ::mkdir(dir, 0777) == 0 || errno == EEXIST;  // an existing folder is fine
+  if (ok) {
+    errno = 0;
+    ok = WriteFramePng(view, path);
+  }
+  if (ok) return;
+  const std::string why = errno ? std::strerror(errno) : "cannot write the image";
+  Effect("capture").Str("error", "cannot write").Str("path", path).Emit();
+  // Captures that cannot be made must not pass unnoticed: said once, the run goes on.
+  if (!s.captureFailed) std::fprintf(stderr, "GWINGL_CAPTURE %s: %s: %s\n", dir, name + 1, why.c_str());
+  s.captureFailed = true;
 }
 
 }  // namespace
@@ -191,7 +203,7 @@ bool ScreenPresentIfDirty() {
   const FrameView view{s.frame.data(), s.width, s.height, s.width, s.palette};
   // The frame stays locked while the back end converts it; presenting never reaches back here.
   TheBackend().Present(view);
-  CaptureToFolder(view, s.captured++);
+  CaptureToFolder(s, view);
   return true;
 }
 
@@ -202,6 +214,7 @@ void ScreenReset() {
   EnsureReady(s);
   s.dirty = false;
   s.captured = 0;
+  s.captureFailed = false;
 }
 
 }  // namespace w32

@@ -4,7 +4,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -172,9 +174,28 @@ std::string DefaultFolder() {
 // A machine.ini is a few lines; a larger file is read only this far.
 constexpr size_t kIniLimit = 1u << 20;
 
+// Problems of the machine folder and its machine.ini must not pass unnoticed: each is said on
+// stderr when the machine is loaded, and the program goes on with what it can.
+void Report(const std::string& what, const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n", what.c_str(), why.c_str());
+}
+
 std::string ReadIni(const std::string& path, bool& found) {
   std::string text;
-  found = host::ReadFile(path, text, kIniLimit) || errno == EFBIG || errno == EISDIR;
+  if (host::ReadFile(path, text, kIniLimit)) {
+    found = true;
+    return text;
+  }
+  found = errno != ENOENT;
+  if (errno == EFBIG) {
+    // Only whole lines are read: the one the limit cut is left out, never taken as a value.
+    size_t end = text.rfind('\n');
+    text.resize(end == std::string::npos ? 0 : end + 1);
+    Report(path, "longer than " + std::to_string(kIniLimit) + " bytes; read only to line " +
+                     std::to_string(std::count(text.begin(), text.end(), '\n')));
+  } else if (found) {
+    Report(path, std::strerror(errno));
+  }
   return text;
 }
 
@@ -186,19 +207,36 @@ void WriteDefaultIni(const std::string& folder) {
   if (f.Open(0644) && f.Write(std::string_view(kDefaultIni, sizeof kDefaultIni - 1))) f.CommitIfAbsent();
 }
 
+// The folder and its own subfolders, made when missing; what cannot be made or written is said.
+void MakeMachineFolders(const std::string& folder) {
+  const char* env = std::getenv("GWINGL_MACHINE");
+  const std::string name = (env && folder == env ? "GWINGL_MACHINE " : "machine folder ") + folder;
+  if (!host::MakeFolders(folder)) {
+    Report(name, std::strerror(errno));
+    return;
+  }
+  if (::access(folder.c_str(), W_OK) != 0) {
+    Report(name, std::string("cannot be written: ") + std::strerror(errno));
+    return;
+  }
+  for (const char* sub : {"/windows", "/locks"})
+    if (!host::MakeFolders(folder + sub)) Report(name + sub, std::strerror(errno));
+}
+
 MachineConfig Load(const std::string& folder) {
-  host::MakeFolders(folder);
-  host::MakeFolders(folder + "/windows");
-  host::MakeFolders(folder + "/locks");
+  MakeMachineFolders(folder);
+  const std::string iniPath = folder + "/machine.ini";
   bool found = false;
-  std::string text = ReadIni(folder + "/machine.ini", found);
+  std::string text = ReadIni(iniPath, found);
   if (!found) {
     WriteDefaultIni(folder);
-    text = ReadIni(folder + "/machine.ini", found);
+    text = ReadIni(iniPath, found);
     if (!found) text = kDefaultIni;
   }
   MachineConfig cfg;
-  MachineParse(text, folder, cfg);
+  std::vector<std::string> problems;
+  MachineParse(text, folder, cfg, &problems);
+  for (const std::string& p : problems) Report(iniPath, p);
   cfg.folder = folder;
   if (cfg.drives.empty()) {
     DriveInfo c;
@@ -215,8 +253,14 @@ MachineConfig Load(const std::string& folder) {
 
 }  // namespace
 
-bool MachineParse(const std::string& text, const std::string& folder, MachineConfig& out) {
+bool MachineParse(const std::string& text, const std::string& folder, MachineConfig& out,
+                  std::vector<std::string>* problems) {
   bool clean = true;
+  int lineNo = 0;
+  auto problem = [&](const std::string& what) {
+    clean = false;
+    if (problems) problems->push_back("line " + std::to_string(lineNo) + ": " + what);
+  };
   std::string section;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -224,11 +268,12 @@ bool MachineParse(const std::string& text, const std::string& folder, MachineCon
     if (nl == std::string::npos) nl = text.size();
     std::string line = Trim(text.substr(pos, nl - pos));
     pos = nl + 1;
+    ++lineNo;
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line[0] == '[') {
       size_t close = line.find(']');
       if (close == std::string::npos) {
-        clean = false;
+        problem("a section header without ']'");
         section.clear();
         continue;
       }
@@ -238,7 +283,7 @@ bool MachineParse(const std::string& text, const std::string& folder, MachineCon
     }
     size_t eq = line.find('=');
     if (eq == std::string::npos) {
-      clean = false;
+      problem("not a \"key = value\" line");
       continue;
     }
     std::string key = Lower(Trim(line.substr(0, eq)));
@@ -280,7 +325,7 @@ bool MachineParse(const std::string& text, const std::string& folder, MachineCon
         }
       }
     }
-    if (!ok) clean = false;
+    if (!ok) problem("a bad value for \"" + key + "\" in [" + section + "]: \"" + value + "\"");
   }
   return clean;
 }

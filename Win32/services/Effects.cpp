@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "HostFile.h"
@@ -28,7 +30,10 @@ void OpenLocked(EffectLog& log) {
   if (log.opened) return;
   log.opened = true;
   const char* path = std::getenv("GWINGL_LOG");
-  if (path && *path) log.fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (!path || !*path) return;
+  log.fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // A log that cannot be written must not pass unnoticed; the run goes on without it.
+  if (log.fd < 0) std::fprintf(stderr, "GWINGL_LOG %s: %s\n", path, std::strerror(errno));
 }
 
 }  // namespace

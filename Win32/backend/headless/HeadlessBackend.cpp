@@ -1,13 +1,14 @@
 // The headless back end's clock, boxes, script and null audio sink.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <mutex>
-#include <sstream>
 #include <vector>
 
 #include "../../MsgBox.h"
 #include "../../services/Effects.h"
+#include "../../services/HostFile.h"
 #include "Headless.h"
 #include "HeadlessInput.h"
 
@@ -17,15 +18,10 @@ namespace {
 // How far one read of the clock or one idle poll moves it.
 constexpr uint32_t kClockQuantum = 1;
 
-thread_local bool tFeeding = false;
+// A script is a few hundred lines; a larger file (or no file at all, /dev/zero) is refused.
+constexpr size_t kScriptLimit = 1u << 20;
 
-std::string ReadWholeFile(const char* path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+thread_local bool tFeeding = false;
 
 }  // namespace
 
@@ -58,11 +54,10 @@ void HeadlessBackend::LoadScriptFromEnvironment() {
   ScriptProgram prog;
   const char* path = std::getenv("GWINGL_SCRIPT");
   if (path && *path) {
-    bool ok = false;
-    std::string text = ReadWholeFile(path, ok);
-    std::string error;
-    if (!ok) {
-      error = "cannot read the script";
+    std::string text, error;
+    if (!host::ReadFile(path, text, kScriptLimit)) {
+      error = errno == EFBIG ? "the script is longer than 1 MiB (" + std::to_string(kScriptLimit) + " bytes)"
+                             : std::string("cannot read the script: ") + std::strerror(errno);
     } else if (!ScriptParse(text, prog, &error)) {
       prog = ScriptProgram();
     }

@@ -29,7 +29,9 @@ TEST(HostFile, ReadFileStopsAtTheLimitAndSaysSo) {
     errno = 0;
     EXPECT_EQ(host::ReadFile(path, out, c.limit), c.ok) << c.limit;
     EXPECT_EQ(out, c.got) << c.limit;
-    if (!c.ok) EXPECT_EQ(errno, EFBIG) << c.limit;
+    if (!c.ok) {
+      EXPECT_EQ(errno, EFBIG) << c.limit;
+    }
   }
   std::string out;
   EXPECT_FALSE(host::ReadFile(dir.path(), out));

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include "Testing.h"
+#include "backend/Backend.h"
 #include "backend/headless/Script.h"
+#include "services/Effects.h"
+#include "support/Support.h"
 #include "user32/Dialogs.h"
 
 namespace {
@@ -141,6 +148,45 @@ TEST(Script, AnswerWords) {
                {"retry", IDRETRY}, {"ignore", IDIGNORE}, {"YES", IDYES}, {"no", IDNO},
                {"7", IDNO},     {"8", 0},      {"", 0},                {"IDMAYBE", 0}};
   for (const auto& c : cases) EXPECT_EQ(w32::ScriptAnswerId(c.word), c.id) << c.word;
+}
+
+// A script that cannot be taken ($GWINGL_SCRIPT a folder, an endless file, a file past the limit,
+// no file) is said on stderr and in the effect log; the run goes on unscripted.
+TEST(Script, AScriptThatCannotBeReadIsSaidAndTheRunGoesOn) {
+  testsupport::TempDir dir;
+  const std::string big = dir.Sub("big.script");
+  ASSERT_TRUE(testsupport::WriteHostFile(big, std::string((1u << 20) + 1, '#')));
+  const std::string fits = dir.Sub("fits.script");
+  ASSERT_TRUE(testsupport::WriteHostFile(fits, std::string((1u << 20) - 20, '#') + "\nbox IDNO\n"));
+  const struct {
+    std::string path;
+    const char* said;
+  } cases[] = {
+      {dir.path(), "cannot read the script: Is a directory"},
+      {"/dev/zero", "the script is longer than 1 MiB (1048576 bytes)"},
+      {big, "the script is longer than 1 MiB"},
+      {dir.path() + "/absent", "cannot read the script: No such file or directory"},
+      {fits, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    setenv("GWINGL_SCRIPT", c.path.c_str(), 1);
+    w32::EffectCapture effects;
+    testing::internal::CaptureStderr();
+    w32::SetBackend(w32::MakeBackend("headless"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    unsetenv("GWINGL_SCRIPT");
+    if (c.said) {
+      EXPECT_EQ(err.rfind("GWINGL_SCRIPT " + c.path + ": " + c.said, 0), 0u) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+      ASSERT_EQ(effects.Of("script").size(), 1u);
+      EXPECT_EQ(MessageBoxA(nullptr, "Quit?", "Q", MB_YESNO), IDYES);  // unscripted
+    } else {
+      EXPECT_EQ(err, "");
+      EXPECT_EQ(MessageBoxA(nullptr, "Quit?", "Q", MB_YESNO), IDNO);  // the script's answer
+    }
+  }
+  w32::TestUseHeadless();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Testing.h"
 #include "backend/Backend.h"
 #include "kernel32/Kernel32.h"
+#include "services/Effects.h"
 #include "support/Support.h"
 
 namespace {
@@ -122,6 +123,20 @@ TEST(Backend, ChoiceByNameAndEnvironment) {
   else
     unsetenv("GWINGL_BACKEND");
   w32::TestUseHeadless();
+}
+
+// A log that cannot be opened is said once on stderr; the program goes on and logs nothing there.
+TEST(EffectLog, ALogThatCannotBeWrittenIsSaidOnce) {
+  testsupport::TempDir dir;
+  const std::string path = dir.path() + "/no/such/folder/run.log";
+  setenv("GWINGL_LOG", path.c_str(), 1);
+  w32::EffectLogReopen();
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) w32::Effect("beep").Int("n", i).Emit();
+  const std::string err = testing::internal::GetCapturedStderr();
+  unsetenv("GWINGL_LOG");
+  w32::EffectLogReopen();
+  EXPECT_EQ(err, "GWINGL_LOG " + path + ": No such file or directory\n");
 }
 
 TEST(Exit, SeamCatchesExitProcessAfterLoggingIt) {
