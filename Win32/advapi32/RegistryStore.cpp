@@ -88,6 +88,15 @@ LONG Refresh(Store& s) {
   return ERROR_SUCCESS;
 }
 
+// A registry.reg made read-only (its owner may not write it, or this user may not) is kept as it
+// is: changes fail and the file is never replaced.
+bool ReadOnly(const std::string& file) {
+  struct stat st;
+  if (::stat(file.c_str(), &st) != 0) return false;
+  if (!(st.st_mode & S_IWUSR)) return true;
+  return ::access(file.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS);
+}
+
 // Writes the tree to registry.reg through a temporary file. Caller holds s.lock and the flock.
 bool Save(Store& s) {
   if (s.damaged) {
@@ -144,7 +153,10 @@ LONG StoreChange(const std::function<LONG(Tree& tree, bool& changed)>& change) {
   Tree before = s.tree;
   bool changed = false;
   rc = change(s.tree, changed);
-  if (rc == ERROR_SUCCESS && changed && !Save(s)) rc = ERROR_CANTWRITE;
+  if (rc == ERROR_SUCCESS && changed) {
+    if (ReadOnly(s.file)) rc = ERROR_ACCESS_DENIED;
+    else if (!Save(s)) rc = ERROR_CANTWRITE;
+  }
   if (rc != ERROR_SUCCESS) s.tree = std::move(before);
   return rc;
 }

@@ -8,7 +8,10 @@
 // - A change runs under an exclusive flock on registry.lock: re-read, change, write the whole tree
 //   to a temporary file in the same folder, fsync it, rename it over registry.reg. Readers see the
 //   old file or the new one, never half of one, and no change of another process is lost.
-// - A change that cannot be written is undone and the call fails with ERROR_CANTWRITE.
+// - A change that cannot be written is undone and the call fails with ERROR_CANTWRITE; a change of
+//   a read-only registry.reg is undone and fails with ERROR_ACCESS_DENIED, the file left as it is.
+// - A rewrite keeps the file's permission bits, and removes the temporaries that writers killed
+//   mid-write left behind.
 // - A file with lines that cannot be read still loads; the first rewrite keeps the old text as
 //   registry.reg.damaged.
 #pragma once

@@ -1,7 +1,9 @@
 // Host files as the layer itself reads and writes them.
 #include "HostFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,6 +117,35 @@ void SyncFolder(const std::string& folder) {
   ::close(d);
 }
 
+bool ProcessIsGone(long long pid) {
+  if (pid <= 0 || pid > INT32_MAX) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+void RemoveStaleTemporaries(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp.";
+  DIR* d = ::opendir(ParentFolder(path).c_str());
+  if (!d) return;
+  const long long self = ::getpid();
+  int err = errno;
+  while (struct dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 10 || name.compare(0, prefix.size(), prefix) != 0)
+      continue;
+    long long pid = 0;
+    bool digits = true;
+    for (size_t i = prefix.size(); i < name.size() && digits; ++i) {
+      digits = name[i] >= '0' && name[i] <= '9';
+      pid = pid * 10 + (name[i] - '0');
+    }
+    // Only a temporary of a process that no longer runs: a live writer keeps its own.
+    if (digits && pid != self && ProcessIsGone(pid)) ::unlinkat(::dirfd(d), name.c_str(), 0);
+  }
+  ::closedir(d);
+  errno = err;
+}
+
 AtomicFile::AtomicFile(std::string path)
     : path_(std::move(path)), tmp_(path_ + ".tmp." + std::to_string(::getpid())) {}
 
@@ -126,6 +157,7 @@ AtomicFile::~AtomicFile() {
 }
 
 bool AtomicFile::Open(unsigned mode) {
+  RemoveStaleTemporaries(path_);
   fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd_ < 0) return false;
   made_ = true;

@@ -39,7 +39,8 @@ void SyncFolder(const std::string& folder);
 
 // A file replaced as one step: written to a temporary beside it, <path>.tmp.<pid>, made durable,
 // then renamed over it, so that a reader (or a crash at any moment) sees the old file or the new
-// one, never half of one.
+// one, never half of one. The temporary of a writer killed mid-write is removed by the next writer
+// of the same file.
 class AtomicFile {
  public:
   explicit AtomicFile(std::string path);
@@ -48,7 +49,7 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   // Creates the temporary with the permission bits of the file it replaces when that exists,
-  // else with `mode`.
+  // else with `mode`. Temporaries of processes that no longer run are removed first.
   bool Open(unsigned mode = 0644);
   bool Write(std::string_view data);
   // Makes the temporary durable and renames it over the file, then syncs the folder.
@@ -68,6 +69,11 @@ class AtomicFile {
   bool made_ = false;      // the temporary exists
   bool committed_ = false;  // it was renamed over the file
 };
+
+// Whether no process of that id runs (false for one that runs, perhaps as another user).
+bool ProcessIsGone(long long pid);
+// Removes the temporaries <path>.tmp.<pid> that processes which no longer run left beside path.
+void RemoveStaleTemporaries(const std::string& path);
 
 // Replaces a file's content with `data` through an AtomicFile.
 bool ReplaceFile(const std::string& path, std::string_view data, unsigned mode = 0644);

@@ -1,6 +1,7 @@
 // The layer's own host files: whole reads with a limit, atomic replacement, folders.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -94,6 +95,33 @@ TEST(HostFile, CommitIfAbsentKeepsAFileMadeFirst) {
   }
   EXPECT_EQ(ReadHostFile(path), "mine");
   EXPECT_NE(access((path + ".tmp." + std::to_string(getpid())).c_str(), F_OK), 0);
+}
+
+// The id of a process that has ended.
+long long GonePid() {
+  pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+// A writer killed mid-write leaves its temporary; the next writer of the file removes it, and
+// leaves those of live processes and names that are not temporaries alone.
+TEST(HostFile, StaleTemporariesOfEndedProcessesAreRemovedByTheNextWriter) {
+  testsupport::TempDir dir;
+  const std::string path = dir.Sub("registry.reg");
+  const std::string gone = path + ".tmp." + std::to_string(GonePid());
+  const std::string live = path + ".tmp." + std::to_string(getppid());
+  const std::string other[] = {path + ".tmp.x1", path + ".tmp.", dir.path() + "/other.reg.tmp.1",
+                               path + ".tmp.99999999999"};
+  for (const std::string& f : {gone, live}) ASSERT_TRUE(WriteHostFile(f, "half"));
+  for (const std::string& f : other) ASSERT_TRUE(WriteHostFile(f, "x"));
+  ASSERT_TRUE(host::ProcessIsGone(std::stoll(gone.substr(gone.rfind('.') + 1))));
+  ASSERT_TRUE(host::ReplaceFile(path, "new"));
+  EXPECT_NE(access(gone.c_str(), F_OK), 0);
+  EXPECT_EQ(ReadHostFile(live), "half");
+  for (const std::string& f : other) EXPECT_EQ(ReadHostFile(f), "x") << f;
+  EXPECT_EQ(ReadHostFile(path), "new");
 }
 
 TEST(HostFile, FoldersAndParents) {
