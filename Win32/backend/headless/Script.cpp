@@ -62,6 +62,7 @@ bool Tokenize(const std::string& line, std::vector<Token>& out, std::string& why
   return true;
 }
 
+// Times are compared on the wrapping 32-bit clock, so one lies at most 2^31 - 1 ms (24 days) ahead.
 bool ParseMs(const Token& t, uint32_t& ms) {
   if (t.quoted || t.text.empty() || t.text.size() > 10) return false;
   uint64_t v = 0;
@@ -69,7 +70,7 @@ bool ParseMs(const Token& t, uint32_t& ms) {
     if (c < '0' || c > '9') return false;
     v = v * 10 + static_cast<unsigned>(c - '0');
   }
-  if (v > 0xFFFFFFFFull) return false;
+  if (v > 0x7FFFFFFFull) return false;
   ms = static_cast<uint32_t>(v);
   return true;
 }

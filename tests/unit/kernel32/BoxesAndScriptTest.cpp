@@ -88,6 +88,7 @@ TEST(Script, ParseErrorsNameTheLine) {
       {"key \"A", "line 1: unterminated quoted string"},
       {"at 5 box IDOK", "line 1: 'box' takes no trigger"},
       {"at 99999999999 key A", "line 1: 'at' needs a time in milliseconds"},
+      {"after 3000000000 key A", "line 1: 'after' needs a time in milliseconds"},  // would wrap
   };
   for (const auto& b : bad) {
     w32::ScriptProgram p;
