@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "../platform/FuzzMachine.h"
 #include "Crt.h"
+#include "FuzzSupport.h"
 #include "Windows.h"
 
 namespace {
@@ -37,7 +37,7 @@ std::string Value(const char* section, const char* key) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 65536) return 0;
-  platformfuzz::PutFile("fuzz.ini", data, size);
+  fuzzsupport::Put("fuzz.ini", data, size);
   char list[kBuffer];
   std::vector<std::string> sections = Names(list, GetPrivateProfileSectionNamesA(list, kBuffer, kFile));
   if (sections.size() > 16) sections.resize(16);

@@ -6,11 +6,11 @@
 
 #include "Core/display/Coregraf.h"
 #include "Core/platform/CoreInit.h"
-#include "DisplayFuzz.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 130000) return 0;
-  displayfuzz::Put("TestData/font10.chr", data, size);
+  fuzzsupport::Put("TestData/font10.chr", data, size);
   ChrFontLoadAll();
   constexpr int kW = 48, kH = 40, kPitch = 64, kLead = 256;
   std::vector<uint8_t> mem(kLead + kPitch * kH + kLead, 0xEE);
@@ -38,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int y = 0; y < kH; ++y)
     for (int x = kW; x < kPitch; ++x)
       if (mem[kLead + y * kPitch + x] != 0xEE) std::abort();
-  displayfuzz::ForgetBoxes();
+  fuzzsupport::ForgetBoxes();
   return 0;
 }

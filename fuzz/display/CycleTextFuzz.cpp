@@ -5,11 +5,11 @@
 
 #include "Core/display/Coregraf.h"
 #include "Core/platform/Corerout.h"
-#include "DisplayFuzz.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 20000) return 0;
-  displayfuzz::Put("TestData/Data/in.CYC", data, size);
+  fuzzsupport::Put("TestData/Data/in.CYC", data, size);
   char name[32] = "in.cyc";
   if (LoadCycleText(name) != 1) std::abort();
   ToggleCycling();
@@ -17,6 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CountdownCounters[COUNTER_CYCLE] = 0;
     PaletteCycleStep();
   }
-  displayfuzz::ForgetBoxes();
+  fuzzsupport::ForgetBoxes();
   return 0;
 }

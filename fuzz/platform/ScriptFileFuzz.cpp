@@ -4,14 +4,14 @@
 #include <cstring>
 
 #include "Core/platform/Corefile.h"
-#include "FuzzMachine.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   // The first byte picks the line size and the open mode.
   const int32_t lineSize = 2 + data[0] % 255;
   const char* mode = (data[0] & 0x80) ? "rb" : "r";
-  platformfuzz::PutFile("script.txt", data + 1, size - 1);
+  fuzzsupport::Put("script.txt", data + 1, size - 1);
   crt::FILE* f = crt::fopen("C:\\script.txt", mode);
   if (f) {
     char line[256];
@@ -30,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!GetListFileEntry(i, out) || out[0] == '*' || out[0] == '~') std::abort();
     }
   }
-  platformfuzz::ForgetBoxes();
+  fuzzsupport::ForgetBoxes();
   return 0;
 }

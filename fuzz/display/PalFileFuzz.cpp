@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "Core/display/Coregraf.h"
-#include "DisplayFuzz.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  displayfuzz::Put("in.pal", data, size);
+  fuzzsupport::Put("in.pal", data, size);
   PalEntry table[256], before[256];
   memset(table, 0x5A, sizeof table);
   memcpy(before, table, sizeof before);
@@ -17,6 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < 256; ++i)
       if (table[i].red != data[8 + 3 * i] || table[i].flag != 0x5A) std::abort();
   }
-  displayfuzz::ForgetBoxes();
+  fuzzsupport::ForgetBoxes();
   return 0;
 }

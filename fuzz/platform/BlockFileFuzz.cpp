@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "Core/platform/Corefile.h"
-#include "FuzzMachine.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  platformfuzz::PutFile("block.vla", data, size);
+  fuzzsupport::Put("block.vla", data, size);
   HFILE h;
   if (CoreFileOpen("C:\\block.vla", &h, 1)) {
     if (ReadBlockData(h) && (gBlockLength < 0 || gBlockLength > BLOCK_DATA_MAX ||
@@ -29,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     WinFileClose(w);
   }
-  platformfuzz::ForgetBoxes();
+  fuzzsupport::ForgetBoxes();
   return 0;
 }

@@ -6,7 +6,7 @@
 
 #include "Core/display/Coregraf.h"
 #include "Core/platform/Corerout.h"
-#include "DisplayFuzz.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 4000) return 0;
@@ -14,12 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ++data;
   --size;
   if (compress) {
-    gzFile f = gzopen((displayfuzz::DriveC() + "/in.CCP").c_str(), "wb");
+    gzFile f = gzopen((fuzzsupport::DriveC() + "/in.CCP").c_str(), "wb");
     if (!f) return 0;
     if (size) gzwrite(f, data, (unsigned)size);
     gzclose(f);
   } else {
-    displayfuzz::Put("in.CCP", data, size);
+    fuzzsupport::Put("in.CCP", data, size);
   }
   ResetCycleRanges();
   const int ok = LoadCycleData("C:\\in.CCP");
@@ -28,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CountdownCounters[COUNTER_CYCLE] = 0;
     PaletteCycleStep();
   }
-  displayfuzz::ForgetBoxes();
+  fuzzsupport::ForgetBoxes();
   return 0;
 }

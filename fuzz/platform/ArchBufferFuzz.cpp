@@ -7,7 +7,7 @@
 
 #include "Core/platform/CoreArch.h"
 #include "Core/platform/Log.h"
-#include "FuzzMachine.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
@@ -17,13 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Keep the stored length small enough for the fuzzer's memory.
   if (size >= 4 && (data[3] != 0 || data[2] > 0x10)) return 0;
   if (compress) {
-    const std::string path = platformfuzz::DriveC() + "/buffer.gz";
+    const std::string path = fuzzsupport::DriveC() + "/buffer.gz";
     gzFile f = gzopen(path.c_str(), "wb");
     if (!f) return 0;
     if (size) gzwrite(f, data, static_cast<unsigned>(size));
     gzclose(f);
   } else {
-    platformfuzz::PutFile("buffer.gz", data, size);
+    fuzzsupport::Put("buffer.gz", data, size);
   }
   void* block = CORE_ALLOC_PTR(GMEM_FIXED, 64);
   if (!block) return 0;
@@ -33,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (length > 64 && GlobalSize(GlobalHandle(block)) < static_cast<SIZE_T>(length)) std::abort();
   }
   GlobalFree(GlobalHandle(block));
-  platformfuzz::ForgetBoxes();
+  fuzzsupport::ForgetBoxes();
   return 0;
 }

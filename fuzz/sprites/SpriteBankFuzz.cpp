@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "Core/sprites/Sprite.h"
-#include "FuzzCommon.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool init = (InitSprites(), true);
   (void)init;
-  testsupport::WriteHostFile(FuzzDrive() + "/bank.spr", std::string((const char*)data, size));
+  fuzzsupport::Put("bank.spr", std::string((const char*)data, size));
   int32_t slot, count;
   if (!SpriteBankOpen("C:\\bank.spr", &slot, &count)) return 0;
   SpriteBankHeader* h = nullptr;
