@@ -124,6 +124,20 @@ TEST(HostFile, StaleTemporariesOfEndedProcessesAreRemovedByTheNextWriter) {
   EXPECT_EQ(ReadHostFile(path), "new");
 }
 
+// The temporary roots of test and fuzz programs that ended without removing theirs go with the
+// next program; those of programs that run stay.
+TEST(TestFolders, RootsOfEndedRunsAreRemoved) {
+  testsupport::TempDir dir;
+  const std::string gone = dir.path() + "/gwingl-test-" + std::to_string(GonePid()) + "-a1B2c3";
+  const std::string live = dir.path() + "/gwingl-test-" + std::to_string(getpid()) + "-d4E5f6";
+  const std::string other = dir.path() + "/gwingl-test-Xy12Zw";
+  for (const std::string& d : {gone, live, other}) ASSERT_TRUE(WriteHostFile(d + "/machine/registry.reg", "x"));
+  testsupport::RemoveRootsOfEndedRuns(dir.path());
+  EXPECT_NE(access(gone.c_str(), F_OK), 0);
+  EXPECT_EQ(access(live.c_str(), F_OK), 0);
+  EXPECT_EQ(access(other.c_str(), F_OK), 0);
+}
+
 TEST(HostFile, FoldersAndParents) {
   testsupport::TempDir dir;
   EXPECT_TRUE(host::MakeFolders(dir.path() + "/a/b/c"));
