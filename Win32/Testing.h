@@ -5,3 +5,5 @@
 #include "testing/TestingInput.h"
 #include "testing/TestingScreen.h"
 #include "testing/TestingSystem.h"
+#include "testing/TestingFaults.h"
+#include "testing/TestingSound.h"

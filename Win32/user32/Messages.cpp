@@ -5,6 +5,7 @@
 
 #include "../gdi32/Screen.h"
 #include "../kernel32/Errors.h"
+#include "QueuePollers.h"
 #include "UserInternal.h"
 #include "WindowApi.h"
 
@@ -405,6 +406,7 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
   // Nothing queued: the back end's input becomes messages, the screen shows a changed frame.
   uint32_t now = PumpInput();
   ScreenPresentIfDirty();
+  RunQueuePollers(now);
   if (TakePosted(thread, hwnd, filterMin, filterMax, remove, *msg)) return TRUE;
   {
     Lock l(Windowing().lock);

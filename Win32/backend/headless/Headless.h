@@ -30,6 +30,7 @@ class HeadlessBackend : public Backend {
   // A null sink that keeps time with the clock.
   bool OpenAudio(int rate, AudioFill fill, void* user) override;
   void CloseAudio() override;
+  bool AudioPulledByClock() const override { return true; }
 
   // --- input (HeadlessInput.cpp)
   bool PollEvent(InputEvent& ev) override;
