@@ -1,9 +1,11 @@
-// One block decoded into the middle of a strip of 8 lines, so that a block writing outside itself
-// or ignoring the pitch shows in its neighbours; shared by the decoders' tests.
+// Helpers of the decoders' tests: one block decoded into the middle of a strip of 8 lines, so
+// that a block writing outside itself or ignoring the pitch shows in its neighbours; an output
+// buffer between guard bytes.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -68,5 +70,28 @@ inline BlockResult RefStrip(const Bytes& bytes, int pitch,
     }
   return res;
 }
+
+inline constexpr size_t kGuard = 64;
+inline constexpr uint8_t kGuardByte = 0xA5;
+
+// An output buffer with guard bytes on both sides.
+struct Guarded {
+  Guarded() = default;
+  explicit Guarded(size_t size, uint8_t fill = 0) { Reset(size, fill); }
+  // Keeps the storage, so that a loop over many frames does not map fresh pages each time.
+  void Reset(size_t size, uint8_t fill) {
+    bytes.assign(size + 2 * kGuard, fill);
+    std::fill_n(bytes.begin(), kGuard, kGuardByte);
+    std::fill_n(bytes.end() - kGuard, kGuard, kGuardByte);
+  }
+  uint8_t* data() { return bytes.data() + kGuard; }
+  size_t size() const { return bytes.size() - 2 * kGuard; }
+  bool GuardsIntact() const {
+    for (size_t i = 0; i < kGuard; ++i)
+      if (bytes[i] != kGuardByte || bytes[bytes.size() - 1 - i] != kGuardByte) return false;
+    return true;
+  }
+  std::vector<uint8_t> bytes;
+};
 
 }  // namespace blockstrip

@@ -372,28 +372,8 @@ TEST(MovieDecodeFrame, TypesChooseTheirGrid) {
 
 // ---- the bounded form --------------------------------------------------------------------------
 
-constexpr size_t kGuard = 64;
-constexpr uint8_t kGuardByte = 0xA5;
-
-// An output buffer with guard bytes on both sides.
-struct Guarded {
-  Guarded() = default;
-  explicit Guarded(size_t size, uint8_t fill = 0) { Reset(size, fill); }
-  // Keeps the storage, so that a loop over many frames does not map fresh pages each time.
-  void Reset(size_t size, uint8_t fill) {
-    bytes.assign(size + 2 * kGuard, fill);
-    std::fill_n(bytes.begin(), kGuard, kGuardByte);
-    std::fill_n(bytes.end() - kGuard, kGuard, kGuardByte);
-  }
-  uint8_t* data() { return bytes.data() + kGuard; }
-  size_t size() const { return bytes.size() - 2 * kGuard; }
-  bool GuardsIntact() const {
-    for (size_t i = 0; i < kGuard; ++i)
-      if (bytes[i] != kGuardByte || bytes[bytes.size() - 1 - i] != kGuardByte) return false;
-    return true;
-  }
-  std::vector<uint8_t> bytes;
-};
+using blockstrip::Guarded;
+using blockstrip::kGuard;
 
 // A frame of fill blocks, block i coloured i + 1 (wrapping past 255 to 1).
 Bytes FillFrame(uint8_t type) {

@@ -176,25 +176,11 @@ TEST_F(Decoder320, UnknownOpcodesSkipTheirBlock) {
 
 // ---- the bounded form --------------------------------------------------------------------------
 
-constexpr size_t kGuard = 64;
-constexpr uint8_t kGuardByte = 0xA5;
-
-struct Guarded {
-  explicit Guarded(size_t size) : bytes(size + 2 * kGuard) { Reset((uint8_t)0); }
-  void Reset(uint8_t fill) {
-    std::fill(bytes.begin(), bytes.end(), fill);
-    std::fill_n(bytes.begin(), kGuard, kGuardByte);
-    std::fill_n(bytes.end() - kGuard, kGuard, kGuardByte);
-  }
-  uint8_t* data() { return bytes.data() + kGuard; }
-  size_t size() const { return bytes.size() - 2 * kGuard; }
-  std::vector<uint8_t> bytes;
-};
+using blockstrip::Guarded;
 
 TEST_F(Decoder320, BoundedRefusals) {
   const Bytes frame = Frame(Bytes(1000, 0x00), 1000);  // 500 fills, then the rest short
-  Guarded out(kFrame320Bytes);
-  out.Reset(0x3C);
+  Guarded out(kFrame320Bytes, 0x3C);
   const std::vector<uint8_t> before = out.bytes;
   EXPECT_EQ(DecodeFrame320Bounded(frame.data(), frame.size(), out.data(), 63999), 0u);
   EXPECT_EQ(DecodeFrame320Bounded(frame.data(), 3, out.data(), out.size()), 0u);
