@@ -1,0 +1,40 @@
+// Fixture builders for the animation engine: ".ANI" sprite files of solid blocks (sprite k is a
+// block of colour k + 1, so one pixel tells which sprite is shown), made with the sprite bank
+// builder, and a machine whose drive C holds a data root with the Idx and Anim folders.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/Support.h"
+
+namespace testsupport::anim {
+
+struct BlockSize {
+  int width = 4, height = 4;
+};
+
+// One record per size; record k is a solid block of colour k + 1.
+std::vector<std::vector<uint8_t>> SolidBlockRecords(const std::vector<BlockSize>& sizes);
+// The bank of those records.
+std::string SolidBlockAni(const std::vector<BlockSize>& sizes);
+// count sprites of one size.
+std::string SolidBlockAni(int count, int width = 4, int height = 4);
+
+// A machine folder whose drive C is a temporary folder with the data root "\GW\", made the
+// machine in force; DataRoot and the drive prefixes point at it.
+class AnimDrive {
+ public:
+  AnimDrive();
+  // Writes GW\Idx\<name> or GW\Anim\<name> on drive C.
+  void WriteIdx(const std::string& name, const std::string& bytes);
+  void WriteAni(const std::string& name, const std::string& bytes);
+  std::string HostPath(const std::string& rel) const { return drive_.path() + "/" + rel; }
+
+ private:
+  TempDir machine_;
+  TempDir drive_;
+};
+
+}  // namespace testsupport::anim
