@@ -276,7 +276,7 @@ TEST_F(AnimFiles, SpriteRecordsTheBlittersCannotDrawFailTheLoad) {
   };
   const Case cases[] = {
       {"width 0", ts::MakeRecord({0, 0}, 0, 2)},
-      {"height 0", ts::MakeRecord({}, 2, 0)},
+      {"height 0", ts::MakeRecord({0}, 2, 0)},
       {"negative width", ts::MakeRecord({2, 7, 0}, -2, 1)},
       {"a run past the width", ts::MakeRecord(wide, 2, 1)},
       {"a skip past the width", ts::MakeRecord(skipPast, 2, 1)},
