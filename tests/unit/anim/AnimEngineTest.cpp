@@ -342,6 +342,54 @@ TEST_F(AnimEngine, SetIdleStateTakesTheNextSetOffTheQueue) {
   EXPECT_EQ(AnimEngineSetCurrFrame(id, 1), 1);
 }
 
+TEST_F(AnimEngine, AChildChangingSetsTakesItsImageOffFirst) {
+  const int32_t p = AddAnim(5, 10, 10), group0 = 0;
+  const int32_t child = AddAnim(1, 30, 30, 0, p);
+  for (int t = 0; t < 5; ++t) Tick();
+  ASSERT_EQ(AnimEngineGetIdleState(child), 1);
+  ASSERT_EQ(AnimEngineAddIdxEntry(child, 1, &group0, 2, 0, 0, 0, 1), 1);
+  ASSERT_EQ(AnimEngineSetIdleState(child, 0, 1), 1);
+  for (int y = 20; y < kPortH; ++y)
+    for (int x = 30; x < kPortW; ++x) ASSERT_EQ(Px(x, y), GuardedPort::Background(x, y));
+  EXPECT_EQ(AnimEngineKillAllAnims(), 1);
+  EXPECT_TRUE(port_.IsBackground());
+}
+
+TEST_F(AnimEngine, ChildrenWithLowerIDsThanTheirParentGoWithIt) {
+  for (bool killAll : {true, false}) {
+    ASSERT_EQ(AddAnim(1, 0, 0), 0);
+    const int32_t p = AddAnim(1, 20, 20);
+    ASSERT_EQ(AddAnim(1, 30, 30, 0, p), 2);
+    ASSERT_EQ(AnimEngineKillAnim(-1, 0), 1);
+    ASSERT_EQ(AddAnim(1, 40, 10, 0, p), 0);
+    Tick();
+    if (killAll) {
+      EXPECT_EQ(AnimEngineKillAllAnims(), 1);
+      EXPECT_TRUE(port_.IsBackground());
+      EXPECT_EQ(gAnimEngine->GetNumEngineObjs(), 0);
+    } else {
+      EXPECT_EQ(AnimEngineDestroy(), 1);
+    }
+  }
+}
+
+TEST_F(AnimEngine, CreatorsTakeOneTo25Anims) {
+  std::vector<IDXENTRY> keys(26, Key(1));
+  const std::vector<int32_t> groups(26, 0);
+  const std::vector<STARTPOS> pos(26, Pos(1, 1));
+  int32_t id = 9;
+  EXPECT_EQ(AnimEngineAddLink(-1, groups.data(), keys.data(), 26, pos.data(), pos.data(), &id), 0);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"CreateLinkObj - Illegal Anim Count 26",
+                                               "AnimEngineAddLink - Failed to create AnimObj"}));
+  EXPECT_EQ(AnimEngineAddLinkNoSave(-1, groups.data(), keys.data(), 0, pos.data(), pos.data(), &id), 0);
+  EXPECT_EQ(AnimEngineAddAnimShared(-1, 0, keys.data(), pos.data(), pos.data(), 0, 0, &id), 0);
+  EXPECT_EQ(Boxes()[Boxes().size() - 2], "CreateSharedAnimObj - Illegal Anim Count 0");
+  EXPECT_EQ(id, 9);
+  ASSERT_EQ(AnimEngineAddLink(-1, groups.data(), keys.data(), 25, pos.data(), pos.data(), &id), 1);
+  EXPECT_EQ(id, 0);
+  AnimEngineKillAllAnims();
+}
+
 TEST_F(AnimEngine, OffsetsMoveAParentWithItsChildren) {
   const int32_t p = AddAnim(1, 10, 10);
   const int32_t c1 = AddAnim(1, 20, 10, 0, p);
@@ -574,7 +622,10 @@ TEST_F(AnimEngine, OverlappingObjectsComeOffInReverseOrder) {
   }
 }
 
-TEST_F(AnimEngine, KillsAndAddsLeaveTheBackgroundAsItWas) {
+class AnimEngineKills : public AnimEngine, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AnimEngineKills, KillsAndAddsLeaveTheBackgroundAsItWas) {
+  AnimEngineSetChildUpdateByParent(GetParam());
   // Twelve cells of 16 x 16; each family keeps to its cell: the sets move to and fro, coming
   // back by the end of every play.
   gwtools::IdxFile idx = StdIndex();
@@ -644,3 +695,5 @@ TEST_F(AnimEngine, KillsAndAddsLeaveTheBackgroundAsItWas) {
   EXPECT_TRUE(port_.IsBackground());
   ExpectBaseline();
 }
+
+INSTANTIATE_TEST_SUITE_P(ChildUpdateByParent, AnimEngineKills, ::testing::Values(1, 0));

@@ -70,6 +70,14 @@ TEST_F(AnimObj, AnAnimDrawsItsFramesThenOverruns) {
     ASSERT_EQ(b->EraseShared(AnimFrameTable(frames), &idle), 1);
   }
   EXPECT_TRUE(port_.IsBackground());
+  // With drawing off nothing is drawn or erased, and nothing is refused.
+  ASSERT_EQ(b->UpdateShared(nullptr, AnimFrameTable(frames), &idle), 1);
+  gAnimDrawEnabled = 0;
+  EXPECT_EQ(b->UpdateShared(nullptr, AnimFrameTable(frames), &idle), 1);
+  EXPECT_EQ(b->UpdateShared(nullptr, AnimFrameTable(frames), &idle), 1);
+  gAnimDrawEnabled = 1;
+  ASSERT_EQ(b->EraseShared(AnimFrameTable(frames), &idle), 1);
+  EXPECT_TRUE(port_.IsBackground());
 }
 
 TEST_F(AnimObj, AnAnimWithoutPositionDrawsWhereItsRecordsSay) {

@@ -107,14 +107,15 @@ TEST_F(AnimTimeline, SetsPlayTickByTick) {
 }
 
 TEST_F(AnimTimeline, TheSameSetQueuedIsNotLoadedAgain) {
-  const int32_t id = AddAnim(1, 10, 10), group0 = 0;
-  ASSERT_EQ(AnimEngineAddIdxEntry(id, 1, &group0, 1, 0, 0, 0, 2), 1);
-  for (int t = 0; t < 4; ++t) Tick();
+  // Three plays of key 4 (Loops 3), then the same set again 100 times over: 100 * 3 is endless.
+  const int32_t id = AddAnim(4, 10, 10), group0 = 0;
+  ASSERT_EQ(AnimEngineAddIdxEntry(id, 1, &group0, 4, 0, 0, 0, 100), 1);
+  for (int t = 0; t < 12; ++t) Tick();
   // No allocation can succeed now; the set end takes no memory.
   w32::TestFailGlobalAllocNext(1000);
   EXPECT_EQ(Tick(), 1);
-  EXPECT_EQ(Px(15, 10), 1);
-  EXPECT_EQ(AnimEngineGetNumLoops(id), 2);
+  EXPECT_EQ(Px(23, 10), 1);
+  EXPECT_EQ(AnimEngineGetNumLoops(id), 255);
 }
 
 TEST_F(AnimTimeline, AFailedSetChangeKeepsTheOldSetWhole) {
