@@ -147,28 +147,26 @@ int AnimEngineAddAnimShared(int32_t parentId, int32_t groupId, IDXENTRY* key,
                             int32_t count, int32_t noSave, int32_t* id) {
   return AddObject("AnimEngineAddAnimShared", parentId, ANIM_TYPE_ANIM, id,
                    [&](CAnimEngine* e, int32_t newId) {
-                     return e->CreateSharedAnimObj(newId, key, groupId, startCells,
-                                                   startPositions, count, noSave);
+                     return e->CreateSharedAnimObj(newId, key, groupId, startCells, startPositions,
+                                                   count, noSave);
                    });
 }
 
 int AnimEngineAddLink(int32_t parentId, const int32_t* groupIds, IDXENTRY* keys, int32_t count,
                       const STARTPOS* startPositions, const STARTCELL* startCells, int32_t* id) {
-  return AddObject("AnimEngineAddLink", parentId, ANIM_TYPE_LINK, id,
-                   [&](CAnimEngine* e, int32_t newId) {
-                     return e->CreateLinkObj(newId, keys, groupIds, startCells, startPositions,
-                                             count);
-                   });
+  return AddObject(
+      "AnimEngineAddLink", parentId, ANIM_TYPE_LINK, id, [&](CAnimEngine* e, int32_t newId) {
+        return e->CreateLinkObj(newId, keys, groupIds, startCells, startPositions, count);
+      });
 }
 
 int AnimEngineAddLinkNoSave(int32_t parentId, const int32_t* groupIds, IDXENTRY* keys,
                             int32_t count, const STARTPOS* startPositions,
                             const STARTCELL* startCells, int32_t* id) {
-  return AddObject("AnimEngineAddLinkNoSave", parentId, ANIM_TYPE_LINK, id,
-                   [&](CAnimEngine* e, int32_t newId) {
-                     return e->CreateLinkObjNoSave(newId, keys, groupIds, startCells,
-                                                   startPositions, count);
-                   });
+  return AddObject(
+      "AnimEngineAddLinkNoSave", parentId, ANIM_TYPE_LINK, id, [&](CAnimEngine* e, int32_t newId) {
+        return e->CreateLinkObjNoSave(newId, keys, groupIds, startCells, startPositions, count);
+      });
 }
 
 int AnimEngineKillAnim(int32_t parentId, int32_t id) {

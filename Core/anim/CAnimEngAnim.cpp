@@ -27,7 +27,7 @@ int CAnim::Init(int32_t id, int32_t groupId, int32_t linked, AnimMemBlock animMe
   animMem_ = animMem;
   idleMem_ = idleMem;
   saveMem_ = saveMem;
-  for (int16_t& b : bounds_) b = 0;
+  bounds_ = AnimBounds();
   totalFrames_ = totalFrames;
   currFrame_ = -1;
   currPos_ = {px, py, pz};
@@ -120,8 +120,7 @@ int CAnim::Update(const MovDelta* delta) {
               false);
 }
 
-int CAnim::UpdateShared(const MovDelta* delta, SpriteHeader** frames,
-                        const AnimMemBlock* idleMem) {
+int CAnim::UpdateShared(const MovDelta* delta, SpriteHeader** frames, const AnimMemBlock* idleMem) {
   // The records are shared: the image must be off before the next one is drawn. With drawing
   // off nothing is drawn or erased, so nothing is refused.
   if (needsErase_ && gAnimDrawEnabled) return 0;
@@ -232,22 +231,6 @@ int CAnim::SetAnimInfo(const AnimInfo* info) {
   return 1;
 }
 
-int CAnim::GetBoundingRect(int16_t* l, int16_t* t, int16_t* r, int16_t* b) const {
-  *l = bounds_[0];
-  *t = bounds_[1];
-  *r = bounds_[2];
-  *b = bounds_[3];
-  return 1;
-}
-
-int CAnim::SetBoundingRect(int16_t l, int16_t t, int16_t r, int16_t b) {
-  bounds_[0] = l;
-  bounds_[1] = t;
-  bounds_[2] = r;
-  bounds_[3] = b;
-  return 1;
-}
-
 int CAnim::Dump() {
   AnimText d;
   d.Add("Dump of CAnim:\n");
@@ -263,7 +246,7 @@ int CAnim::Dump() {
   d.Add("IdleMem Size....: %d\n", idleMem_.size);
   d.Add("SaveMem Ptr.....: %lld\n", AnimPtr(saveMem_.ptr));
   d.Add("SaveMem Size....: %d\n", saveMem_.size);
-  d.Add("Bounding Rect...: %d,%d,%d,%d\n", bounds_[0], bounds_[1], bounds_[2], bounds_[3]);
+  d.Add("Bounding Rect...: %d,%d,%d,%d\n", bounds_.v[0], bounds_.v[1], bounds_.v[2], bounds_.v[3]);
   d.Add("Total Frames....: %d\n", totalFrames_);
   d.Add("Current Frame...: %d\n", currFrame_);
   d.Add("Current Pos.....: %d,%d,%d\n", currPos_.x, currPos_.y, currPos_.z);

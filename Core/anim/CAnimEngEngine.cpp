@@ -358,7 +358,8 @@ int CAnimEngine::Update() {
       CParentAnim* p = static_cast<CParentAnim*>(slot.Object);
       AnimObjInfo info;
       p->GetAnimObjInfo(&info);
-      if (p->GetKillOnIdle() && info.AnimObj && info.AnimObj->GetIdle()) DoKillParent(p->GetID(), i);
+      if (p->GetKillOnIdle() && info.AnimObj && info.AnimObj->GetIdle())
+        DoKillParent(p->GetID(), i);
     }
   }
   return result;

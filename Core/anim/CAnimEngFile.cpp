@@ -108,8 +108,8 @@ int AnimDataName(char* path, const char* name, const char* extension, int32_t fo
   if (!name || strlen(name) > CORE_PATH_MAX) return 0;
   snprintf(path, CORE_PATH_BUFFER, "%s", name);
   if (!ChangeExtension(path, extension)) return 0;
-  const size_t whole = strlen(DriveStrings[1]) + strlen(DataRoot) +
-                       strlen(DataFolderName(folder)) + 1 + strlen(path);
+  const size_t whole = strlen(DriveStrings[1]) + strlen(DataRoot) + strlen(DataFolderName(folder)) +
+                       1 + strlen(path);
   return whole <= CORE_PATH_MAX ? 1 : 0;
 }
 
@@ -242,18 +242,19 @@ int IdxReadSetEntry(HANDLE h, int32_t setOfst, SETENTRY* set, int32_t count, Mov
   return 1;
 }
 
-int IdxReadEntries(HANDLE h, IDXENTRY* entries, int32_t entryOfst, int32_t first, int32_t* count) {
-  if (!entries || !count) return 0;
+namespace {
+
+// *count records of N stored bytes from offset on, parsed one by one; *count 0 on a failure.
+template <class T, int64_t N>
+int ReadArray(HANDLE h, T* out, int64_t offset, int32_t* count, void (*parse)(const uint8_t*, T*)) {
   const int64_t n = *count;
-  const int64_t offset = (int64_t)entryOfst + ((int64_t)first - 1) * IDX_ENTRY_SIZE;
-  uint8_t raw[IDX_ENTRY_SIZE];
-  // Record by record: the caller's buffer holds IDXENTRY structures.
+  uint8_t raw[N];
   for (int64_t i = 0; i < n; ++i) {
-    if (!ReadAt(h, offset + i * IDX_ENTRY_SIZE, raw, sizeof raw)) {
+    if (!ReadAt(h, offset + i * N, raw, N)) {
       *count = 0;
       return 0;
     }
-    ParseEntry(raw, &entries[i]);
+    parse(raw, &out[i]);
   }
   if (n < 0) {
     *count = 0;
@@ -262,22 +263,17 @@ int IdxReadEntries(HANDLE h, IDXENTRY* entries, int32_t entryOfst, int32_t first
   return 1;
 }
 
+}  // namespace
+
+int IdxReadEntries(HANDLE h, IDXENTRY* entries, int32_t entryOfst, int32_t first, int32_t* count) {
+  if (!entries || !count) return 0;
+  const int64_t offset = (int64_t)entryOfst + ((int64_t)first - 1) * IDX_ENTRY_SIZE;
+  return ReadArray<IDXENTRY, IDX_ENTRY_SIZE>(h, entries, offset, count, ParseEntry);
+}
+
 int IdxReadSetEntries(HANDLE h, SETENTRY* sets, int32_t offset, int32_t unused, int32_t* count) {
   if (!sets || !count) return 0;
-  const int64_t n = *count;
-  uint8_t raw[IDX_SET_SIZE];
-  for (int64_t i = 0; i < n; ++i) {
-    if (!ReadAt(h, (int64_t)offset + i * IDX_SET_SIZE, raw, sizeof raw)) {
-      *count = 0;
-      return 0;
-    }
-    ParseSet(raw, &sets[i]);
-  }
-  if (n < 0) {
-    *count = 0;
-    return 0;
-  }
-  return 1;
+  return ReadArray<SETENTRY, IDX_SET_SIZE>(h, sets, offset, count, ParseSet);
 }
 
 int IdxReadTag(HANDLE h, char* tag, int32_t offset) {
@@ -364,8 +360,8 @@ int AnimBlockLoad(int32_t spriteBase, const SETENTRY* set, AnimMemBlock* animMem
   }
   if (Owned(animMem)) {
     SpriteHeader** table = AnimFrameTable(*animMem);
-    if (!ReadRecords((int32_t)first, (int32_t)(idle - 1), static_cast<uint8_t*>(animMem->ptr) + slots,
-                     frameRecords, table)) {
+    if (!ReadRecords((int32_t)first, (int32_t)(idle - 1),
+                     static_cast<uint8_t*>(animMem->ptr) + slots, frameRecords, table)) {
       ANIM_ERR("CAnimEngine - Block Load - LOAD");
       return 0;
     }

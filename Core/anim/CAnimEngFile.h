@@ -66,6 +66,26 @@ struct STARTPOS {
 typedef STARTPOS STARTCELL;
 static_assert(sizeof(STARTPOS) == 12, "positions are three 32-bit values");
 
+// A bounding rectangle (left, top, right, bottom) that anims and objects keep for their callers;
+// nothing computes it.
+struct AnimBounds {
+  int16_t v[4] = {0, 0, 0, 0};
+  int Get(int16_t* l, int16_t* t, int16_t* r, int16_t* b) const {
+    *l = v[0];
+    *t = v[1];
+    *r = v[2];
+    *b = v[3];
+    return 1;
+  }
+  int Set(int16_t l, int16_t t, int16_t r, int16_t b) {
+    v[0] = l;
+    v[1] = t;
+    v[2] = r;
+    v[3] = b;
+    return 1;
+  }
+};
+
 // ---------------------------------------------------------------- memory of one anim
 
 // A size of -1 marks a borrowed block, which its holder neither loads nor frees; any other size

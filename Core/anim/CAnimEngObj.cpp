@@ -18,20 +18,19 @@ uint8_t AnimLoopProduct(int32_t loops, int32_t setLoops) {
 
 CAnimObj::CAnimObj() {}
 
-CAnimObj::CAnimObj(int32_t id, int32_t overlay, int32_t count, AnimInfo* infos,
-                   int32_t controlInd, const IDXENTRY* entry, int32_t timeBase, uint8_t priority,
-                   int32_t shared) {
+CAnimObj::CAnimObj(int32_t id, int32_t overlay, int32_t count, AnimInfo* infos, int32_t controlInd,
+                   const IDXENTRY* entry, int32_t timeBase, uint8_t priority, int32_t shared) {
   Build(id, overlay, count, infos, controlInd, entry, timeBase, priority, shared);
 }
 
-CAnimObj::CAnimObj(int32_t id, int32_t overlay, int32_t count, AnimInfo* infos,
-                   int32_t controlInd, const IDXENTRY* entry, int32_t timeBase, uint8_t priority) {
+CAnimObj::CAnimObj(int32_t id, int32_t overlay, int32_t count, AnimInfo* infos, int32_t controlInd,
+                   const IDXENTRY* entry, int32_t timeBase, uint8_t priority) {
   Build(id, overlay, count, infos, controlInd, entry, timeBase, priority, 0);
 }
 
 void CAnimObj::Build(int32_t id, int32_t overlay, int32_t count, AnimInfo* infos,
-                     int32_t controlInd, const IDXENTRY* entry, int32_t timeBase,
-                     uint8_t priority, int32_t shared) {
+                     int32_t controlInd, const IDXENTRY* entry, int32_t timeBase, uint8_t priority,
+                     int32_t shared) {
   if (count < 0 || !infos) count = 0;
   if (count > ANIM_MAX_ANIMS) count = ANIM_MAX_ANIMS;
   if (shared && count > 0) {
@@ -54,10 +53,9 @@ void CAnimObj::Build(int32_t id, int32_t overlay, int32_t count, AnimInfo* infos
     const AnimInfo& in = infos[i];
     AnimMemBlock animMem = in.AnimMem, idleMem = in.IdleMem, saveMem = in.SaveMem;
     if (shared) animMem = idleMem = {nullptr, ANIM_BLOCK_BORROWED};
-    CAnim* a = new (std::nothrow)
-        CAnim(in.ID, in.GroupID, objectType_ == ANIM_TYPE_LINK, animMem, idleMem, saveMem,
-              entry->NumFrames, in.Pos.x, in.Pos.y, in.Pos.z, in.Cell.x, in.Cell.y, in.Cell.z,
-              priority);
+    CAnim* a = new (std::nothrow) CAnim(in.ID, in.GroupID, objectType_ == ANIM_TYPE_LINK, animMem,
+                                        idleMem, saveMem, entry->NumFrames, in.Pos.x, in.Pos.y,
+                                        in.Pos.z, in.Cell.x, in.Cell.y, in.Cell.z, priority);
     if (!a) {
       ANIM_ERR("Failed to create Anim #%d for AnimObj %d", i, id);
       // The blocks the anim was to own go with it.
@@ -96,14 +94,16 @@ void CAnimObj::LinkPass() {
     IDXENTRY local;
     int32_t index = -1;
     if (!IdxFindEntry(gAnimIdxFile, g, entry_.A, entry_.W, entry_.D, entry_.M, &local, &index)) {
-      ANIM_ERR("Failed to get IDXENTRY for Group %d  A/W/D/M %d/%d/%d/%d- Attempting overlay check!",
-               g, entry_.A, entry_.W, entry_.D, entry_.M);
+      ANIM_ERR(
+          "Failed to get IDXENTRY for Group %d  A/W/D/M %d/%d/%d/%d- Attempting overlay check!", g,
+          entry_.A, entry_.W, entry_.D, entry_.M);
       return;
     }
     SETENTRY set;
     if (!ReadSetEntry(&local, &set, nullptr)) {
-      ANIM_ERR("Failed to get SETENTRY for Group %d  A/W/D/M %d/%d/%d/%d- Attempting overlay check!",
-               g, entry_.A, entry_.W, entry_.D, entry_.M);
+      ANIM_ERR(
+          "Failed to get SETENTRY for Group %d  A/W/D/M %d/%d/%d/%d- Attempting overlay check!", g,
+          entry_.A, entry_.W, entry_.D, entry_.M);
       return;
     }
     a->SetTotalFrames(local.NumFrames);
@@ -229,8 +229,8 @@ int CAnimObj::AddSharedAnim(int32_t count, const STARTPOS* positions, const STAR
     } else if (AddAnimToObj(a, 0)) {
       a->SetWrap(1);
     } else {
-      ANIM_ERR("CAnimObj - AddSharedAnim - FAILURE! - ID %d - Group %d - Anim ID %d", id_,
-               groupId_, infos[i].ID);
+      ANIM_ERR("CAnimObj - AddSharedAnim - FAILURE! - ID %d - Group %d - Anim ID %d", id_, groupId_,
+               infos[i].ID);
       delete a;
       failed = 1;
     }
@@ -279,7 +279,8 @@ int CAnimObj::AddIdxEntry(int32_t groupCount, const int32_t* groups, uint8_t a, 
   if (queueCnt_ + 1 >= ANIM_QUEUE_PLACES) return 0;
   const int32_t first = groups && groupCount > 0 ? groups[0] : -1;
   if (!AnimIdxHandleValid(gAnimIdxFile)) {
-    ANIM_ERR("AddIdxEntry - IDX FILE NOT OPEN! - GroupID %d A/W/D/M %d/%d/%d/%d", first, a, w, d, m);
+    ANIM_ERR("AddIdxEntry - IDX FILE NOT OPEN! - GroupID %d A/W/D/M %d/%d/%d/%d", first, a, w, d,
+             m);
     return 0;
   }
   if (groupCount != numAnims_ || first == -1) {
@@ -404,22 +405,6 @@ int CAnimObj::ReadMovDeltas(const IDXENTRY* entry, MovDelta* deltas, int32_t* co
 
 // ---------------------------------------------------------------- accessors
 
-int CAnimObj::GetBoundingRect(int16_t* l, int16_t* t, int16_t* r, int16_t* b) const {
-  *l = bounds_[0];
-  *t = bounds_[1];
-  *r = bounds_[2];
-  *b = bounds_[3];
-  return 1;
-}
-
-int CAnimObj::SetBoundingRect(int16_t l, int16_t t, int16_t r, int16_t b) {
-  bounds_[0] = l;
-  bounds_[1] = t;
-  bounds_[2] = r;
-  bounds_[3] = b;
-  return 1;
-}
-
 int CAnimObj::SetCurrFrame(int32_t n) {
   if (n < -1 || n > totalFrames_ - 2) {
     ANIM_ERR("CAnimObj - SetCurrFrame - ID %d - Frame %d out of range", id_, n);
@@ -526,7 +511,7 @@ int CAnimObj::Dump() {
   d.Add("IdxQueue Cnt....: %d\n", queueCnt_);
   d.Add("Loops...........: %d\n", set_.Loops);
   d.Add("Start/End/Idle..: %d/%d/%d\n", set_.Start, set_.End, set_.Idle);
-  d.Add("Bounding Rect...: %d,%d,%d,%d\n", bounds_[0], bounds_[1], bounds_[2], bounds_[3]);
+  d.Add("Bounding Rect...: %d,%d,%d,%d\n", bounds_.v[0], bounds_.v[1], bounds_.v[2], bounds_.v[3]);
   d.Add("Total Frames....: %d\n", totalFrames_);
   d.Add("Current Frame...: %d\n", currFrame_);
   AnimTrace(__LINE__, "%s", d.text);

@@ -81,8 +81,12 @@ class CAnim {
   int SetIdleMem(const AnimMemBlock* b) { idleMem_ = *b; return 1; }
   int GetSaveMem(AnimMemBlock* b) const { *b = saveMem_; return 1; }
   int SetSaveMem(const AnimMemBlock* b) { saveMem_ = *b; return 1; }
-  int GetBoundingRect(int16_t* l, int16_t* t, int16_t* r, int16_t* b) const;
-  int SetBoundingRect(int16_t l, int16_t t, int16_t r, int16_t b);
+  int GetBoundingRect(int16_t* l, int16_t* t, int16_t* r, int16_t* b) const {
+    return bounds_.Get(l, t, r, b);
+  }
+  int SetBoundingRect(int16_t l, int16_t t, int16_t r, int16_t b) {
+    return bounds_.Set(l, t, r, b);
+  }
   int GetCurrPos(STARTPOS* p) const { *p = currPos_; return 1; }
   int SetCurrPos(const STARTPOS* p) { currPos_ = *p; return 1; }
   int GetPrevPos(STARTPOS* p) const { *p = prevPos_; return 1; }
@@ -114,7 +118,7 @@ class CAnim {
   AnimMemBlock animMem_ = {nullptr, ANIM_BLOCK_BORROWED};
   AnimMemBlock idleMem_ = {nullptr, ANIM_BLOCK_BORROWED};
   AnimMemBlock saveMem_ = {nullptr, ANIM_BLOCK_BORROWED};
-  int16_t bounds_[4] = {0, 0, 0, 0};
+  AnimBounds bounds_;
   int32_t totalFrames_ = -1;
   int32_t currFrame_ = -1;
   STARTPOS currPos_ = {-1, -1, -1};
@@ -218,8 +222,12 @@ class CAnimObj {
   int SetNumLoops(int32_t v) { loops_ = (uint8_t)v; return 1; }
   int32_t GetNumAnims() const { return numAnims_; }
   int32_t GetIdxQueueCnt() const { return queueCnt_; }
-  int GetBoundingRect(int16_t* l, int16_t* t, int16_t* r, int16_t* b) const;
-  int SetBoundingRect(int16_t l, int16_t t, int16_t r, int16_t b);
+  int GetBoundingRect(int16_t* l, int16_t* t, int16_t* r, int16_t* b) const {
+    return bounds_.Get(l, t, r, b);
+  }
+  int SetBoundingRect(int16_t l, int16_t t, int16_t r, int16_t b) {
+    return bounds_.Set(l, t, r, b);
+  }
   int32_t GetTotalFrames() const { return totalFrames_; }
   int SetTotalFrames(int32_t v) { totalFrames_ = v; return 1; }
   int32_t GetCurrFrame() const { return currFrame_; }
@@ -281,7 +289,7 @@ class CAnimObj {
   IDXENTRY queue_[ANIM_QUEUE_PLACES] = {};
   SETENTRY set_ = {};
   MovDelta deltas_[ANIM_MAX_DELTAS] = {};
-  int16_t bounds_[4] = {0, 0, 0, 0};
+  AnimBounds bounds_;
   int32_t totalFrames_ = 0;
   int32_t currFrame_ = -1;
   int32_t killOnIdle_ = 0;

@@ -3,6 +3,8 @@
 // changes; and the read-out of what it shows.
 #include "Core/anim/CAnimEngObj.h"
 
+#include <algorithm>
+
 #include "Core/anim/CAnimEngReport.h"
 #include "Core/platform/Log.h"
 
@@ -186,7 +188,8 @@ int CAnimObj::DumpAndLoad(const GroupTable* groups) {
     frames[i] = local.NumFrames;
   }
   if (!ok) {
-    for (int32_t i = 0; i < built; ++i) AnimFreeMemory(&infos[i].AnimMem, &infos[i].IdleMem, &infos[i].SaveMem);
+    for (int32_t i = 0; i < built; ++i)
+      AnimFreeMemory(&infos[i].AnimMem, &infos[i].IdleMem, &infos[i].SaveMem);
     AnimFreeMemory(&base.AnimMem, &base.IdleMem, nullptr);
     return 0;
   }
@@ -259,7 +262,7 @@ int CAnimObj::GetCurrMovDeltas(MovDelta* buffer, int32_t* count) const {
     *count = -1;
     return 0;
   }
-  const int32_t n = totalFrames_ < 0 ? 0 : totalFrames_ > ANIM_MAX_DELTAS ? ANIM_MAX_DELTAS : totalFrames_;
+  const int32_t n = std::min(std::max(totalFrames_, 0), ANIM_MAX_DELTAS);
   for (int32_t i = 0; i < n; ++i) buffer[i] = deltas_[i];
   *count = n;
   return 1;

@@ -66,8 +66,8 @@ int CAnimEngine::SetNumLoops(int32_t id, uint8_t loops) {
   return Forward(*this, id, "SetNumLoops", [&](auto* w) { return w->SetNumLoops(loops); });
 }
 
-int CAnimEngine::GetAnim(int32_t id, int32_t* count, SpriteHeader** sprites,
-                         const MovDelta* deltas, STARTPOS* positions) {
+int CAnimEngine::GetAnim(int32_t id, int32_t* count, SpriteHeader** sprites, const MovDelta* deltas,
+                         STARTPOS* positions) {
   if (numObjs_ <= 0) return 0;
   if (SlotOf(id) == -1) return 1;
   return Forward(*this, id, "GetAnim",
@@ -191,7 +191,7 @@ int CAnimEngine::AnimObjSetPos(int32_t id, int32_t count, const STARTPOS* positi
 // The object of a registered ID for the adding operations. The gap after the operation's name is
 // part of its texts ("AddIdxEntry  - INVALID PARENT").
 CAnimObj* CAnimEngine::LookUpForAdd(int32_t id, const char* op, const char* gap, int32_t group,
-                                     bool withGroup) {
+                                    bool withGroup) {
   char tail[32] = "";
   if (withGroup) snprintf(tail, sizeof tail, " - Group %d", group);
   const int32_t s = SlotOf(id);
@@ -238,10 +238,10 @@ int CAnimEngine::AddLinToAnimObj(int32_t id, IDXENTRY* key, int32_t groupId,
     ANIM_ERR("AddLinToAnimObj - Failed to SetupAnimInfo - ID %d - Group %d", id, groupId);
     return 0;
   }
-  CAnim* anim = new (std::nothrow)
-      CAnim(info.ID, info.GroupID, 1, info.AnimMem, info.IdleMem, info.SaveMem, key->NumFrames,
-            info.Pos.x, info.Pos.y, info.Pos.z, info.Cell.x, info.Cell.y, info.Cell.z,
-            obj->GetPriority());
+  CAnim* anim =
+      new (std::nothrow) CAnim(info.ID, info.GroupID, 1, info.AnimMem, info.IdleMem, info.SaveMem,
+                               key->NumFrames, info.Pos.x, info.Pos.y, info.Pos.z, info.Cell.x,
+                               info.Cell.y, info.Cell.z, obj->GetPriority());
   if (!anim) {
     AnimFreeMemory(&info.AnimMem, &info.IdleMem, &info.SaveMem);
     ANIM_ERR("AddLinToAnimObj - ID %d - Group %d - Anim ID %d", id, groupId, info.ID);

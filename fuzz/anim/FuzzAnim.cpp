@@ -14,31 +14,7 @@
 
 namespace {
 
-constexpr int kW = 64, kH = 48, kPitch = 72, kLead = 64;
-constexpr uint8_t kGuard = 0xEE;
-
-struct GuardedPort {
-  std::vector<uint8_t> mem;
-  Port port{};
-  GuardedPort() : mem(kLead + kPitch * kH + kLead, kGuard) {
-    port.surfaceIndex = 7;
-    port.width = kW;
-    port.height = kH;
-    port.pitch = kPitch;
-    port.rect = {0, 0, kW, kH};
-    port.pixels = mem.data() + kLead;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) port.pixels[y * kPitch + x] = (uint8_t)(x + y);
-  }
-  bool Intact() const {
-    for (int i = 0; i < kLead; ++i)
-      if (mem[i] != kGuard || mem[mem.size() - 1 - i] != kGuard) return false;
-    for (int y = 0; y < kH; ++y)
-      for (int x = kW; x < kPitch; ++x)
-        if (mem[kLead + y * kPitch + x] != kGuard) return false;
-    return true;
-  }
-};
+constexpr int kW = 64, kH = 48;
 
 void Tick(int n) {
   for (int i = 0; i < n; ++i) {
@@ -63,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Sprites as large as a file can claim would take gigabytes of save buffers.
   w32::TestFailGlobalAllocAbove(1 << 22);
 
-  GuardedPort port;
-  gAnimPort = &port.port;
+  testsupport::anim::GuardedPort port(kW, kH);
+  gAnimPort = port.get();
   gClipRect = {0, 0, kW, kH};
   const uint8_t* c = in.control;
   gChildUpdateByParent = c[7] & 1;
@@ -142,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The boxes of this input are forgotten with it, so that nothing it made outlives it.
   w32::TestSetScript("");
   w32::TestClearShownBoxes();
-  if (!port.Intact() || LogAllocTotal != allocBase || w32::TestGlobalBlockCount() != blocksBase ||
-      gSpriteBanksOpen != 0)
+  if (!port.GuardsIntact() || LogAllocTotal != allocBase ||
+      w32::TestGlobalBlockCount() != blocksBase || gSpriteBanksOpen != 0)
     abort();
   return 0;
 }

@@ -27,11 +27,14 @@ gwtools::IdxFile Index() {
   f.sets[4].link[0] = 1;
   f.sets[3].link[1] = 2;
   gwtools::IdxGroup g0, g1, g2;
-  g0.entries = {MakeIdxEntry(1, 0, 0, 0, 0), MakeIdxEntry(2, 0, 0, 0, 1), MakeIdxEntry(3, 0, 0, 0, 2)};
+  g0.entries = {MakeIdxEntry(1, 0, 0, 0, 0), MakeIdxEntry(2, 0, 0, 0, 1),
+                MakeIdxEntry(3, 0, 0, 0, 2)};
   g1.spriteBase = 10;
-  g1.entries = {MakeIdxEntry(1, 0, 0, 0, 3), MakeIdxEntry(2, 0, 0, 0, 0), MakeIdxEntry(3, 0, 0, 0, 1)};
+  g1.entries = {MakeIdxEntry(1, 0, 0, 0, 3), MakeIdxEntry(2, 0, 0, 0, 0),
+                MakeIdxEntry(3, 0, 0, 0, 1)};
   g2.spriteBase = 20;
-  g2.entries = {MakeIdxEntry(1, 0, 0, 0, 4), MakeIdxEntry(2, 0, 0, 0, 1), MakeIdxEntry(4, 0, 0, 0, 0)};
+  g2.entries = {MakeIdxEntry(1, 0, 0, 0, 4), MakeIdxEntry(2, 0, 0, 0, 1),
+                MakeIdxEntry(4, 0, 0, 0, 0)};
   f.groups = {g0, g1, g2};
   return f;
 }
@@ -57,9 +60,9 @@ int main(int argc, char** argv) {
   }
   // Sprites of other sizes, one of them larger than the port.
   in.ani = testsupport::anim::SolidBlockAni(
-      {{3, 3}, {9, 2}, {70, 50}, {1, 1}, {4, 4}, {4, 4}, {2, 8}, {8, 2}, {5, 5}, {6, 6}, {3, 3},
-       {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3},
-       {3, 3}, {3, 3}, {3, 3}});
+      {{3, 3}, {9, 2}, {70, 50}, {1, 1}, {4, 4}, {4, 4}, {2, 8}, {8, 2}, {5, 5},
+       {6, 6}, {3, 3}, {3, 3},   {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3},
+       {3, 3}, {3, 3}, {3, 3},   {3, 3}, {3, 3}, {3, 3}, {3, 3}});
   Put(dir / "sizes.bin", JoinAnimFuzzInput(in));
   return 0;
 }

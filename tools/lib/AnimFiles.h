@@ -26,7 +26,7 @@ struct IdxSet {
 
 struct IdxEntry {
   uint8_t a = 0, w = 0, d = 0, m = 0;
-  int set = 0;              // index into IdxFile::sets
+  int set = 0;                       // index into IdxFile::sets
   std::optional<int32_t> frames;     // the stored #Frames; unset: the set's number of deltas
   std::optional<int32_t> setOffset;  // the stored SetOfst; unset: where the set was written
 };

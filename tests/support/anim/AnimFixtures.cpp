@@ -30,6 +30,44 @@ std::string SolidBlockAni(int count, int width, int height) {
   return SolidBlockAni(std::vector<BlockSize>((size_t)count, BlockSize{width, height}));
 }
 
+GuardedPort::GuardedPort(int width, int height)
+    : width_(width), height_(height), pitch_(width + 8) {
+  mem_.assign(kLead + (size_t)pitch_ * height + kLead, kGuard);
+  port_ = Port{};
+  port_.surfaceIndex = 7;
+  port_.font = -1;
+  port_.width = (int16_t)width;
+  port_.height = (int16_t)height;
+  port_.pitch = (int16_t)pitch_;
+  port_.rect = {0, 0, (int16_t)width, (int16_t)height};
+  port_.pixels = mem_.data() + kLead;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) At(x, y) = Background(x, y);
+}
+
+std::vector<uint8_t> GuardedPort::Pixels() const {
+  std::vector<uint8_t> v;
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) v.push_back(At(x, y));
+  return v;
+}
+
+bool GuardedPort::IsBackground() const {
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x)
+      if (At(x, y) != Background(x, y)) return false;
+  return true;
+}
+
+bool GuardedPort::GuardsIntact() const {
+  for (size_t i = 0; i < kLead; ++i)
+    if (mem_[i] != kGuard || mem_[mem_.size() - 1 - i] != kGuard) return false;
+  for (int y = 0; y < height_; ++y)
+    for (int x = width_; x < pitch_; ++x)
+      if (mem_[kLead + (size_t)y * pitch_ + x] != kGuard) return false;
+  return true;
+}
+
 AnimDrive::AnimDrive() {
   WriteHostFile(machine_.path() + "/machine.ini", "[drives]\nC = fixed " + drive_.path() + "\n");
   w32::MachineUse(machine_.path());

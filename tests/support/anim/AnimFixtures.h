@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/display/Port.h"
 #include "support/Support.h"
 
 namespace testsupport::anim {
@@ -21,6 +22,31 @@ std::vector<std::vector<uint8_t>> SolidBlockRecords(const std::vector<BlockSize>
 std::string SolidBlockAni(const std::vector<BlockSize>& sizes);
 // count sprites of one size.
 std::string SolidBlockAni(int count, int width = 4, int height = 4);
+
+// A port over its own memory (the WinG kind: the pixels are always there), with guard bytes
+// before, after and right of every row. The background is a pattern of colours 100 to 199,
+// which no solid-block sprite of fewer than 100 sprites uses.
+class GuardedPort {
+ public:
+  static constexpr uint8_t kGuard = 0xEE;
+  GuardedPort(int width, int height);
+  GuardedPort(const GuardedPort&) = delete;
+  GuardedPort& operator=(const GuardedPort&) = delete;
+  Port* get() { return &port_; }
+  uint8_t At(int x, int y) const { return mem_[kLead + (size_t)y * pitch_ + x]; }
+  uint8_t& At(int x, int y) { return mem_[kLead + (size_t)y * pitch_ + x]; }
+  // The visible pixels, row by row.
+  std::vector<uint8_t> Pixels() const;
+  static uint8_t Background(int x, int y) { return (uint8_t)(100 + (x * 3 + y * 7) % 100); }
+  bool IsBackground() const;
+  bool GuardsIntact() const;
+
+ private:
+  static constexpr size_t kLead = 64;
+  int width_, height_, pitch_;
+  std::vector<uint8_t> mem_;
+  Port port_;
+};
 
 // A machine folder whose drive C is a temporary folder with the data root "\GW\", made the
 // machine in force; DataRoot and the drive prefixes point at it.

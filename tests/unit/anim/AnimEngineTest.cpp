@@ -129,9 +129,10 @@ TEST_F(AnimEngine, IDsAreReusedAndSlotsKeepTheirOrder) {
   // A child of one parent is not the other's.
   ClearBoxes();
   EXPECT_EQ(AnimEngineKillAnim(0, 5), 0);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"CParentAnim - RemoveChild - 0 - Child 5 - INVALID INDEX",
-                                               "CAnimEngine - KillChild - Parent 0 - Child 5 - FAILURE!",
-                                               "AnimEngineKillAnim - Failed to kill Child"}));
+  EXPECT_EQ(Boxes(),
+            (std::vector<std::string>{"CParentAnim - RemoveChild - 0 - Child 5 - INVALID INDEX",
+                                      "CAnimEngine - KillChild - Parent 0 - Child 5 - FAILURE!",
+                                      "AnimEngineKillAnim - Failed to kill Child"}));
   EXPECT_EQ(AnimEngineKillAnim(1, 5), 1);
   EXPECT_EQ(gAnimEngine->SlotOf(5), -1);
   EXPECT_EQ(AnimEngineKillAnim(-1, 5), 0);
@@ -149,11 +150,13 @@ TEST_F(AnimEngine, AParentTakesFourChildren) {
   int32_t id = 77;
   EXPECT_EQ(AnimEngineAddAnim(p, 0, &key, &pos, &pos, &id), 0);
   EXPECT_EQ(id, -1);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"CAnimEngine - AddChild - Parent 0 - Child 5 - FAILURE!",
-                                               "AnimEngineAddAnim - Failed to create Child"}));
+  EXPECT_EQ(Boxes(),
+            (std::vector<std::string>{"CAnimEngine - AddChild - Parent 0 - Child 5 - FAILURE!",
+                                      "AnimEngineAddAnim - Failed to create Child"}));
   EXPECT_EQ(AnimEngineKillAnim(-1, 9), 0);
   EXPECT_EQ(AddAnim(1, 0, 0, 0, 1), -1);  // a child is not a parent
-  EXPECT_EQ(Boxes()[Boxes().size() - 2], "CAnimEngine - AddChild - Parent 1 - Child 5 - NOT A PARENT!");
+  EXPECT_EQ(Boxes()[Boxes().size() - 2],
+            "CAnimEngine - AddChild - Parent 1 - Child 5 - NOT A PARENT!");
 
   CParentAnim* parent = static_cast<CParentAnim*>(gAnimEngine->SlotAt(0).Object);
   int32_t n = 0, ids[ANIM_CHILD_PLACES] = {};
@@ -227,7 +230,8 @@ TEST_F(AnimEngine, OperationsByIDReportFreeIDsByTheirFamily) {
       {"AnimObjOffsetPos", [&] { return AnimEngineAnimObjOffsetPos(5, &off); }, 0,
        "CAnimEgnine - AnimObjOffsetPos() - Illegal AnimID 5"},
       {"engine SetKillOnIdle", [] { return gAnimEngine->SetKillOnIdle(5, 1); }, 0, nullptr},
-      {"GetAnim", [] { return AnimEngineGetAnim(5, nullptr, nullptr, nullptr, nullptr); }, 1, nullptr},
+      {"GetAnim", [] { return AnimEngineGetAnim(5, nullptr, nullptr, nullptr, nullptr); }, 1,
+       nullptr},
       {"GetNumLoops", [] { return (int)AnimEngineGetNumLoops(1250); }, 0, nullptr},
       {"AddIdxEntry", [&] { return AnimEngineAddIdxEntry(5, 1, &group, 1, 0, 0, 0, 1); }, 0,
        "AddIdxEntry - INVALID OBJECT - ID 5 - Group 0"},
@@ -272,11 +276,13 @@ TEST_F(AnimEngine, WithoutAnEngineEveryFunctionSaysSo) {
       {"AnimEngineSetPause", [] { return AnimEngineSetPause(0); }},
       {"AnimEngineKillAllAnims", [] { return AnimEngineKillAllAnims(); }},
       {"AnimEngineAddAnim", [&] { return AnimEngineAddAnim(-1, 0, &key, &p, &p, &id); }},
-      {"AnimEngineAddAnimNoSave", [&] { return AnimEngineAddAnimNoSave(-1, 0, &key, &p, &p, &id); }},
+      {"AnimEngineAddAnimNoSave",
+       [&] { return AnimEngineAddAnimNoSave(-1, 0, &key, &p, &p, &id); }},
       {"AnimEngineAddAnimShared",
        [&] { return AnimEngineAddAnimShared(-1, 0, &key, &p, &p, 1, 0, &id); }},
       {"AnimEngineAddLink", [&] { return AnimEngineAddLink(-1, ids, &key, 1, &p, &p, &id); }},
-      {"AnimEngineAddLinkNoSave", [&] { return AnimEngineAddLinkNoSave(-1, ids, &key, 1, &p, &p, &id); }},
+      {"AnimEngineAddLinkNoSave",
+       [&] { return AnimEngineAddLinkNoSave(-1, ids, &key, 1, &p, &p, &id); }},
       {"AnimEngineKillAnim", [] { return AnimEngineKillAnim(-1, 0); }},
       {"AnimEngineAddIdxEntry", [&] { return AnimEngineAddIdxEntry(0, 1, ids, 1, 0, 0, 0, 1); }},
       {"AnimEngineGetKillOnIdle", [] { return AnimEngineGetKillOnIdle(0); }},
@@ -299,7 +305,8 @@ TEST_F(AnimEngine, WithoutAnEngineEveryFunctionSaysSo) {
     SCOPED_TRACE(c.name);
     ClearBoxes();
     EXPECT_EQ(c.call(), 0);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{std::string(c.name) + " - AnimEngine not initialized"});
+    EXPECT_EQ(Boxes(),
+              std::vector<std::string>{std::string(c.name) + " - AnimEngine not initialized"});
   }
   EXPECT_EQ(id, 3);
   ClearBoxes();
@@ -381,7 +388,8 @@ TEST_F(AnimEngine, CreatorsTakeOneTo25Anims) {
   EXPECT_EQ(AnimEngineAddLink(-1, groups.data(), keys.data(), 26, pos.data(), pos.data(), &id), 0);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"CreateLinkObj - Illegal Anim Count 26",
                                                "AnimEngineAddLink - Failed to create AnimObj"}));
-  EXPECT_EQ(AnimEngineAddLinkNoSave(-1, groups.data(), keys.data(), 0, pos.data(), pos.data(), &id), 0);
+  EXPECT_EQ(AnimEngineAddLinkNoSave(-1, groups.data(), keys.data(), 0, pos.data(), pos.data(), &id),
+            0);
   EXPECT_EQ(AnimEngineAddAnimShared(-1, 0, keys.data(), pos.data(), pos.data(), 0, 0, &id), 0);
   EXPECT_EQ(Boxes()[Boxes().size() - 2], "CreateSharedAnimObj - Illegal Anim Count 0");
   EXPECT_EQ(id, 9);
@@ -520,7 +528,9 @@ TEST_F(AnimEngine, EveryAddFreesWhatItBuiltWhenAnAllocationFails) {
          return AnimEngineAddLinkNoSave(-1, groups, keys, 2, pos, pos, &id);
        }},
       {"AddLinToAnimObj",
-       [&](int32_t t) { return gAnimEngine->AddLinToAnimObj(t, &keys[1], 1, &pos[0], &pos[1], 0); }},
+       [&](int32_t t) {
+         return gAnimEngine->AddLinToAnimObj(t, &keys[1], 1, &pos[0], &pos[1], 0);
+       }},
       {"AddSharedAnim", [&](int32_t t) { return AnimEngineAddSharedAnim(t, 2, pos, pos); }},
   };
   for (const Case& c : cases) {
@@ -571,7 +581,9 @@ TEST_F(AnimEngine, ASetChangeThatCannotLoadLeavesNothingBehind) {
       if (shared) {
         ASSERT_EQ(AnimEngineAddAnimShared(-1, 0, &key, pos, pos, 2, 0, &id), 1);
       } else {
-        ASSERT_EQ(AnimEngineAddLink(-1, groups, std::vector<IDXENTRY>{key, key}.data(), 2, pos, pos, &id), 1);
+        ASSERT_EQ(
+            AnimEngineAddLink(-1, groups, std::vector<IDXENTRY>{key, key}.data(), 2, pos, pos, &id),
+            1);
       }
       ASSERT_EQ(AnimEngineAddIdxEntry(id, 2, groups, 2, 0, 0, 0, 1), 1);
       for (int t = 0; t < 4; ++t) Tick();

@@ -19,7 +19,8 @@ class AnimFiles : public AnimTest {};
 // Group 0: key 1 twice (sets 0 and 1), key 2; group 1 has no entries.
 gwtools::IdxFile TwoGroups(gwtools::IdxLayout* = nullptr) {
   gwtools::IdxFile f;
-  f.sets = {gwtools::MakeIdxSet(0, 5, 1), gwtools::MakeIdxSet(4, 2, 7), gwtools::MakeIdxSet(6, 1, 1)};
+  f.sets = {gwtools::MakeIdxSet(0, 5, 1), gwtools::MakeIdxSet(4, 2, 7),
+            gwtools::MakeIdxSet(6, 1, 1)};
   gwtools::IdxGroup g0;
   g0.spriteBase = 0;
   g0.entries = {gwtools::MakeIdxEntry(1, 0, 0, 0, 0), gwtools::MakeIdxEntry(1, 0, 0, 0, 1),
@@ -119,11 +120,11 @@ TEST_F(AnimFiles, ReadersFindTheFirstMatchAndRefuseWhatLiesOutside) {
 
 TEST_F(AnimFiles, BlockLoadSizesTheThreeBlocks) {
   // Sprites: 0..3 frames 4x4, 4 a 300x300 frame, 5 a 20x20 idle, 6 a 2x3 idle.
-  const std::string ani = ta::SolidBlockAni(
-      {{4, 4}, {4, 4}, {4, 4}, {4, 4}, {300, 300}, {20, 20}, {2, 3}});
+  const std::string ani =
+      ta::SolidBlockAni({{4, 4}, {4, 4}, {4, 4}, {4, 4}, {300, 300}, {20, 20}, {2, 3}});
   Open(OneGroup({gwtools::MakeIdxSet(3, 3, 1), gwtools::MakeIdxSet(6, 1, 1)}), ani);
-  const auto records = ta::SolidBlockRecords(
-      {{4, 4}, {4, 4}, {4, 4}, {4, 4}, {300, 300}, {20, 20}, {2, 3}});
+  const auto records =
+      ta::SolidBlockRecords({{4, 4}, {4, 4}, {4, 4}, {4, 4}, {300, 300}, {20, 20}, {2, 3}});
 
   // Frames 3 and 4 (a 300x300 one), idle 5 (20x20): the save buffer is 90000 bytes.
   IDXENTRY key = Key(1);
@@ -134,7 +135,8 @@ TEST_F(AnimFiles, BlockLoadSizesTheThreeBlocks) {
   EXPECT_EQ(info.GroupID, 0);
   EXPECT_EQ(key.NumFrames, 3);
   EXPECT_EQ(info.SaveMem.size, 90000);
-  EXPECT_EQ(info.AnimMem.size, (int32_t)(3 * sizeof(void*) + records[3].size() + records[4].size()));
+  EXPECT_EQ(info.AnimMem.size,
+            (int32_t)(3 * sizeof(void*) + records[3].size() + records[4].size()));
   EXPECT_EQ(info.IdleMem.size, (int32_t)(sizeof(void*) + records[5].size()));
   SpriteHeader** table = AnimFrameTable(info.AnimMem);
   ASSERT_NE(table[0], nullptr);
@@ -188,64 +190,57 @@ TEST_F(AnimFiles, WithoutASpriteFileOnlyTheSetupReports) {
 TEST_F(AnimFiles, CorruptFilesAreRefusedWithTheirReport) {
   struct Case {
     const char* name;
-    void (*corrupt)(gwtools::IdxFile& idx, std::vector<ta::BlockSize>& sprites, int32_t& group);
+    void (*corrupt)(gwtools::IdxFile& idx, int32_t& group);
     const char* report;
   };
   const Case cases[] = {
-      {"group past the headers", [](gwtools::IdxFile&, std::vector<ta::BlockSize>&, int32_t& g) { g = 40; },
+      {"group past the headers", [](gwtools::IdxFile&, int32_t& g) { g = 40; },
        "SetupAnimInfo - Failed to Get IDXHDR - GroupID 40"},
-      {"negative group", [](gwtools::IdxFile&, std::vector<ta::BlockSize>&, int32_t& g) { g = -2; },
+      {"negative group", [](gwtools::IdxFile&, int32_t& g) { g = -2; },
        "SetupAnimInfo - Failed to Get IDXHDR - GroupID -2"},
       {"entry table past the end",
-       [](gwtools::IdxFile& f, std::vector<ta::BlockSize>&, int32_t&) { f.groups[0].entryOffset = 5000; },
+       [](gwtools::IdxFile& f, int32_t&) { f.groups[0].entryOffset = 5000; },
        "SetupAnimInfo - Failed to Find IDXENTRY - GroupID 0 A/W/D/M 1/0/0/0"},
       {"entry count larger than the table",
-       [](gwtools::IdxFile& f, std::vector<ta::BlockSize>&, int32_t&) {
+       [](gwtools::IdxFile& f, int32_t&) {
          f.groups[0].entries[0].a = 9;
          f.groups[0].entryCount = 100000;
        },
        "SetupAnimInfo - Failed to Find IDXENTRY - GroupID 0 A/W/D/M 1/0/0/0"},
       {"set offset past the end",
-       [](gwtools::IdxFile& f, std::vector<ta::BlockSize>&, int32_t&) { f.groups[0].entries[0].setOffset = 4000; },
+       [](gwtools::IdxFile& f, int32_t&) { f.groups[0].entries[0].setOffset = 4000; },
        "SetupAnimInfo - Failed to Find SETENTRY - GroupID 0 A/W/D/M 1/0/0/0"},
       {"negative set offset",
-       [](gwtools::IdxFile& f, std::vector<ta::BlockSize>&, int32_t&) { f.groups[0].entries[0].setOffset = -8; },
+       [](gwtools::IdxFile& f, int32_t&) { f.groups[0].entries[0].setOffset = -8; },
        "SetupAnimInfo - Failed to Find SETENTRY - GroupID 0 A/W/D/M 1/0/0/0"},
-      {"#Frames 0",
-       [](gwtools::IdxFile& f, std::vector<ta::BlockSize>&, int32_t&) { f.groups[0].entries[0].frames = 0; },
+      {"#Frames 0", [](gwtools::IdxFile& f, int32_t&) { f.groups[0].entries[0].frames = 0; },
        "SetupAnimInfo - Failed to Find SETENTRY - GroupID 0 A/W/D/M 1/0/0/0"},
       {"#Frames 257",
-       [](gwtools::IdxFile& f, std::vector<ta::BlockSize>&, int32_t&) {
-         f.sets[0] = gwtools::MakeIdxSet(0, 257, 1);
-       },
+       [](gwtools::IdxFile& f, int32_t&) { f.sets[0] = gwtools::MakeIdxSet(0, 257, 1); },
        "SetupAnimInfo - Failed to Find SETENTRY - GroupID 0 A/W/D/M 1/0/0/0"},
-      {"#Frames not End - Start + 1",
-       [](gwtools::IdxFile& f, std::vector<ta::BlockSize>&, int32_t&) { f.sets[0].end = 2; },
+      {"#Frames not End - Start + 1", [](gwtools::IdxFile& f, int32_t&) { f.sets[0].end = 2; },
        "SetupAnimInfo - Failed to Find SETENTRY - GroupID 0 A/W/D/M 1/0/0/0"},
       {"End below Start",
-       [](gwtools::IdxFile& f, std::vector<ta::BlockSize>&, int32_t&) {
+       [](gwtools::IdxFile& f, int32_t&) {
          f.sets[0].start = 3;
          f.sets[0].end = 1;
          f.groups[0].entries[0].frames = -1;
        },
        "SetupAnimInfo - Failed to Find SETENTRY - GroupID 0 A/W/D/M 1/0/0/0"},
-      {"sprites past the bank",
-       [](gwtools::IdxFile& f, std::vector<ta::BlockSize>&, int32_t&) { f.groups[0].spriteBase = 8; },
+      {"sprites past the bank", [](gwtools::IdxFile& f, int32_t&) { f.groups[0].spriteBase = 8; },
        "WARNING: Could Get block sprite file size.."},
-      {"negative sprite base",
-       [](gwtools::IdxFile& f, std::vector<ta::BlockSize>&, int32_t&) { f.groups[0].spriteBase = -1; },
+      {"negative sprite base", [](gwtools::IdxFile& f, int32_t&) { f.groups[0].spriteBase = -1; },
        "WARNING: Could Get block sprite file size.."},
       {"sprite base near the top of 32 bits",
-       [](gwtools::IdxFile& f, std::vector<ta::BlockSize>&, int32_t&) { f.groups[0].spriteBase = INT32_MAX - 1; },
+       [](gwtools::IdxFile& f, int32_t&) { f.groups[0].spriteBase = INT32_MAX - 1; },
        "WARNING: Could Get block sprite file size.."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     gwtools::IdxFile idx = OneGroup({gwtools::MakeIdxSet(0, 5, 1)});
-    std::vector<ta::BlockSize> sprites(10);
     int32_t group = 0;
-    c.corrupt(idx, sprites, group);
-    Open(idx, ta::SolidBlockAni(sprites));
+    c.corrupt(idx, group);
+    Open(idx, ta::SolidBlockAni(10));
     ClearBoxes();
     IDXENTRY key = Key(1);
     const STARTPOS p = Pos(1, 1);
@@ -359,8 +354,9 @@ TEST_F(AnimFiles, NamesTooLongForThePathAreRefusedBeforeAnyExit) {
   EXPECT_EQ(AnimEngineInit(longName.c_str()), 0);
   EXPECT_EQ(AnimEngineInit(std::string(300, 'y').c_str()), 0);
   EXPECT_EQ(gAnimEngine, nullptr);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"WARNING: Could not load Anim sprite file.",
-                                               "Failed to open IDX file!", "Failed to open IDX file!"}));
+  EXPECT_EQ(Boxes(),
+            (std::vector<std::string>{"WARNING: Could not load Anim sprite file.",
+                                      "Failed to open IDX file!", "Failed to open IDX file!"}));
 }
 
 TEST_F(AnimFiles, InitAndDestroy) {

@@ -142,7 +142,8 @@ TEST_F(AnimObj, MissingSaveAreasAndOtherIDs) {
   EXPECT_TRUE(Boxes().empty());
   a->SetIdle(1);
   EXPECT_EQ(a->Erase(), 0);
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"Trying to ENGINE erase with no save area - Anim 100"});
+  EXPECT_EQ(Boxes(),
+            std::vector<std::string>{"Trying to ENGINE erase with no save area - Anim 100"});
   EXPECT_EQ(a->Update(nullptr), 0);
   EXPECT_EQ(LastBox(), "Trying to ENGINE draw with no save area - Anim 100");
   a->SetSaveMem(&save);

@@ -7,43 +7,6 @@
 
 namespace animtest {
 
-GuardedPort::GuardedPort() {
-  mem_.assign(kLead + (size_t)kPitch * kPortH + kLead, kGuard);
-  port_ = Port{};
-  port_.surfaceIndex = 7;
-  port_.font = -1;
-  port_.width = kPortW;
-  port_.height = kPortH;
-  port_.pitch = kPitch;
-  port_.rect = {0, 0, kPortW, kPortH};
-  port_.pixels = mem_.data() + kLead;
-  for (int y = 0; y < kPortH; ++y)
-    for (int x = 0; x < kPortW; ++x) At(x, y) = Background(x, y);
-}
-
-std::vector<uint8_t> GuardedPort::Pixels() const {
-  std::vector<uint8_t> v;
-  for (int y = 0; y < kPortH; ++y)
-    for (int x = 0; x < kPortW; ++x) v.push_back(At(x, y));
-  return v;
-}
-
-bool GuardedPort::IsBackground() const {
-  for (int y = 0; y < kPortH; ++y)
-    for (int x = 0; x < kPortW; ++x)
-      if (At(x, y) != Background(x, y)) return false;
-  return true;
-}
-
-bool GuardedPort::GuardsIntact() const {
-  for (size_t i = 0; i < kLead; ++i)
-    if (mem_[i] != kGuard || mem_[mem_.size() - 1 - i] != kGuard) return false;
-  for (int y = 0; y < kPortH; ++y)
-    for (int x = kPortW; x < kPitch; ++x)
-      if (mem_[kLead + (size_t)y * kPitch + x] != kGuard) return false;
-  return true;
-}
-
 IDXENTRY Key(uint8_t a, uint8_t w, uint8_t d, uint8_t m) {
   IDXENTRY e{};
   e.A = a;
@@ -146,10 +109,10 @@ gwtools::IdxFile StdIndex() {
   using gwtools::MakeIdxEntry;
   using gwtools::MakeIdxSet;
   gwtools::IdxFile f;
-  f.sets = {MakeIdxSet(0, 5, 1, 1), MakeIdxSet(5, 3, 1), MakeIdxSet(8, 1, 1),
+  f.sets = {MakeIdxSet(0, 5, 1, 1), MakeIdxSet(5, 3, 1),      MakeIdxSet(8, 1, 1),
             MakeIdxSet(0, 5, 3, 1), MakeIdxSet(0, 5, 255, 1), MakeIdxSet(0, 5, 20, 1),
-            MakeIdxSet(0, 4, 4), MakeIdxSet(4, 3, 1), MakeIdxSet(0, 5, 3),
-            MakeIdxSet(0, 3, 1), MakeIdxSet(0, 4, 20)};
+            MakeIdxSet(0, 4, 4),    MakeIdxSet(4, 3, 1),      MakeIdxSet(0, 5, 3),
+            MakeIdxSet(0, 3, 1),    MakeIdxSet(0, 4, 20)};
   f.sets[8].link[0] = 1;
   f.sets[9].link[0] = 3;
   gwtools::IdxGroup g0;

@@ -15,28 +15,7 @@
 namespace animtest {
 
 constexpr int kPortW = 64, kPortH = 48;
-constexpr uint8_t kGuard = 0xEE;
-
-// A port over its own memory (the WinG kind: the pixels are always there). The background is a
-// pattern of colours 100 to 199, which no test sprite uses.
-class GuardedPort {
- public:
-  GuardedPort();
-  Port* get() { return &port_; }
-  uint8_t At(int x, int y) const { return mem_[kLead + (size_t)y * kPitch + x]; }
-  uint8_t& At(int x, int y) { return mem_[kLead + (size_t)y * kPitch + x]; }
-  // The visible pixels, row by row.
-  std::vector<uint8_t> Pixels() const;
-  static uint8_t Background(int x, int y) { return (uint8_t)(100 + (x * 3 + y * 7) % 100); }
-  bool IsBackground() const;
-  bool GuardsIntact() const;
-
- private:
-  static constexpr int kPitch = kPortW + 8;
-  static constexpr size_t kLead = 64;
-  std::vector<uint8_t> mem_;
-  Port port_;
-};
+using testsupport::anim::GuardedPort;
 
 // Keys and positions.
 IDXENTRY Key(uint8_t a, uint8_t w = 0, uint8_t d = 0, uint8_t m = 0);
@@ -67,7 +46,7 @@ class AnimTest : public ::testing::Test {
   void ClearBoxes();
 
   testsupport::anim::AnimDrive drive_;
-  GuardedPort port_;
+  GuardedPort port_{kPortW, kPortH};
   int32_t allocBase_ = 0;
   size_t blocksBase_ = 0;
 };

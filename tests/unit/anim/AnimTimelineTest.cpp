@@ -79,12 +79,14 @@ TEST_F(AnimTimeline, SetsPlayTickByTick) {
          if (tick == 1) AnimEngineSetIdleFcn(id, ReturnOne);
        },
        Join({Frames(0, 4, 11), {{0, 5, 14}, {0, 5, 14}}})},
-      {"paused: nothing moves", 1,
+      {"paused: nothing moves",
+       1,
        [](int32_t id, int tick) {
          if (tick == 2 || tick == 4) AnimEngineAnimObjSetPaused(1, &id, tick == 2);
        },
        {{1, 1, 11}, {3, 1, 11}, {3, 1, 11}, {1, 2, 12}, {1, 3, 13}}},
-      {"made idle with loops left: a restart each tick, one loop each", 4,
+      {"made idle with loops left: a restart each tick, one loop each",
+       4,
        [](int32_t id, int tick) {
          if (tick == 2) AnimEngineSetIdleState(id, 1, 0);
        },
@@ -219,7 +221,8 @@ TEST_F(AnimTimeline, KillOnIdleTakesTheFamilyInTheSameCycle) {
   EXPECT_EQ(gAnimEngine->SlotOf(child), -1);
   EXPECT_EQ(gAnimEngine->GetNumEngineObjs(), 2);
   for (int y = 0; y < kPortH; ++y)
-    for (int x = 0; x < 36; ++x) ASSERT_EQ(Px(x, y), GuardedPort::Background(x, y)) << x << "," << y;
+    for (int x = 0; x < 36; ++x)
+      ASSERT_EQ(Px(x, y), GuardedPort::Background(x, y)) << x << "," << y;
   Tick();
   EXPECT_EQ(gAnimEngine->SlotOf(otherChild), 1);
   EXPECT_EQ(AddAnim(1, 0, 0), 0);
