@@ -4,3 +4,5 @@
 #include "backend/TestingCore.h"
 #include "backend/TestingInput.h"
 #include "backend/TestingScreen.h"
+#include "testing/TestingFaults.h"
+#include "testing/TestingSound.h"

@@ -99,7 +99,12 @@ int16_t BuildLineRecords(char* text, LineRecord* records, const Rect16* rect, in
     for (;; ++i) {
       const uint8_t c = (uint8_t)start[i];
       if (IsBreak(c)) lastBreak = i;
-      if (c == 0 || c == 13) break;
+      if (c == 0) break;
+      // A carriage return ends the line and counts in its width, as an over-wide character does.
+      if (c == 13) {
+        width += ChrFontCharAdvance(current, c);
+        break;
+      }
       if (c == '~') {
         const uint8_t e = (uint8_t)start[i + 1];
         // A '~' with nothing after it ends the text.

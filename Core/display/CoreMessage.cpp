@@ -85,7 +85,9 @@ char ProbeDataDrive() {
     DataDrive[1] = ':';
     DataDrive[2] = 0;
     char path[CORE_PATH_BUFFER];
-    snprintf(path, sizeof path, "%s%s%s", DataDrive, DataRoot, DataPaletteName);
+    // A path that does not fit cannot name the palette.
+    const int n = snprintf(path, sizeof path, "%s%s%s", DataDrive, DataRoot, DataPaletteName);
+    if (n < 0 || n >= (int)sizeof path) continue;
     HFILE f = _lopen(path, OF_READ);
     if (f != HFILE_ERROR) {
       _lclose(f);

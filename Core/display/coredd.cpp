@@ -1,43 +1,8 @@
-// Stand-in for the surface lock pair until the DirectDraw back end exists: surfaces are plain
-// memory blocks registered by index, locked and unlocked by flag. The port layer's lock counting
-// runs on top of it exactly as it will on real surfaces.
+// The surface lock pair of CoreDD. Until the engine has its DirectDraw back end it makes no
+// context and no surface, so there is nothing to lock. These two are alone in this file: tests
+// of the DirectDraw lock counting link memory surfaces of their own in their place.
 #include "Core/display/coredd.h"
 
-namespace {
-constexpr int kFirstIndex = -1;
-constexpr int kLastIndex = 24;
-CoreDDTestSurface gSurfaces[kLastIndex - kFirstIndex + 1];
-int gFailLocks = 0;
+uint8_t* LockSurface(CoreDDContext* context, int index, RECT* rect, int wait) { return nullptr; }
 
-CoreDDTestSurface* Slot(int index) {
-  if (index < kFirstIndex || index > kLastIndex) return nullptr;
-  return &gSurfaces[index - kFirstIndex];
-}
-}  // namespace
-
-uint8_t* LockSurface(CoreDDContext* context, int index, RECT* rect, int wait) {
-  CoreDDTestSurface* s = Slot(index);
-  if (!s || !s->memory || gFailLocks) return nullptr;
-  s->locked = 1;
-  s->lockCalls++;
-  return s->memory;
-}
-
-int UnlockSurface(CoreDDContext* context, int index) {
-  CoreDDTestSurface* s = Slot(index);
-  if (!s || !s->memory || !s->locked) return 0;
-  s->locked = 0;
-  return 1;
-}
-
-void CoreDDTestSetSurface(int index, uint8_t* memory) {
-  CoreDDTestSurface* s = Slot(index);
-  if (!s) return;
-  s->memory = memory;
-  s->locked = 0;
-  s->lockCalls = 0;
-}
-
-CoreDDTestSurface* CoreDDTestGetSurface(int index) { return Slot(index); }
-
-void CoreDDTestFailLocks(int fail) { gFailLocks = fail; }
+int UnlockSurface(CoreDDContext* context, int index) { return 0; }

@@ -66,7 +66,11 @@ void FindWalkTree(FindWalkRecord& w) {
     --w.depth;
     return;
   }
-  snprintf(prefix, sizeof prefix, "%s\\", current);
+  const int n = snprintf(prefix, sizeof prefix, "%s\\", current);
+  if (n < 0 || n >= (int)sizeof prefix) {
+    --w.depth;
+    return;
+  }
 
   HANDLE search = FindFirstFileA("*.*", &w.findData);
   if (FindStopFlag && w.folderFlag) {

@@ -52,7 +52,8 @@ void CoreSettingsNames() {
   SettingsModulePath[0] = 0;
   const DWORD got = GetModuleFileNameA(nullptr, SettingsModulePath, sizeof SettingsModulePath);
   if (got >= sizeof SettingsModulePath) SettingsModulePath[sizeof SettingsModulePath - 1] = 0;
-  char base[SETTINGS_TEXT];
+  // The base name is cut where the key made from it would no longer fit.
+  char base[SETTINGS_TEXT - sizeof "Software\\Moorhen Games\\\\1.0" + 1];
   SettingsBaseName(SettingsModulePath, base, sizeof base);
   snprintf(SettingsKey, sizeof SettingsKey, "Software\\Moorhen Games\\%s\\1.0", base);
   snprintf(SettingsIniName, sizeof SettingsIniName, "%s.INI", base);

@@ -56,6 +56,15 @@ extern uint8_t gScaleRem[kScaleRows][256];
 // Frees the bank slots and builds the scale tables. Always 1.
 int InitSprites();
 
+// 1 when a record held in `size` bytes (its header, in host order, and what follows) is what the
+// blitters take it for: a width and a height of at least 1, a body of bodySize bytes inside the
+// record, and in that body exactly `height` rows, each of at least one code and ended by
+// kRowEnd, every code's bytes inside the body, and the pixels of each row adding up to exactly
+// the width. The blitters rely on this and check nothing while they draw, so every reader that
+// brings records into memory checks each one once, here, and refuses it otherwise. Records made
+// by the compressor are valid by construction.
+int SpriteRecordValid(const SpriteHeader* s, int64_t size);
+
 // ---------------------------------------------------------------------------------------------
 // Sprite banks: a 32-byte header, an index of (offset, size) pairs, then the records.
 constexpr int kSpriteBankSlots = 8;
@@ -147,37 +156,45 @@ extern const uint8_t* gSpriteRemap;
 void SetSpriteRemap(const uint8_t* table);
 void ClearSpriteRemap();
 
-#define GWINGL_SPRITE_GRID_OP(Name, Extra, Ret)                                               \
-  Ret Name(Port* port, const SpriteHeader* s, int x, int y Extra);                            \
-  Ret Name##ClipLR(Port* port, const SpriteHeader* s, int x, int y Extra, int L, int R);      \
-  Ret Name##ClipL(Port* port, const SpriteHeader* s, int x, int y Extra, int L);              \
-  Ret Name##ClipR(Port* port, const SpriteHeader* s, int x, int y Extra, int R);              \
-  Ret Name##Half(Port* port, const SpriteHeader* s, int x, int y Extra);                      \
-  Ret Name##HalfClipLR(Port* port, const SpriteHeader* s, int x, int y Extra, int L, int R);  \
-  Ret Name##HalfClipL(Port* port, const SpriteHeader* s, int x, int y Extra, int L);          \
-  Ret Name##HalfClipR(Port* port, const SpriteHeader* s, int x, int y Extra, int R);          \
-  Ret Name##Reduced(Port* port, const SpriteHeader* s, int x, int y Extra, int n);            \
-  Ret Name##ReducedClipLR(Port* port, const SpriteHeader* s, int x, int y Extra, int L, int R, \
-                          int outWidth, int k);                                               \
-  Ret Name##ReducedClipL(Port* port, const SpriteHeader* s, int x, int y Extra, int L,         \
-                         int outWidth, int k);                                                \
-  Ret Name##ReducedClipR(Port* port, const SpriteHeader* s, int x, int y Extra, int R,         \
-                         int outWidth, int k);
-#define GWINGL_NO_EXTRA
-#define GWINGL_COLOUR_EXTRA , uint8_t colour
+// Draw, DrawSave, Restore, Fill and FillCount, direct and remapped, at full, half and reduced
+// size. The reduced ones take the reduction n last: n <= 0 draws at full size, 1 at half size,
+// n > 17 draws nothing. DrawSave and Restore use the save area the header points at and do
+// nothing without one. FillCount gives the number of pixels it wrote.
+void SpriteDraw(Port* port, const SpriteHeader* s, int x, int y);
+void SpriteDrawHalf(Port* port, const SpriteHeader* s, int x, int y);
+void SpriteDrawReduced(Port* port, const SpriteHeader* s, int x, int y, int n);
+void SpriteRemapDraw(Port* port, const SpriteHeader* s, int x, int y);
+void SpriteRemapDrawHalf(Port* port, const SpriteHeader* s, int x, int y);
+void SpriteRemapDrawReduced(Port* port, const SpriteHeader* s, int x, int y, int n);
 
-GWINGL_SPRITE_GRID_OP(SpriteDraw, GWINGL_NO_EXTRA, void)
-GWINGL_SPRITE_GRID_OP(SpriteRemapDraw, GWINGL_NO_EXTRA, void)
-GWINGL_SPRITE_GRID_OP(SpriteDrawSave, GWINGL_NO_EXTRA, void)
-GWINGL_SPRITE_GRID_OP(SpriteRemapDrawSave, GWINGL_NO_EXTRA, void)
-GWINGL_SPRITE_GRID_OP(SpriteRestore, GWINGL_NO_EXTRA, void)
-GWINGL_SPRITE_GRID_OP(SpriteRemapRestore, GWINGL_NO_EXTRA, void)
-GWINGL_SPRITE_GRID_OP(SpriteFill, GWINGL_COLOUR_EXTRA, void)
-GWINGL_SPRITE_GRID_OP(SpriteRemapFill, GWINGL_COLOUR_EXTRA, void)
-GWINGL_SPRITE_GRID_OP(SpriteFillCount, GWINGL_COLOUR_EXTRA, int)
-GWINGL_SPRITE_GRID_OP(SpriteRemapFillCount, GWINGL_COLOUR_EXTRA, int)
+void SpriteDrawSave(Port* port, const SpriteHeader* s, int x, int y);
+void SpriteDrawSaveHalf(Port* port, const SpriteHeader* s, int x, int y);
+void SpriteDrawSaveReduced(Port* port, const SpriteHeader* s, int x, int y, int n);
+void SpriteRemapDrawSave(Port* port, const SpriteHeader* s, int x, int y);
+void SpriteRemapDrawSaveHalf(Port* port, const SpriteHeader* s, int x, int y);
+void SpriteRemapDrawSaveReduced(Port* port, const SpriteHeader* s, int x, int y, int n);
 
-#undef GWINGL_SPRITE_GRID_OP
+void SpriteRestore(Port* port, const SpriteHeader* s, int x, int y);
+void SpriteRestoreHalf(Port* port, const SpriteHeader* s, int x, int y);
+void SpriteRestoreReduced(Port* port, const SpriteHeader* s, int x, int y, int n);
+void SpriteRemapRestore(Port* port, const SpriteHeader* s, int x, int y);
+void SpriteRemapRestoreHalf(Port* port, const SpriteHeader* s, int x, int y);
+void SpriteRemapRestoreReduced(Port* port, const SpriteHeader* s, int x, int y, int n);
+
+void SpriteFill(Port* port, const SpriteHeader* s, int x, int y, uint8_t colour);
+void SpriteFillHalf(Port* port, const SpriteHeader* s, int x, int y, uint8_t colour);
+void SpriteFillReduced(Port* port, const SpriteHeader* s, int x, int y, uint8_t colour, int n);
+void SpriteRemapFill(Port* port, const SpriteHeader* s, int x, int y, uint8_t colour);
+void SpriteRemapFillHalf(Port* port, const SpriteHeader* s, int x, int y, uint8_t colour);
+void SpriteRemapFillReduced(Port* port, const SpriteHeader* s, int x, int y, uint8_t colour, int n);
+
+int SpriteFillCount(Port* port, const SpriteHeader* s, int x, int y, uint8_t colour);
+int SpriteFillCountHalf(Port* port, const SpriteHeader* s, int x, int y, uint8_t colour);
+int SpriteFillCountReduced(Port* port, const SpriteHeader* s, int x, int y, uint8_t colour, int n);
+int SpriteRemapFillCount(Port* port, const SpriteHeader* s, int x, int y, uint8_t colour);
+int SpriteRemapFillCountHalf(Port* port, const SpriteHeader* s, int x, int y, uint8_t colour);
+int SpriteRemapFillCountReduced(Port* port, const SpriteHeader* s, int x, int y, uint8_t colour,
+                                int n);
 
 // Draws without any clipping; the caller guarantees that the sprite lies inside the port.
 void SpriteDrawUnclipped(Port* port, const SpriteHeader* s);

@@ -29,7 +29,8 @@ bool ValidEntry(const SpriteBankSlot* b, const SpriteIndexEntry& e) {
 bool InRange(const SpriteBankSlot* b, int32_t n) { return n >= 0 && n < b->header.count; }
 
 // Makes the bytes at p a ready record: fields in host order, the save-area pointer null. The
-// record's stored body size must match the size its index entry gives it.
+// record's stored body size must match the size its index entry gives it, and its body must be
+// one the blitters can draw.
 bool FixUp(uint8_t* p, int32_t size) {
   SpriteHeader h;
   h.x = Get16(p + 0);
@@ -42,7 +43,7 @@ bool FixUp(uint8_t* p, int32_t size) {
   memset(h.pointerSlots, 0, sizeof h.pointerSlots);
   if (h.bodySize < 0 || (int64_t)h.bodySize + kSpriteHeaderSize != size) return false;
   memcpy(p, &h, sizeof h);
-  return true;
+  return SpriteRecordValid(reinterpret_cast<const SpriteHeader*>(p), size) == 1;
 }
 
 }  // namespace

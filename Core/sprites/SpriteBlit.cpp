@@ -1,6 +1,6 @@
 // Shared state of the blitter grid, the unclipped draws and the colour-range replace.
 #include "Core/sprites/Sprite.h"
-#include "Core/sprites/SpriteWalk.h"
+#include "Core/sprites/SpriteBlitOps.h"
 
 // The port creation sets the clip to this at start-up; the cursor and the text field set their own.
 Rect16 gClipRect = {0, 0, 1344, 672};
@@ -21,7 +21,7 @@ void DrawUnclipped(Port* port, const SpriteHeader* s, int x, int y, Op& op) {
   uint8_t* row = base + (ptrdiff_t)y * pitch;
   const spritewalk::Full size;
   for (int i = 0; i < s->height; ++i, row += pitch)
-    b = spritewalk::DrawRow<Op, spritewalk::Full, false, false>(op, size, b, row, x, 0, 0);
+    b = spritewalk::DrawRow<Op, spritewalk::Full, spritewalk::Clip::None>(op, size, b, row, x, 0, 0);
   ReleaseBaseAddr(port);
 }
 
@@ -41,7 +41,8 @@ void SpriteRemapDrawUnclippedAt(Port* port, const SpriteHeader* s, int x, int y)
     SpriteDrawUnclippedAt(port, s, x, y);
     return;
   }
-  spritewalk::RemapDrawOp op{gSpriteRemap};
+  spritewalk::RemapDrawOp op;
+  spritewalk::RemapDrawOp::Make(op, s);
   DrawUnclipped(port, s, x, y, op);
 }
 

@@ -1,10 +1,11 @@
-// The one row walker of the blitter grid, generic over the size (full, half, reduced), the clip
-// case (none, left, right, both) and the operation (a policy that writes runs of output pixels).
-// Internal to the sprite module.
+// The one row walker of the blitter grid and the frame around it: generic over the operation (a
+// policy that writes runs of output pixels, SpriteBlitOps.h), the size (full, half, reduced) and
+// the clip case (none, left, right, both). Internal to the sprite module.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "Core/sprites/Sprite.h"
 
@@ -15,7 +16,6 @@ namespace spritewalk {
 // countdown v: the number of source pixels up to and including the next sampled one. Sampled
 // pixels of one run land in consecutive output columns.
 struct Full {
-  static constexpr int kStep = 1;
   int Step() const { return 1; }
   int Samples(int c, int& /*v*/) const { return c; }
 };
@@ -124,87 +124,6 @@ inline void MapBytes(uint8_t* d, const uint8_t* s, int n, const uint8_t* t) {
   for (int i = 0; i < n; ++i) d[i] = t[s[i]];
 }
 
-// ---- operations -----------------------------------------------------------------------------
-// Fill(d, n, c): n output pixels of a fill run of colour c. Lit(d, s, n, step): n output pixels
-// from the literal bytes s[0], s[step], s[2 * step], ...
-struct DrawOp {
-  void Fill(uint8_t* d, int n, uint8_t c) { SetBytes(d, c, n); }
-  void Lit(uint8_t* d, const uint8_t* s, int n, int step) {
-    if (step == 1) {
-      CopyBytes(d, s, n);
-      return;
-    }
-    for (int i = 0; i < n; ++i, s += step) d[i] = *s;
-  }
-};
-
-struct RemapDrawOp {
-  const uint8_t* table;
-  void Fill(uint8_t* d, int n, uint8_t c) { SetBytes(d, table[c], n); }
-  void Lit(uint8_t* d, const uint8_t* s, int n, int step) {
-    if (step == 1) {
-      MapBytes(d, s, n, table);
-      return;
-    }
-    for (int i = 0; i < n; ++i, s += step) d[i] = table[*s];
-  }
-};
-
-// Saves the port's bytes in walk order, then draws (through the table when it has one).
-struct SaveOp {
-  uint8_t* save;
-  const uint8_t* table;  // null: untranslated
-  void Fill(uint8_t* d, int n, uint8_t c) {
-    CopyBytes(save, d, n);
-    save += n;
-    SetBytes(d, table ? table[c] : c, n);
-  }
-  void Lit(uint8_t* d, const uint8_t* s, int n, int step) {
-    CopyBytes(save, d, n);
-    save += n;
-    if (step == 1) {
-      if (table)
-        MapBytes(d, s, n, table);
-      else
-        CopyBytes(d, s, n);
-      return;
-    }
-    for (int i = 0; i < n; ++i, s += step) d[i] = table ? table[*s] : *s;
-  }
-};
-
-// Writes the saved bytes back over the same pixels; never reads the body's colours.
-struct RestoreOp {
-  const uint8_t* save;
-  void Fill(uint8_t* d, int n, uint8_t) {
-    CopyBytes(d, save, n);
-    save += n;
-  }
-  void Lit(uint8_t* d, const uint8_t*, int n, int) {
-    CopyBytes(d, save, n);
-    save += n;
-  }
-};
-
-struct FillOp {
-  uint8_t colour;
-  void Fill(uint8_t* d, int n, uint8_t) { SetBytes(d, colour, n); }
-  void Lit(uint8_t* d, const uint8_t*, int n, int) { SetBytes(d, colour, n); }
-};
-
-struct FillCountOp {
-  uint8_t colour;
-  int count;
-  void Fill(uint8_t* d, int n, uint8_t) {
-    SetBytes(d, colour, n);
-    count += n;
-  }
-  void Lit(uint8_t* d, const uint8_t*, int n, int) {
-    SetBytes(d, colour, n);
-    count += n;
-  }
-};
-
 // ---- walking --------------------------------------------------------------------------------
 // Passes over one row without drawing; gives the first byte of the next row.
 inline const uint8_t* SkipRow(const uint8_t* b) {
@@ -215,15 +134,21 @@ inline const uint8_t* SkipRow(const uint8_t* b) {
   }
 }
 
-// One output row. row is the port's row at column 0; x the output's left column. Without clip
-// flags the dispatcher guarantees that the whole output lies inside [L, R). A row that crosses L
+// The clip cases: which of the effective edges L and R the output crosses.
+enum class Clip { None, Left, Right, Both };
+constexpr bool CutsLeft(Clip c) { return c == Clip::Left || c == Clip::Both; }
+constexpr bool CutsRight(Clip c) { return c == Clip::Right || c == Clip::Both; }
+
+// One output row. row is the port's row at column 0; x the output's left column. In the case
+// Clip::None the dispatcher guarantees that the whole output lies inside [L, R). A row that crosses L
 // passes its codes up to L without drawing, draws the part of the run that crosses it, and goes
 // on as an unclipped row; a row that crosses R stops drawing at the run that reaches past R and
 // walks the rest of its codes. Columns are kept as numbers, so that no pointer is made outside
 // the port while the walk is left of L or right of R.
-template <class Op, class Size, bool ClipLeft, bool ClipRight>
+template <class Op, class Size, Clip C>
 inline const uint8_t* DrawRow(Op& op, const Size& size, const uint8_t* b, uint8_t* row, int x, int L,
                               int R) {
+  constexpr bool ClipLeft = CutsLeft(C), ClipRight = CutsRight(C);
   const int step = size.Step();
   int v = 1;
   int col = x;
@@ -292,9 +217,10 @@ inline int OutSize(int w, int k) {
   return w / k + (w % k ? 1 : 0);
 }
 
-// The vertical clip, the lock bracket and the rows: run by the dispatcher on its own path and
-// by each worker. Gives false when nothing was drawn (and no lock was taken or it failed).
-template <class Op, class Size, bool ClipLeft, bool ClipRight>
+// The vertical clip, the lock bracket and the rows of one clip case: the dispatcher's own path
+// (Clip::None) and its three clip workers. Gives false when nothing was drawn (and no lock was
+// taken or it failed).
+template <class Op, class Size, Clip C>
 bool Walk(Port* port, const SpriteHeader* s, int x, int y, int L, int R, Op& op, const Size& size) {
   const Rect16 clip = gClipRect;
   if (clip.top > port->height || clip.bottom < 0) return false;
@@ -316,39 +242,92 @@ bool Walk(Port* port, const SpriteHeader* s, int x, int y, int L, int R, Op& op,
 
   uint8_t* base = GetBaseAddr(port);
   if (!base) return false;
+  if (!op.Begin()) {
+    ReleaseBaseAddr(port);
+    return false;
+  }
   const uint8_t* b = SpriteBody(s);
   for (long long i = (long long)above * k; i > 0; --i) b = SkipRow(b);
   y += above;
   const ptrdiff_t pitch = port->pitch;
   uint8_t* row = base + (ptrdiff_t)y * pitch;
   for (int i = 0;;) {
-    b = DrawRow<Op, Size, ClipLeft, ClipRight>(op, size, b, row, x, L, R);
+    op.Row(row, y + i);
+    b = DrawRow<Op, Size, C>(op, size, b, row, x, L, R);
     if (++i == rows) break;
     for (int j = 1; j < k; ++j) b = SkipRow(b);
     row += pitch;
   }
+  op.End();
   ReleaseBaseAddr(port);
   return true;
 }
 
-// The horizontal half of the dispatcher: the effective edges and which worker draws.
-enum class Choice { None, Self, ClipLR, ClipL, ClipR };
-
-inline Choice Choose(const Port* port, int x, int outW, int& L, int& R) {
+// The horizontal half of the dispatcher: the effective edges and the clip case, or false when
+// the output misses them.
+inline bool Choose(const Port* port, int x, int outW, int& L, int& R, Clip& c) {
   const Rect16 clip = gClipRect;
-  if (clip.left > port->width || clip.right < 0) return Choice::None;
+  if (clip.left > port->width || clip.right < 0) return false;
   L = clip.left < 0 ? 0 : clip.left;
   R = clip.right > port->width ? port->width : clip.right;
-  if (L >= R || outW <= 0) return Choice::None;
+  if (L >= R || outW <= 0) return false;
   const long long xEnd = (long long)x + outW;
   if (x < L) {
-    if (xEnd > R) return Choice::ClipLR;
-    if (xEnd > L) return Choice::ClipL;
-    return Choice::None;
+    if (xEnd <= L) return false;
+    c = xEnd > R ? Clip::Both : Clip::Left;
+    return true;
   }
-  if (x >= R) return Choice::None;
-  if (xEnd > R) return Choice::ClipR;
-  return Choice::Self;
+  if (x >= R) return false;
+  c = xEnd > R ? Clip::Right : Clip::None;
+  return true;
+}
+
+// ---- dispatch -------------------------------------------------------------------------------
+// The steps every public operation of the grid runs, for one operation policy Op (see
+// SpriteBlitOps.h) at one size; extra are the operation's own arguments, handed to Op::Make.
+// A remapped operation without a table runs its direct twin; Make may refuse the call before
+// anything is locked (a missing save area); then the clip case picks the walk. The result is
+// the policy's (the pixels a FillCount wrote), or the empty result when nothing was drawn.
+template <class Op>
+using Result = decltype(std::declval<const Op&>().Result());
+
+template <class Op, class Size, class... Extra>
+Result<Op> Draw(Port* port, const SpriteHeader* s, int x, int y, const Size& size, Extra... extra) {
+  if constexpr (Op::kRemapped) {
+    if (!gSpriteRemap) return Draw<typename Op::Direct>(port, s, x, y, size, extra...);
+  }
+  Op op;
+  if (!Op::Make(op, s, extra...)) return Result<Op>();
+  int L = 0, R = 0;
+  Clip c = Clip::None;
+  if (!Choose(port, x, OutSize(s->width, size.Step()), L, R, c)) return Result<Op>();
+  switch (c) {
+    case Clip::None:
+      Walk<Op, Size, Clip::None>(port, s, x, y, L, R, op, size);
+      break;
+    case Clip::Left:
+      Walk<Op, Size, Clip::Left>(port, s, x, y, L, R, op, size);
+      break;
+    case Clip::Right:
+      Walk<Op, Size, Clip::Right>(port, s, x, y, L, R, op, size);
+      break;
+    case Clip::Both:
+      Walk<Op, Size, Clip::Both>(port, s, x, y, L, R, op, size);
+      break;
+  }
+  return op.Result();
+}
+
+// The reduced size: n <= 0 is the full size, n == 1 the half size, n > 17 draws nothing.
+template <class Op, class... Extra>
+Result<Op> DrawReduced(Port* port, const SpriteHeader* s, int x, int y, int n, Extra... extra) {
+  if constexpr (Op::kRemapped) {
+    if (!gSpriteRemap) return DrawReduced<typename Op::Direct>(port, s, x, y, n, extra...);
+  }
+  if (n <= 0) return Draw<Op>(port, s, x, y, Full{}, extra...);
+  if (n == 1) return Draw<Op>(port, s, x, y, Half{}, extra...);
+  if (n > 17) return Result<Op>();
+  return Draw<Op>(port, s, x, y, Reduced{n, n + 1}, extra...);
 }
 
 }  // namespace spritewalk

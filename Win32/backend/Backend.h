@@ -71,6 +71,9 @@ class Backend {
   typedef void (*AudioFill)(void* user, int16_t* samples, int frames);
   virtual bool OpenAudio(int rate, AudioFill fill, void* user) { return false; }
   virtual void CloseAudio() {}
+  // Whether fill runs on the program's own threads as its clock moves (headless) rather than on
+  // a device's thread of its own.
+  virtual bool AudioPulledByClock() const { return false; }
 };
 
 // The back end in force, made on first use from GWINGL_BACKEND.

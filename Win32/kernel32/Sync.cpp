@@ -15,6 +15,7 @@
 #include "../backend/Backend.h"
 #include "../backend/headless/HeadlessClock.h"
 #include "Errors.h"
+#include "Settle.h"
 #include "SyncApi.h"
 #include "SyncInternal.h"
 
@@ -245,6 +246,29 @@ DWORD Wait(std::vector<std::shared_ptr<Waitable>> objs, bool all, DWORD ms) {
   return result;
 }
 
+// With the lock held: whether a started thread other than the caller waits on something that is
+// ready for it (it is about to run).
+bool OtherWaitSatisfiable() {
+  ThreadObj* self = CurrentThreadObj();
+  for (const Waiter* w : Waiters()) {
+    if (!w->self || w->self == self || w->done || w->self->parked || w->objs.empty()) continue;
+    bool ready = w->all;
+    for (auto& o : w->objs) {
+      bool r = o->Ready(w->tid);
+      if (w->all && !r) {
+        ready = false;
+        break;
+      }
+      if (!w->all && r) {
+        ready = true;
+        break;
+      }
+    }
+    if (ready) return true;
+  }
+  return false;
+}
+
 std::shared_ptr<Waitable> WaitableOf(HANDLE h) {
   return std::dynamic_pointer_cast<Waitable>(HandleGet(FromHandle(h)));
 }
@@ -364,6 +388,19 @@ HANDLE AddOrFail(std::shared_ptr<Object> obj) {
 
 }  // namespace
 }  // namespace w32::kernel
+
+namespace w32 {
+
+void SettleStartedThreads(uint32_t realLimitMs) {
+  using namespace w32::kernel;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(realLimitMs);
+  std::unique_lock<std::mutex> lk(Lock());
+  while (OtherStartedThreadRunning() || OtherWaitSatisfiable()) {
+    if (Changed().wait_until(lk, deadline) == std::cv_status::timeout) return;
+  }
+}
+
+}  // namespace w32
 
 using namespace w32::kernel;
 

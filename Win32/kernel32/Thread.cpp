@@ -105,6 +105,12 @@ bool AnyThreadRunning() {
   return false;
 }
 
+bool OtherStartedThreadRunning() {
+  for (ThreadObj* t : T().live)
+    if (t != tSelf && !t->ended && !t->blocked && !t->parked) return true;
+  return false;
+}
+
 void EnterBlocked() {
   if (tSelf)
     tSelf->blocked = true;

@@ -5,6 +5,7 @@
 
 #include "../backend/Screen.h"
 #include "../kernel32/Errors.h"
+#include "QueuePollers.h"
 #include "WindowApi.h"
 #include "WindowInternal.h"
 
@@ -415,6 +416,7 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
   // Nothing queued: the back end's input becomes messages, the screen shows a changed frame.
   uint32_t now = PumpInput();
   ScreenPresentIfDirty();
+  RunQueuePollers(now);
   if (TakePosted(thread, hwnd, filterMin, filterMax, remove, *msg)) return TRUE;
   {
     Lock l(S().lock);

@@ -13,7 +13,7 @@
 #include "support/sprites/SpriteFixtures.h"
 #include "support/Support.h"
 
-namespace ts = testsupport::sprites;
+namespace ts = testsupport;
 
 namespace {
 
@@ -41,8 +41,8 @@ const Shape kShapes[] = {
 };
 constexpr int kShapeCount = (int)(sizeof kShapes / sizeof kShapes[0]);
 
-ts::Picture Blank(const Shape& s, uint8_t colour) {
-  ts::Picture p;
+gwtools::SpritePicture Blank(const Shape& s, uint8_t colour) {
+  gwtools::SpritePicture p;
   p.width = s.width;
   p.height = s.height;
   p.pixels.assign((size_t)s.width * s.height, colour);
@@ -51,8 +51,8 @@ ts::Picture Blank(const Shape& s, uint8_t colour) {
 
 // Bands of flat colour inside a two-pixel border, corners cut round to the key, and a label of
 // two colours across the middle.
-ts::Picture MakeButton(const Shape& s) {
-  ts::Picture p = Blank(s, kKey);
+gwtools::SpritePicture MakeButton(const Shape& s) {
+  gwtools::SpritePicture p = Blank(s, kKey);
   const int w = s.width, h = s.height, r = 8;
   uint32_t seed = 77;
   for (int y = 0; y < h; ++y)
@@ -75,8 +75,8 @@ ts::Picture MakeButton(const Shape& s) {
 }
 
 // An outlined letter: a ring and a bar of strokes two pixels wide, with an anti-aliased edge.
-ts::Picture MakeGlyph(const Shape& s) {
-  ts::Picture p = Blank(s, kKey);
+gwtools::SpritePicture MakeGlyph(const Shape& s) {
+  gwtools::SpritePicture p = Blank(s, kKey);
   const int w = s.width, h = s.height;
   const float cx = w / 2.0f, cy = h / 2.0f, rr = w / 2.0f - 2;
   for (int y = 2; y < h - 2; ++y)
@@ -92,8 +92,8 @@ ts::Picture MakeGlyph(const Shape& s) {
 
 // An opaque picture of smooth shades with a grain of dither: neighbours are seldom equal, so the
 // rows are long literal runs.
-ts::Picture MakePhoto(const Shape& s) {
-  ts::Picture p = Blank(s, 1);
+gwtools::SpritePicture MakePhoto(const Shape& s) {
+  gwtools::SpritePicture p = Blank(s, 1);
   for (int y = 0; y < s.height; ++y)
     for (int x = 0; x < s.width; ++x) {
       const uint32_t grain = ((uint32_t)x * 2654435761u ^ (uint32_t)y * 40503u) >> 17;
@@ -104,7 +104,7 @@ ts::Picture MakePhoto(const Shape& s) {
   return p;
 }
 
-ts::Picture MakePicture(const Shape& s) {
+gwtools::SpritePicture MakePicture(const Shape& s) {
   switch (s.kind) {
     case Kind::Button:
       return MakeButton(s);
@@ -116,7 +116,7 @@ ts::Picture MakePicture(const Shape& s) {
       break;
   }
   uint32_t seed = 1234u + (uint32_t)s.width;
-  return ts::RandomPicture(seed, s.width, s.height, kKey, s.transparent);
+  return gwtools::RandomSpritePicture(seed, s.width, s.height, kKey, s.transparent);
 }
 
 // Codes in a body, the row ends left out.
@@ -134,7 +134,7 @@ int CountCodes(const std::vector<uint8_t>& record, int height) {
 }
 
 struct Sprite {
-  ts::Picture pic;
+  gwtools::SpritePicture pic;
   std::vector<uint8_t> record;
   std::unique_ptr<ts::SpriteBuffer> buffer;
   double pixelsPerCode = 0;
@@ -145,7 +145,7 @@ Sprite& SpriteFor(int shape) {
   Sprite& s = sprites[shape];
   if (!s.buffer) {
     s.pic = MakePicture(kShapes[shape]);
-    s.record = ts::MakeRecord(ts::CompressPicture(s.pic, kKey), s.pic.width, s.pic.height);
+    s.record = gwtools::MakeSpriteRecord(ts::CompressPicture(s.pic, kKey), s.pic.width, s.pic.height);
     s.buffer = std::make_unique<ts::SpriteBuffer>(s.record, false);
     s.pixelsPerCode = (double)s.pic.width * s.pic.height / CountCodes(s.record, s.pic.height);
   }
@@ -259,16 +259,10 @@ void BM_CursorCycle(benchmark::State& state) {
   testsupport::TempDir machine, drive;
   testsupport::WriteHostFile(machine.path() + "/machine.ini",
                              "[drives]\nC = fixed " + drive.path() + "\n");
-#ifndef GWINGL_SPRITES_HOST_FILES
   w32::MachineUse(machine.path());
-#endif
   Sprite& s = SpriteFor(2);
-  testsupport::WriteHostFile(drive.path() + "/cursors.cur", ts::BuildBank({s.record}));
-#ifdef GWINGL_SPRITES_HOST_FILES
-  const std::string path = drive.path() + "/cursors.cur";
-#else
+  testsupport::WriteHostFile(drive.path() + "/cursors.cur", gwtools::BuildSpriteBank({s.record}));
   const std::string path = "C:\\cursors.cur";
-#endif
   if (!PresetCursors(path.c_str())) {
     state.SkipWithError("cursor bank not loaded");
     return;

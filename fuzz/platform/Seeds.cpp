@@ -32,17 +32,17 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path root = argv[1];
   // Script and list files: the first byte picks line size and mode.
-  Write(root / "fuzz_platform_script", "menu", std::string("\xff") + "# menu\r\n  ITEM  1\t\t2 ; note\r\n\r\n~\r\n");
-  Write(root / "fuzz_platform_script", "list", std::string("\x10") + "* c\nfirst\nsecond\n~\nafter\n");
-  Write(root / "fuzz_platform_script", "long", std::string("\x05") + std::string(300, 'x') + "\n;\n#\n");
+  Write(root / "fuzz_script_file", "menu", std::string("\xff") + "# menu\r\n  ITEM  1\t\t2 ; note\r\n\r\n~\r\n");
+  Write(root / "fuzz_script_file", "list", std::string("\x10") + "* c\nfirst\nsecond\n~\nafter\n");
+  Write(root / "fuzz_script_file", "long", std::string("\x05") + std::string(300, 'x') + "\n;\n#\n");
   // Block files.
-  Write(root / "fuzz_platform_block", "small", "HEAD" + Le32(5) + "hello");
-  Write(root / "fuzz_platform_block", "short", "HEAD" + Le32(50) + "abc");
-  Write(root / "fuzz_platform_block", "lines", "ab\rcd\r\nef\x1agh\r");
+  Write(root / "fuzz_block_file", "small", "HEAD" + Le32(5) + "hello");
+  Write(root / "fuzz_block_file", "short", "HEAD" + Le32(50) + "abc");
+  Write(root / "fuzz_block_file", "lines", "ab\rcd\r\nef\x1agh\r");
   // Buffer files: first byte 1 = compress the rest.
-  Write(root / "fuzz_platform_arch", "ten", std::string("\x01") + Le32(10) + "0123456789");
-  Write(root / "fuzz_platform_arch", "grow", std::string("\x01") + Le32(300) + std::string(300, 'g'));
-  Write(root / "fuzz_platform_arch", "stub", std::string("\x01") + "\x05");
-  Write(root / "fuzz_platform_arch", "raw", std::string("\x00", 1) + "\x1f\x8b\x08\x00garbage");
+  Write(root / "fuzz_arch_buffer", "ten", std::string("\x01") + Le32(10) + "0123456789");
+  Write(root / "fuzz_arch_buffer", "grow", std::string("\x01") + Le32(300) + std::string(300, 'g'));
+  Write(root / "fuzz_arch_buffer", "stub", std::string("\x01") + "\x05");
+  Write(root / "fuzz_arch_buffer", "raw", std::string("\x00", 1) + "\x1f\x8b\x08\x00garbage");
   return 0;
 }

@@ -35,6 +35,7 @@ class HeadlessBackend : public Backend {
   // --- sound (HeadlessCore.cpp): a null sink that keeps time with the clock
   bool OpenAudio(int rate, AudioFill fill, void* user) override;
   void CloseAudio() override;
+  bool AudioPulledByClock() const override { return true; }
 
  private:
   // Each source file keeps its own state in a struct it defines.

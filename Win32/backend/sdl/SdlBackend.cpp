@@ -287,7 +287,7 @@ bool SdlBackend::OpenAudio(int rate, AudioFill fill, void* user) {
   want.freq = rate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = 1024;
+  want.samples = 512;  // about 12 ms at 44.1 kHz: a sound starts soon after it is played
   want.callback = AudioThunk;
   want.userdata = this;
   // SDL converts to what the device takes: the fill always sees 16-bit stereo at `rate`.

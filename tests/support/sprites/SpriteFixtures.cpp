@@ -2,40 +2,9 @@
 
 #include <cstring>
 
-namespace testsupport::sprites {
+namespace testsupport {
 
-namespace {
-uint32_t Next(uint32_t& s) {
-  s = s * 1664525u + 1013904223u;
-  return s >> 8;
-}
-void Put16At(std::vector<uint8_t>& v, size_t at, int32_t value) {
-  v[at] = (uint8_t)value;
-  v[at + 1] = (uint8_t)(value >> 8);
-}
-}  // namespace
-
-Picture RandomPicture(uint32_t& seed, int width, int height, uint8_t key, int transparentPercent) {
-  Picture p;
-  p.width = width;
-  p.height = height;
-  p.pixels.resize((size_t)width * height);
-  uint8_t run = 0;
-  int left = 0;
-  for (auto& px : p.pixels) {
-    // Runs of one colour mixed with noise, so that every row code turns up.
-    if (left == 0) {
-      left = 1 + (int)(Next(seed) % 12);
-      run = (int)(Next(seed) % 100) < transparentPercent ? key : (uint8_t)(Next(seed) % 256);
-      if (run == key && (int)(Next(seed) % 100) >= transparentPercent) run ^= 1;
-    }
-    --left;
-    px = (Next(seed) % 4 == 0 && run != key) ? (uint8_t)(Next(seed) % 256) : run;
-  }
-  return p;
-}
-
-std::vector<uint8_t> CompressPicture(const Picture& pic, uint8_t key) {
+std::vector<uint8_t> CompressPicture(const gwtools::SpritePicture& pic, uint8_t key) {
   std::vector<uint8_t> body((size_t)(2 * pic.width + 1) * pic.height);
   size_t n = 0;
   for (int r = 0; r < pic.height; ++r)
@@ -45,60 +14,10 @@ std::vector<uint8_t> CompressPicture(const Picture& pic, uint8_t key) {
   return body;
 }
 
-std::vector<uint8_t> MakeRecord(const std::vector<uint8_t>& body, int width, int height, int16_t x,
-                                int16_t y, int16_t user1, int16_t user2, bool junk) {
-  std::vector<uint8_t> r(24 + body.size());
-  Put16At(r, 0, x);
-  Put16At(r, 2, y);
-  Put16At(r, 4, width);
-  Put16At(r, 6, height);
-  Put16At(r, 8, user1);
-  Put16At(r, 10, user2);
-  const int32_t size = (int32_t)body.size();
-  memcpy(r.data() + 12, &size, 4);
-  memset(r.data() + 16, junk ? 0xA5 : 0, 8);
-  memcpy(r.data() + 24, body.data(), body.size());
-  return r;
-}
-
 SpriteBuffer::SpriteBuffer(const std::vector<uint8_t>& record, bool odd) : shift_(odd ? 1 : 0) {
   bytes_.assign(record.size() + shift_, 0);
   memcpy(bytes_.data() + shift_, record.data(), record.size());
   SpriteSetSaveArea(get(), nullptr);
-}
-
-void Put32(std::string& bytes, size_t at, int32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = (char)(value >> (8 * i));
-}
-
-int32_t Get32(const std::string& bytes, size_t at) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= (uint32_t)(uint8_t)bytes[at + i] << (8 * i);
-  return (int32_t)v;
-}
-
-std::string BuildBank(const std::vector<std::vector<uint8_t>>& records, const BankOptions& o) {
-  const int32_t count = (int32_t)records.size();
-  const int32_t indexOffset = 32 + o.gapBeforeIndex;
-  const int32_t dataOffset = indexOffset + count * 8 + o.gapBeforeData;
-  std::string data, index(count * 8, '\0');
-  for (int32_t i = 0; i < count; ++i) {
-    if (i > 0) data.append(o.gapBetween, '\x77');
-    Put32(index, i * 8, (int32_t)data.size());
-    Put32(index, i * 8 + 4, (int32_t)records[i].size());
-    data.append(reinterpret_cast<const char*>(records[i].data()), records[i].size());
-  }
-  std::string bank(32, '\0');
-  Put32(bank, 0, count);
-  Put32(bank, 4, indexOffset);
-  Put32(bank, 8, count * 8);
-  Put32(bank, 12, dataOffset);
-  Put32(bank, 16, (int32_t)data.size());
-  bank.append(o.gapBeforeIndex, '\x55');
-  bank += index;
-  bank.append(o.gapBeforeData, '\x66');
-  bank += data;
-  return bank;
 }
 
 std::vector<int> DecodeBody(const uint8_t* b, int width, int height) {
@@ -158,4 +77,4 @@ RefResult ReferenceDraw(std::vector<uint8_t>& pixels, int portWidth, int portHei
   return res;
 }
 
-}  // namespace testsupport::sprites
+}  // namespace testsupport

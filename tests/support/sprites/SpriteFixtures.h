@@ -1,5 +1,5 @@
-// Fixture builders for the sprite tests: pictures compressed into sprite records and bank files,
-// and a per-pixel reference of every operation of the blitter grid.
+// Sprite test fixtures over the bank builder of tools/lib: pictures compressed by the engine,
+// records placed at odd addresses, and a per-pixel reference of the blitter grid.
 #pragma once
 
 #include <cstdint>
@@ -7,26 +7,12 @@
 #include <vector>
 
 #include "Core/sprites/Sprite.h"
+#include "SpriteBanks.h"
 
-namespace testsupport::sprites {
+namespace testsupport {
 
-// A picture whose pixels equal to key are transparent.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> pixels;
-  uint8_t at(int x, int y) const { return pixels[(size_t)y * width + x]; }
-};
-
-Picture RandomPicture(uint32_t& seed, int width, int height, uint8_t key, int transparentPercent);
-
-// The body of a picture, compressed row by row with SpriteCompressRow.
-std::vector<uint8_t> CompressPicture(const Picture& pic, uint8_t key);
-
-// A record: the stored 24-byte header and the body. junk fills the pointer slots with garbage,
-// as a file from elsewhere might hold there.
-std::vector<uint8_t> MakeRecord(const std::vector<uint8_t>& body, int width, int height,
-                                int16_t x = 0, int16_t y = 0, int16_t user1 = 0, int16_t user2 = 0,
-                                bool junk = false);
+// The body of a picture, compressed row by row with the engine's SpriteCompressRow.
+std::vector<uint8_t> CompressPicture(const gwtools::SpritePicture& pic, uint8_t key);
 
 // A record in memory, ready to draw: the bytes are kept at an odd address when odd is set, so
 // that the blitters see unaligned records.
@@ -39,19 +25,6 @@ class SpriteBuffer {
   std::vector<uint8_t> bytes_;
   size_t shift_;
 };
-
-struct BankOptions {
-  int gapBeforeIndex = 0;   // bytes between the header and the index (odd offsets)
-  int gapBeforeData = 0;    // bytes between the index and the records
-  int gapBetween = 0;       // bytes between consecutive records (the index follows them)
-};
-
-// A bank file's bytes for the given records, in order.
-std::string BuildBank(const std::vector<std::vector<uint8_t>>& records,
-                      const BankOptions& options = {});
-
-void Put32(std::string& bytes, size_t at, int32_t value);
-int32_t Get32(const std::string& bytes, size_t at);
 
 // ---- reference of the grid -------------------------------------------------------------------
 // Decodes a body pixel by pixel: -1 for transparent, else the colour.
@@ -71,4 +44,4 @@ RefResult ReferenceDraw(std::vector<uint8_t>& pixels, int portWidth, int portHei
                         int height, int x, int y, int k, RefOp op, const uint8_t* remap,
                         uint8_t colour, const std::vector<uint8_t>& save);
 
-}  // namespace testsupport::sprites
+}  // namespace testsupport

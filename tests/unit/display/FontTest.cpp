@@ -65,7 +65,7 @@ TEST_F(FontTest, AGeneratedFontDrawsTheExpectedPixels) {
   const auto glyphs = FontGlyphs(0);
   EXPECT_EQ(ChrFontHeight[0], 6);
   EXPECT_EQ(ChrFontHeight[4], 14);
-  EXPECT_EQ(ChrFontAdvance[0]['A'], glyphs['A'].width + 1);
+  EXPECT_EQ(ChrFontAdvance[0][(uint8_t)'A'], glyphs['A'].width + 1);
   const char* text = "Ab9 z";
   EXPECT_EQ(ChrFontDrawText(&WorkPort, text, 17, 33, 200, 0), 5);
   EXPECT_EQ(WorkPort.font, 0);
@@ -186,8 +186,8 @@ TEST_F(FontTest, BadFontsAreRefusedAndBadGlyphsDrawNothing) {
   WriteFont(1, "");
   ChrFontLoadAll();
   ASSERT_EQ(ChrFontCount, 1);
-  EXPECT_EQ(ChrFontAdvance[0]['b'], 0);
-  EXPECT_EQ(ChrFontAdvance[0]['c'], 0);
+  EXPECT_EQ(ChrFontAdvance[0][(uint8_t)'b'], 0);
+  EXPECT_EQ(ChrFontAdvance[0][(uint8_t)'c'], 0);
   EXPECT_EQ(ChrFontTextWidth("bc", 0), 0);
   PortClear(&WorkPort, 0);
   ChrFontDrawText(&WorkPort, "bcbc", 10, 10, 9, 0);
@@ -264,6 +264,41 @@ TEST_F(FontTest, LineRecordsFollowFontEscapes) {
   EXPECT_EQ(DrawLineRecords(&WorkPort, records, &r, 4, 0, 0, 7), 1);
   EXPECT_EQ(PortGetPixel(&WorkPort, 399, 99), 7);  // filled first
   EXPECT_EQ(std::string(text), "ab ~2cd ef");       // the line's end byte is put back
+}
+
+// The record of a line holds the width measured up to the character that ended it, that
+// character included, whatever ended the line; the terminating 0 has no width.
+TEST_F(FontTest, LineRecordWidthsIncludeTheCharacterThatEndedTheLine) {
+  LoadGenerated();
+  auto adv = [](int font, const char* s) {
+    int w = 0;
+    for (; *s; ++s) w += ChrFontCharAdvance((int16_t)font, (uint8_t)*s);
+    return w;
+  };
+  ASSERT_GT(ChrFontCharAdvance(0, 13), 0);
+  ASSERT_GT(ChrFontCharAdvance(2, 13), 0);
+  const int overWide = adv(0, "ab c") - 1;  // the 'c' takes the line past the usable width
+  const struct {
+    const char* name;
+    const char* text;
+    int usable;
+    int width, length;
+  } cases[] = {
+      {"carriage return", "ab cd\ref", 300, adv(0, "ab cd\r"), 5},
+      {"carriage return after a font escape", "~2ab\rcd", 300, adv(2, "ab\r"), 4},
+      {"over-wide character", "ab cd", overWide, adv(0, "ab c"), 2},
+      {"terminating 0", "ab", 300, adv(0, "ab"), 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    char text[32];
+    snprintf(text, sizeof text, "%s", c.text);
+    LineRecord records[8];
+    const Rect16 r{0, 0, (int16_t)(c.usable + 4), 100};
+    ASSERT_GE(BuildLineRecords(text, records, &r, 0, 0), 1);
+    EXPECT_EQ(records[0].width, c.width);
+    EXPECT_EQ(records[0].length, c.length);
+  }
 }
 
 TEST(TextReplace, StaysInsideTheBuffer) {

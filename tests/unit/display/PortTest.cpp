@@ -2,7 +2,7 @@
 #include <cstring>
 #include <tuple>
 
-#include "Core/display/coredd.h"
+#include "support/coredd/CoreDDSurfaces.h"
 #include "DisplayEnv.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "SpriteTestEnv.h"
 #include "support/sprites/SpriteFixtures.h"
 
-namespace ts = testsupport::sprites;
+namespace ts = testsupport;
 using spritetest::TestPort;
 
 namespace {
@@ -41,15 +41,15 @@ class Cursor : public spritetest::SpriteTest {
   // A bank of three cursors: 9 x 7 with transparent corners, 4 x 4 solid, 1 x 1.
   std::string Bank() {
     std::vector<std::vector<uint8_t>> recs;
-    ts::Picture a;
+    gwtools::SpritePicture a;
     a.width = 9;
     a.height = 7;
     for (int y = 0; y < 7; ++y)
       for (int x = 0; x < 9; ++x) a.pixels.push_back((x + y) % 5 == 0 ? 0 : (uint8_t)(100 + x + y));
-    recs.push_back(ts::MakeRecord(ts::CompressPicture(a, 0), 9, 7));
-    recs.push_back(ts::MakeRecord({0x04, 1, 0, 0x04, 1, 0, 0x04, 1, 0, 0x04, 1, 0}, 4, 4));
-    recs.push_back(ts::MakeRecord({0x01, 2, 0}, 1, 1));
-    return files_.Write("cursors.cur", ts::BuildBank(recs));
+    recs.push_back(gwtools::MakeSpriteRecord(ts::CompressPicture(a, 0), 9, 7));
+    recs.push_back(gwtools::MakeSpriteRecord({0x04, 1, 0, 0x04, 1, 0, 0x04, 1, 0, 0x04, 1, 0}, 4, 4));
+    recs.push_back(gwtools::MakeSpriteRecord({0x01, 2, 0}, 1, 1));
+    return files_.Write("cursors.cur", gwtools::BuildSpriteBank(recs));
   }
   void Load() {
     const std::string path = Bank();
@@ -179,16 +179,28 @@ TEST_F(Cursor, FailedLoadsLeaveNoCursorsAndReportTheirStep) {
   // A cursor whose save-under would not fit the 64000-byte save area.
   std::vector<uint8_t> body;
   for (int r = 0; r < 300; ++r) body.insert(body.end(), {0x80, 0xFF, 0x80, 0x2D, 0x00});
-  big.push_back(ts::MakeRecord(body, 300, 300));
-  std::string bank = ts::BuildBank(big);
+  big.push_back(gwtools::MakeSpriteRecord(body, 300, 300));
+  std::string bank = gwtools::BuildSpriteBank(big);
   struct Case {
     const char* name;
     std::string bytes;
     const char* box;
   };
-  std::string badIndex = ts::BuildBank({ts::MakeRecord({0x01, 1, 0}, 1, 1)});
-  ts::Put32(badIndex, 4, 1 << 20);  // the index lies past the end of the file
+  std::string badIndex = gwtools::BuildSpriteBank({gwtools::MakeSpriteRecord({0x01, 1, 0}, 1, 1)});
+  gwtools::PutLe32(badIndex, 4, 1 << 20);  // the index lies past the end of the file
+  // A 16 x 16 cursor whose rows each cover 5080 pixels would run far past its save area and the
+  // port; one with a row too few would draw from beyond its body.
+  std::vector<uint8_t> wide, short_;
+  for (int r = 0; r < 16; ++r) {
+    for (int i = 0; i < 40; ++i) wide.insert(wide.end(), {0x7F, 9});
+    wide.push_back(0x00);
+    if (r < 15) short_.insert(short_.end(), {0x10, 9, 0x00});
+  }
   const Case cases[] = {
+      {"rows wider than the sprite",
+       gwtools::BuildSpriteBank({gwtools::MakeSpriteRecord(wide, 16, 16)}), "Can't load sprites"},
+      {"a row too few", gwtools::BuildSpriteBank({gwtools::MakeSpriteRecord(short_, 16, 16)}),
+       "Can't load sprites"},
       {"save area too small", bank, "Can't load sprites"},
       {"index unreadable", badIndex, "Index problem"},
       {"header short", std::string(10, '\0'), "Object not loaded"},

@@ -5,7 +5,7 @@
 #include "SpriteTestEnv.h"
 #include "support/sprites/SpriteFixtures.h"
 
-namespace ts = testsupport::sprites;
+namespace ts = testsupport;
 using spritetest::SpriteTest;
 using spritetest::TestFiles;
 
@@ -15,8 +15,8 @@ std::vector<std::vector<uint8_t>> Records(int count, uint32_t seed, bool junk) {
   std::vector<std::vector<uint8_t>> v;
   for (int i = 0; i < count; ++i) {
     const int w = 1 + (int)(seed % 23), h = 1 + (int)(seed / 7 % 9);
-    ts::Picture p = ts::RandomPicture(seed, w, h, 0, 30);
-    v.push_back(ts::MakeRecord(ts::CompressPicture(p, 0), w, h, (int16_t)(i * 3), (int16_t)-i,
+    gwtools::SpritePicture p = gwtools::RandomSpritePicture(seed, w, h, 0, 30);
+    v.push_back(gwtools::MakeSpriteRecord(ts::CompressPicture(p, 0), w, h, (int16_t)(i * 3), (int16_t)-i,
                                (int16_t)(100 + i), (int16_t)(200 + i), junk));
   }
   return v;
@@ -40,11 +40,11 @@ class SpriteBank : public SpriteTest {
 
 TEST_F(SpriteBank, RecordsReadBackIdenticallyWithAndWithoutTheIndex) {
   const auto recs = Records(5, 4242, true);
-  ts::BankOptions odd;
+  gwtools::SpriteBankOptions odd;
   odd.gapBeforeIndex = 3;
   odd.gapBeforeData = 5;
-  for (const ts::BankOptions& opt : {ts::BankOptions{}, odd}) {
-    const std::string path = files_.Write("a.spr", ts::BuildBank(recs, opt));
+  for (const gwtools::SpriteBankOptions& opt : {gwtools::SpriteBankOptions{}, odd}) {
+    const std::string path = files_.Write("a.spr", gwtools::BuildSpriteBank(recs, opt));
     for (bool withIndex : {false, true}) {
       int32_t slot = -1, count = -1;
       ASSERT_EQ(SpriteBankOpen(path.c_str(), &slot, &count), 1);
@@ -95,7 +95,7 @@ TEST_F(SpriteBank, RecordsReadBackIdenticallyWithAndWithoutTheIndex) {
 }
 
 TEST_F(SpriteBank, NinthOpenIsRefusedAndTheLowestFreeSlotIsReused) {
-  const std::string path = files_.Write("b.spr", ts::BuildBank(Records(2, 7, false)));
+  const std::string path = files_.Write("b.spr", gwtools::BuildSpriteBank(Records(2, 7, false)));
   int32_t slots[8];
   for (int i = 0; i < 8; ++i) {
     ASSERT_EQ(SpriteBankOpen(path.c_str(), &slots[i], nullptr), 1);
@@ -117,7 +117,7 @@ TEST_F(SpriteBank, NinthOpenIsRefusedAndTheLowestFreeSlotIsReused) {
 }
 
 TEST_F(SpriteBank, EmptyBankOpensAndReadsNothing) {
-  const std::string path = files_.Write("e.spr", ts::BuildBank({}));
+  const std::string path = files_.Write("e.spr", gwtools::BuildSpriteBank({}));
   int32_t slot, count = -1, size = -1;
   ASSERT_EQ(SpriteBankOpen(path.c_str(), &slot, &count), 1);
   EXPECT_EQ(count, 0);
@@ -128,7 +128,7 @@ TEST_F(SpriteBank, EmptyBankOpensAndReadsNothing) {
 
 TEST_F(SpriteBank, CorruptBanksAreRefusedWithoutStrayAccess) {
   const auto recs = Records(3, 99, false);
-  const std::string good = ts::BuildBank(recs);
+  const std::string good = gwtools::BuildSpriteBank(recs);
   const size_t idx = 32, data = 32 + 3 * 8;
   struct Case {
     const char* name;
@@ -137,17 +137,22 @@ TEST_F(SpriteBank, CorruptBanksAreRefusedWithoutStrayAccess) {
   };
   const Case cases[] = {
       {"short header", [](std::string& b) { b.resize(20); }, false},
-      {"negative count", [](std::string& b) { ts::Put32(b, 0, -1); }, false},
-      {"index smaller than the count", [](std::string& b) { ts::Put32(b, 8, 16); }, false},
-      {"record size below 24", [&](std::string& b) { ts::Put32(b, idx + 4, 10); }, true},
+      {"negative count", [](std::string& b) { gwtools::PutLe32(b, 0, -1); }, false},
+      {"index smaller than the count", [](std::string& b) { gwtools::PutLe32(b, 8, 16); }, false},
+      {"record size below 24", [&](std::string& b) { gwtools::PutLe32(b, idx + 4, 10); }, true},
       {"record size and body size disagree",
-       [&](std::string& b) { ts::Put32(b, idx + 4, ts::Get32(b, idx + 4) + 1); }, true},
+       [&](std::string& b) { gwtools::PutLe32(b, idx + 4, gwtools::GetLe32(b, idx + 4) + 1); }, true},
       {"body size in the record wrong",
-       [&](std::string& b) { ts::Put32(b, data + 12, ts::Get32(b, data + 12) + 5); }, true},
-      {"record past the bank's bytes", [&](std::string& b) { ts::Put32(b, idx, 1 << 20); }, true},
-      {"negative offset", [&](std::string& b) { ts::Put32(b, idx, -8); }, true},
+       [&](std::string& b) { gwtools::PutLe32(b, data + 12, gwtools::GetLe32(b, data + 12) + 5); }, true},
+      {"record past the bank's bytes", [&](std::string& b) { gwtools::PutLe32(b, idx, 1 << 20); }, true},
+      {"negative offset", [&](std::string& b) { gwtools::PutLe32(b, idx, -8); }, true},
       {"truncated records", [](std::string& b) { b.resize(b.size() - 3); }, true},
-      {"total smaller than the records", [](std::string& b) { ts::Put32(b, 16, 30); }, true},
+      {"total smaller than the records", [](std::string& b) { gwtools::PutLe32(b, 16, 30); }, true},
+      // The body of record 0 against its header: rows wider than the width, a row too few.
+      {"rows wider than the width", [&](std::string& b) { b[data + 4] = (char)(b[data + 4] - 1); },
+       true},
+      {"more rows than the body holds", [&](std::string& b) { b[data + 6] = (char)(b[data + 6] + 1); },
+       true},
   };
   for (const Case& c : cases) {
     std::string bank = good;
@@ -183,7 +188,7 @@ TEST_F(SpriteBank, CorruptBanksAreRefusedWithoutStrayAccess) {
 }
 
 TEST_F(SpriteBank, SpriteNumbersOutsideTheBankAreRefused) {
-  const std::string path = files_.Write("r.spr", ts::BuildBank(Records(3, 5, false)));
+  const std::string path = files_.Write("r.spr", gwtools::BuildSpriteBank(Records(3, 5, false)));
   int32_t slot;
   ASSERT_EQ(SpriteBankOpen(path.c_str(), &slot, nullptr), 1);
   std::vector<uint8_t> buf(4096);
@@ -200,23 +205,23 @@ TEST_F(SpriteBank, SpriteNumbersOutsideTheBankAreRefused) {
 
 TEST_F(SpriteBank, MergeAppendsBanksAndShiftsTheirOffsets) {
   const auto a = Records(3, 11, false), b = Records(2, 12, false);
-  ts::BankOptions gaps;
+  gwtools::SpriteBankOptions gaps;
   gaps.gapBetween = 3;  // the second bank's offsets do not follow its sizes
-  const std::string pa = files_.Write("m1.spr", ts::BuildBank(a));
-  const std::string pb = files_.Write("m2.spr", ts::BuildBank(b, gaps));
+  const std::string pa = files_.Write("m1.spr", gwtools::BuildSpriteBank(a));
+  const std::string pb = files_.Write("m2.spr", gwtools::BuildSpriteBank(b, gaps));
   const std::string out = files_.Path("merged.spr");
   const char* inputs[] = {pa.c_str(), pb.c_str()};
   ASSERT_EQ(SpriteBankMerge(out.c_str(), inputs, 2, nullptr, 0), 1);
   std::vector<std::vector<uint8_t>> all = a;
   all.insert(all.end(), b.begin(), b.end());
-  EXPECT_EQ(testsupport::ReadHostFile(files_.HostPath("merged.spr")), ts::BuildBank(all));
+  EXPECT_EQ(testsupport::ReadHostFile(files_.HostPath("merged.spr")), gwtools::BuildSpriteBank(all));
   // Too small a scratch block is replaced by one of the merge's own.
   std::vector<uint8_t> small(8);
   ASSERT_EQ(SpriteBankMerge(out.c_str(), inputs, 2, small.data(), (int32_t)small.size()), 1);
-  EXPECT_EQ(testsupport::ReadHostFile(files_.HostPath("merged.spr")), ts::BuildBank(all));
+  EXPECT_EQ(testsupport::ReadHostFile(files_.HostPath("merged.spr")), gwtools::BuildSpriteBank(all));
   // No banks: a bank of no sprites. The output as an input: refused, the input kept.
   ASSERT_EQ(SpriteBankMerge(out.c_str(), inputs, 0, nullptr, 0), 1);
-  EXPECT_EQ(testsupport::ReadHostFile(files_.HostPath("merged.spr")), ts::BuildBank({}));
+  EXPECT_EQ(testsupport::ReadHostFile(files_.HostPath("merged.spr")), gwtools::BuildSpriteBank({}));
   const char* self[] = {pa.c_str()};
   const std::string before = testsupport::ReadHostFile(files_.HostPath("m1.spr"));
   EXPECT_EQ(SpriteBankMerge(pa.c_str(), self, 1, nullptr, 0), 0);

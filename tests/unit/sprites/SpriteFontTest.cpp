@@ -5,7 +5,7 @@
 #include "SpriteTestEnv.h"
 #include "support/sprites/SpriteFixtures.h"
 
-namespace ts = testsupport::sprites;
+namespace ts = testsupport;
 using spritetest::TestPort;
 
 namespace {
@@ -19,10 +19,10 @@ class SpriteFontTest : public spritetest::SpriteTest {
     UseDirDraw = 0;
     uint32_t seed = 31;
     for (int i = 0; i < 20; ++i) {
-      ts::Picture p = ts::RandomPicture(seed, GlyphWidth(i), 5 + i % 3, 0, 30);
-      recs_.push_back(ts::MakeRecord(ts::CompressPicture(p, 0), p.width, p.height));
+      gwtools::SpritePicture p = gwtools::RandomSpritePicture(seed, GlyphWidth(i), 5 + i % 3, 0, 30);
+      recs_.push_back(gwtools::MakeSpriteRecord(ts::CompressPicture(p, 0), p.width, p.height));
     }
-    bank_ = files_.Write("glyphs.spr", ts::BuildBank(recs_));
+    bank_ = files_.Write("glyphs.spr", gwtools::BuildSpriteBank(recs_));
   }
   std::string Def(const std::string& commands) {
     return files_.Write("font.fnt", bank_ + " rest of the line\n" + commands);
@@ -107,6 +107,12 @@ TEST_F(SpriteFontTest, FailuresOfTheFilesAndOfTheBlock) {
   EXPECT_EQ(Load(def, needed - 1), 0);
   for (int c = 0; c < 256; ++c) ASSERT_EQ(font_->map[c], -1);  // a failed load has no glyphs
   EXPECT_EQ(SpriteFontTextWidth(font_, "AAA"), 0);
+  // A glyph whose rows do not add up to its width is refused with the font.
+  std::vector<std::vector<uint8_t>> bad = recs_;
+  bad[2][4] = (uint8_t)(bad[2][4] - 1);
+  files_.Write("glyphs.spr", gwtools::BuildSpriteBank(bad));
+  EXPECT_EQ(Load(Def("v 65 1\nv 66 2\nd\n")), 0);
+  for (int c = 0; c < 256; ++c) ASSERT_EQ(font_->map[c], -1);
 }
 
 TEST_F(SpriteFontTest, WidthIsTheSumOfTheCharacterWidthsAtEveryReduction) {

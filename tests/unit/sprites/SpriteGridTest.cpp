@@ -8,7 +8,7 @@
 #include "SpriteTestEnv.h"
 #include "support/sprites/SpriteFixtures.h"
 
-namespace ts = testsupport::sprites;
+namespace ts = testsupport;
 using spritetest::SpriteTest;
 using spritetest::TestPort;
 
@@ -20,8 +20,8 @@ struct Shape {
   int width, height;
 };
 
-Shape FromPicture(const std::string& name, const ts::Picture& p, uint8_t key) {
-  return {name, ts::MakeRecord(ts::CompressPicture(p, key), p.width, p.height), p.width, p.height};
+Shape FromPicture(const std::string& name, const gwtools::SpritePicture& p, uint8_t key) {
+  return {name, gwtools::MakeSpriteRecord(ts::CompressPicture(p, key), p.width, p.height), p.width, p.height};
 }
 
 // Code sequences the compressor never makes but a reader must take: short fills, long skips,
@@ -38,7 +38,7 @@ Shape HandMade() {
   row({0x14, 200, 0x00});
   row({0x81, 1, 0x81, 2, 0x81, 3, 0x80, 17, 0x00});
   row({0x80, 3, 0x03, 9, 0x80, 4, 0x8A, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0x00});
-  return {"hand-made", ts::MakeRecord(body, 20, 5), 20, 5};
+  return {"hand-made", gwtools::MakeSpriteRecord(body, 20, 5), 20, 5};
 }
 
 Shape WideSkips() {
@@ -48,16 +48,16 @@ Shape WideSkips() {
   body.push_back(0xFF);
   for (int i = 0; i < 127; ++i) body.push_back((uint8_t)(i + 1));
   body.insert(body.end(), {0x7F, 50, 0x80, 46, 0x00});
-  return {"wide", ts::MakeRecord(body, 300, 2), 300, 2};
+  return {"wide", gwtools::MakeSpriteRecord(body, 300, 2), 300, 2};
 }
 
 std::vector<Shape> Shapes() {
   uint32_t seed = 99;
   std::vector<Shape> v;
-  v.push_back(FromPicture("1x1", ts::RandomPicture(seed, 1, 1, 0, 0), 0));
-  v.push_back(FromPicture("17x13", ts::RandomPicture(seed, 17, 13, 0, 30), 0));
-  v.push_back(FromPicture("40x23", ts::RandomPicture(seed, 40, 23, 0, 45), 0));
-  v.push_back(FromPicture("6x31", ts::RandomPicture(seed, 6, 31, 7, 20), 7));
+  v.push_back(FromPicture("1x1", gwtools::RandomSpritePicture(seed, 1, 1, 0, 0), 0));
+  v.push_back(FromPicture("17x13", gwtools::RandomSpritePicture(seed, 17, 13, 0, 30), 0));
+  v.push_back(FromPicture("40x23", gwtools::RandomSpritePicture(seed, 40, 23, 0, 45), 0));
+  v.push_back(FromPicture("6x31", gwtools::RandomSpritePicture(seed, 6, 31, 7, 20), 7));
   v.push_back(HandMade());
   v.push_back(WideSkips());
   return v;
@@ -206,8 +206,8 @@ TEST_F(SpriteGrid, EveryOperationMatchesTheReferenceAcrossClipEdgesSizesAndModes
 
 TEST_F(SpriteGrid, NamedSizesAgreeWithTheReducedDispatch) {
   uint32_t seed = 5;
-  ts::Picture pic = ts::RandomPicture(seed, 23, 11, 0, 30);
-  ts::SpriteBuffer sprite(ts::MakeRecord(ts::CompressPicture(pic, 0), 23, 11));
+  gwtools::SpritePicture pic = gwtools::RandomSpritePicture(seed, 23, 11, 0, 30);
+  ts::SpriteBuffer sprite(gwtools::MakeSpriteRecord(ts::CompressPicture(pic, 0), 23, 11));
   gClipRect = {3, 2, 30, 20};
   using Fn = std::function<void(Port*, int, int)>;
   const std::pair<Fn, Fn> pairs[] = {
@@ -238,7 +238,7 @@ TEST_F(SpriteGrid, SamplesTheDocumentedColumnsAndRows) {
     for (int c = 0; c < 7; ++c) body.push_back((uint8_t)(10 * r + c + 1));
     body.push_back(0);
   }
-  ts::SpriteBuffer sprite(ts::MakeRecord(body, 7, 5));
+  ts::SpriteBuffer sprite(gwtools::MakeSpriteRecord(body, 7, 5));
   TestPort port(16, 8, 0, false);
   for (int r = 0; r < 8; ++r)
     for (int c = 0; c < 16; ++c) port.at(c, r) = 0;
@@ -258,7 +258,7 @@ TEST_F(SpriteGrid, SamplesTheDocumentedColumnsAndRows) {
 }
 
 TEST_F(SpriteGrid, NothingDrawnTakesNoLock) {
-  ts::SpriteBuffer sprite(ts::MakeRecord({0x03, 9, 0}, 3, 1));
+  ts::SpriteBuffer sprite(gwtools::MakeSpriteRecord({0x03, 9, 0}, 3, 1));
   TestPort port(20, 10);
   const std::vector<uint8_t> before = port.Pixels();
   struct Case {
@@ -297,8 +297,8 @@ TEST_F(SpriteGrid, NothingDrawnTakesNoLock) {
 }
 
 TEST_F(SpriteGrid, OverlappingSaveUndersComeOffInReverseOrder) {
-  ts::SpriteBuffer a(ts::MakeRecord({0x04, 1, 0, 0x04, 1, 0}, 4, 2));
-  ts::SpriteBuffer b(ts::MakeRecord({0x04, 2, 0, 0x04, 2, 0}, 4, 2));
+  ts::SpriteBuffer a(gwtools::MakeSpriteRecord({0x04, 1, 0, 0x04, 1, 0}, 4, 2));
+  ts::SpriteBuffer b(gwtools::MakeSpriteRecord({0x04, 2, 0, 0x04, 2, 0}, 4, 2));
   std::vector<uint8_t> sa(8), sb(8);
   SpriteSetSaveArea(a.get(), sa.data());
   SpriteSetSaveArea(b.get(), sb.data());
@@ -313,8 +313,8 @@ TEST_F(SpriteGrid, OverlappingSaveUndersComeOffInReverseOrder) {
 
 TEST_F(SpriteGrid, UnclippedDrawsMatchTheClippedDraw) {
   uint32_t seed = 77;
-  ts::Picture pic = ts::RandomPicture(seed, 19, 9, 0, 40);
-  ts::SpriteBuffer sprite(ts::MakeRecord(ts::CompressPicture(pic, 0), 19, 9, 4, 3));
+  gwtools::SpritePicture pic = gwtools::RandomSpritePicture(seed, 19, 9, 0, 40);
+  ts::SpriteBuffer sprite(gwtools::MakeSpriteRecord(ts::CompressPicture(pic, 0), 19, 9, 4, 3));
   for (bool remap : {false, true}) {
     uint8_t t[256];
     for (int i = 0; i < 256; ++i) t[i] = (uint8_t)(i ^ 0x55);

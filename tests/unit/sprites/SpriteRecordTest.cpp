@@ -6,7 +6,7 @@
 #include "Core/sprites/Sprite.h"
 #include "support/sprites/SpriteFixtures.h"
 
-namespace ts = testsupport::sprites;
+namespace ts = testsupport;
 
 TEST(SpriteRecord, ScaleTablesDivideEveryCountForEveryReduction) {
   InitSprites();
@@ -20,7 +20,7 @@ TEST(SpriteRecord, ScaleTablesDivideEveryCountForEveryReduction) {
 }
 
 TEST(SpriteRecord, BodyFollowsHeaderAndSaveAreaUsesBothPointerSlots) {
-  std::vector<uint8_t> rec = ts::MakeRecord({0x01, 0x05, 0x00}, 1, 1, 0, 0, 0, 0, true);
+  std::vector<uint8_t> rec = gwtools::MakeSpriteRecord({0x01, 0x05, 0x00}, 1, 1, 0, 0, 0, 0, true);
   ts::SpriteBuffer buf(rec, true);
   SpriteHeader* s = buf.get();
   EXPECT_EQ(SpriteBody(s), reinterpret_cast<uint8_t*>(s) + 24);
@@ -79,7 +79,7 @@ TEST(SpriteCompressor, RandomRowsRoundTripWithinTheBound) {
   for (int trial = 0; trial < 3000; ++trial) {
     const int width = 1 + (int)((seed = seed * 1103515245u + 12345u) >> 16) % 400;
     const uint8_t key = (uint8_t)(trial % 3 == 0 ? 0 : trial % 256);
-    ts::Picture pic = ts::RandomPicture(seed, width, 1, key, trial % 5 * 25);
+    gwtools::SpritePicture pic = gwtools::RandomSpritePicture(seed, width, 1, key, trial % 5 * 25);
     std::vector<uint8_t> out(2 * width + 1 + 16, 0xCC);
     const int n = SpriteCompressRow(pic.pixels.data(), out.data(), width, key);
     ASSERT_LE(n, 2 * width + 1);
@@ -115,4 +115,58 @@ TEST(SpriteCompressor, WorstCaseRowTakesTwoBytesAPixelPlusOne) {
   for (int i = 0; i < 200; ++i) row.push_back(i % 2 ? 0 : 9);
   std::vector<uint8_t> out(401);
   EXPECT_EQ(SpriteCompressRow(row.data(), out.data(), 200, 0), 401);
+}
+
+// The check every loader makes of a record before the blitters may draw it.
+TEST(SpriteRecord, BodiesAreValidOnlyWhenTheirRowsMatchTheHeader) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> body;
+    int width, height;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"fill, skip and literal", {0x02, 5, 0x80, 3, 0x82, 1, 2, 0x00}, 7, 1, true},
+      {"two rows", {0x01, 5, 0x00, 0x80, 0x01, 0x00}, 1, 2, true},
+      {"wholly transparent 300", {0x80, 0xFF, 0x80, 0x2D, 0x00}, 300, 1, true},
+      {"row short of the width", {0x02, 5, 0x00}, 3, 1, false},
+      {"row past the width", {0x7F, 5, 0x7F, 5, 0x00}, 16, 1, false},
+      {"a row too few", {0x01, 5, 0x00}, 1, 2, false},
+      {"row without its end", {0x01, 5}, 1, 1, false},
+      {"empty row", {0x00, 0x01, 5, 0x00}, 1, 2, false},
+      {"fill colour past the body", {0x01}, 1, 1, false},
+      {"literal past the body", {0x83, 1, 2}, 3, 1, false},
+      {"empty body", {}, 1, 1, false},
+      {"width 0", {0x00}, 0, 1, false},
+      {"height 0", {}, 1, 0, false},
+      {"negative width", {0x01, 5, 0x00}, -1, 1, false},
+      {"bytes after the last row", {0x01, 5, 0x00, 0xFF, 0xFF}, 1, 1, true},
+  };
+  for (const Case& c : cases) {
+    ts::SpriteBuffer s(gwtools::MakeSpriteRecord(c.body, c.width, c.height));
+    const int64_t size = kSpriteHeaderSize + (int64_t)c.body.size();
+    EXPECT_EQ(SpriteRecordValid(s.get(), size), c.valid ? 1 : 0) << c.name;
+  }
+  // The body must lie inside the bytes the record is held in.
+  ts::SpriteBuffer s(gwtools::MakeSpriteRecord({0x01, 5, 0x00}, 1, 1));
+  EXPECT_EQ(SpriteRecordValid(s.get(), kSpriteHeaderSize + 2), 0);
+  EXPECT_EQ(SpriteRecordValid(s.get(), 10), 0);
+  s.get()->bodySize = -1;
+  EXPECT_EQ(SpriteRecordValid(s.get(), 100), 0);
+}
+
+// Whatever the compressor and the bank builder make is valid and decodes to its picture.
+TEST(SpriteRecord, CompressedAndBuiltBodiesAreValid) {
+  uint32_t seed = 8;
+  for (int i = 0; i < 40; ++i) {
+    const int w = 1 + (int)(seed % 300), h = 1 + i % 7;
+    gwtools::SpritePicture p = gwtools::RandomSpritePicture(seed, w, h, 0, i * 2);
+    for (const auto& body : {ts::CompressPicture(p, 0), gwtools::EncodeSpriteBody(p, 0)}) {
+      ts::SpriteBuffer s(gwtools::MakeSpriteRecord(body, w, h));
+      ASSERT_EQ(SpriteRecordValid(s.get(), kSpriteHeaderSize + (int64_t)body.size()), 1) << i;
+      const std::vector<int> decoded = ts::DecodeBody(SpriteBody(s.get()), w, h);
+      for (size_t k = 0; k < decoded.size(); ++k)
+        ASSERT_EQ(decoded[k], p.pixels[k] == 0 ? -1 : p.pixels[k]) << i << " " << k;
+    }
+  }
 }

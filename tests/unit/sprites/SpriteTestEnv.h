@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Core/display/Port.h"
-#include "Core/display/coredd.h"
+#include "support/coredd/CoreDDSurfaces.h"
 #include "Core/sprites/Sprite.h"
 #include "support/Support.h"
 

@@ -42,7 +42,7 @@ class Program : public ::testing::Test {
       std::string v = *e;
       if (v.rfind("GWINGL_", 0) != 0 && v.rfind("START_APP_", 0) != 0) env.push_back(v);
     }
-    std::vector<std::string> argv = {START_APP};
+    std::vector<std::string> argv = {GWINGL_START_APP};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> a, e;
     for (auto& s : argv) a.push_back(s.data());
@@ -50,7 +50,7 @@ class Program : public ::testing::Test {
     for (auto& s : env) e.push_back(s.data());
     e.push_back(nullptr);
     pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, START_APP, nullptr, nullptr, a.data(), e.data()), 0);
+    EXPECT_EQ(posix_spawn(&pid, GWINGL_START_APP, nullptr, nullptr, a.data(), e.data()), 0);
     return pid;
   }
   static int Wait(pid_t pid) {

@@ -141,14 +141,14 @@ class StartupSdl : public ::testing::Test {
     }
     ASSERT_TRUE(WriteHostFile(dir_.Sub("machine/d/Games/GullWing/GWING.pal"), pal));
     // The cursor bank, where the engine looks for it.
-    testsupport::sprites::Picture pic;
+    gwtools::SpritePicture pic;
     pic.width = pic.height = cs::kCursorSize;
     for (int y = 0; y < cs::kCursorSize; ++y)
       for (int x = 0; x < cs::kCursorSize; ++x) pic.pixels.push_back(cs::CursorPixel(x, y));
-    const auto record = testsupport::sprites::MakeRecord(
-        testsupport::sprites::CompressPicture(pic, cs::kCursorKey), pic.width, pic.height);
+    const auto record = gwtools::MakeSpriteRecord(
+        testsupport::CompressPicture(pic, cs::kCursorKey), pic.width, pic.height);
     ASSERT_TRUE(WriteHostFile(dir_.Sub("machine/d/Games/GullWing/Cursor/cursors.cur"),
-                              testsupport::sprites::BuildBank({record})));
+                              gwtools::BuildSpriteBank({record})));
     std::filesystem::create_directories(dir_.Sub("frames"));
   }
 
@@ -172,13 +172,13 @@ class StartupSdl : public ::testing::Test {
           v.rfind("DISPLAY=", 0) != 0)
         env.push_back(v);
     }
-    std::vector<std::string> argv = {CURSOR_APP, "60"};
+    std::vector<std::string> argv = {GWINGL_CURSOR_APP, "60"};
     std::vector<char*> a, e;
     for (auto& s : argv) a.push_back(s.data());
     a.push_back(nullptr);
     for (auto& s : env) e.push_back(s.data());
     e.push_back(nullptr);
-    ASSERT_EQ(posix_spawn(&pid_, CURSOR_APP, nullptr, nullptr, a.data(), e.data()), 0);
+    ASSERT_EQ(posix_spawn(&pid_, GWINGL_CURSOR_APP, nullptr, nullptr, a.data(), e.data()), 0);
   }
 
   // Asks the application to end and returns its exit status.
