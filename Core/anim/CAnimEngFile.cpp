@@ -50,39 +50,6 @@ void AnimText::Add(const char* format, ...) {
   if (n > 0) used = used + n < (int)sizeof text ? used + n : (int)sizeof text - 1;
 }
 
-bool AnimSpriteRecordValid(const SpriteHeader* sprite, int32_t recordBytes) {
-  if (sprite->width < 1 || sprite->height < 1) return false;
-  if (recordBytes < kSpriteHeaderSize || sprite->bodySize != recordBytes - kSpriteHeaderSize)
-    return false;
-  const uint8_t* b = SpriteBody(sprite);
-  const uint8_t* end = b + sprite->bodySize;
-  for (int row = 0; row < sprite->height; ++row) {
-    int columns = 0;
-    for (;;) {
-      if (b >= end) return false;
-      const uint8_t c = *b++;
-      if (c == kRowEnd) break;
-      int covered, operand;
-      if (c < kRowSkip) {
-        covered = c;
-        operand = 1;
-      } else if (c == kRowSkip) {
-        if (b >= end) return false;
-        covered = *b;
-        operand = 1;
-      } else {
-        covered = c - kRowSkip;
-        operand = covered;
-      }
-      if (end - b < operand) return false;
-      b += operand;
-      columns += covered;
-      if (columns > sprite->width) return false;
-    }
-  }
-  return true;
-}
-
 // ---------------------------------------------------------------- settings and sprite file
 
 int AnimEngineSetChildUpdateByParent(int32_t flag) {
@@ -287,7 +254,8 @@ int IdxReadTag(HANDLE h, char* tag, int32_t offset) {
 namespace {
 
 // Sprites first to last of the sprite file into dest, each record's address into the next slot
-// of table, never more than capacity bytes; every record must be one the blitters can draw.
+// of table, never more than capacity bytes; every record must be one the blitters can draw
+// with a save area of its width times its height.
 int ReadRecords(int32_t first, int32_t last, uint8_t* dest, int64_t capacity,
                 SpriteHeader** table) {
   for (int32_t a = first; a <= last; ++a) {
@@ -297,7 +265,7 @@ int ReadRecords(int32_t first, int32_t last, uint8_t* dest, int64_t capacity,
       return 0;
     int32_t got = 0;
     if (!SpriteBankReadRange(gAnimSpriteBank, a, a, dest, table, &got) || got != e.size) return 0;
-    if (!AnimSpriteRecordValid(*table, got)) return 0;
+    if (!SpriteRecordValid(*table, got)) return 0;
     dest += got;
     capacity -= got;
     ++table;

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "Core/sprites/Sprite.h"
-
 #if defined(__GNUC__)
 #define ANIM_PRINTF(f, a) __attribute__((format(printf, f, a)))
 #else
@@ -29,10 +27,6 @@ struct AnimText {
   AnimText() { text[0] = 0; }
   void Add(const char* format, ...) ANIM_PRINTF(2, 3);
 };
-
-// A record that the blitters may draw with a save area of width * height bytes: width and height
-// at least 1, and height rows whose codes lie inside the body and cover at most width columns.
-bool AnimSpriteRecordValid(const SpriteHeader* sprite, int32_t recordBytes);
 
 // name with the extension into path (256 bytes); 0 when the name, or the data path that
 // DataPath and LocateFile build from it in that folder, would not fit 255 characters.

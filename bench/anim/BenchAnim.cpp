@@ -66,7 +66,7 @@ struct World {
     g.entries = {gwtools::MakeIdxEntry(1, 0, 0, 0, 0)};
     idx.groups = {g};
     drive.WriteIdx("bench.IDX", gwtools::WriteIdxFile(idx));
-    drive.WriteAni("bench.ANI", testsupport::anim::SolidBlockAni(kFrames + 1, kSize, kSize));
+    drive.WriteAni("bench.ANI", gwtools::SolidBlockAni(kFrames + 1, kSize, kSize));
   }
   // Where object i stands: a grid over the whole port, overlapping once it is full.
   static STARTPOS At(int i) {

@@ -7,7 +7,6 @@
 
 #include "AnimFiles.h"
 #include "FuzzInput.h"
-#include "support/anim/AnimFixtures.h"
 
 namespace {
 
@@ -53,13 +52,13 @@ int main(int argc, char** argv) {
                                   {0x20, 0x01, 0x10, 2, 1, 1, 1, 16}};
   AnimFuzzInput in;
   in.idx = gwtools::WriteIdxFile(Index());
-  in.ani = testsupport::anim::SolidBlockAni(30, 5, 3);
+  in.ani = gwtools::SolidBlockAni(30, 5, 3);
   for (int i = 0; i < 4; ++i) {
     std::copy(controls[i], controls[i] + 8, in.control);
     Put(dir / ("seed" + std::to_string(i) + ".bin"), JoinAnimFuzzInput(in));
   }
   // Sprites of other sizes, one of them larger than the port.
-  in.ani = testsupport::anim::SolidBlockAni(
+  in.ani = gwtools::SolidBlockAni(
       {{3, 3}, {9, 2}, {70, 50}, {1, 1}, {4, 4}, {4, 4}, {2, 8}, {8, 2}, {5, 5},
        {6, 6}, {3, 3}, {3, 3},   {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3},
        {3, 3}, {3, 3}, {3, 3},   {3, 3}, {3, 3}, {3, 3}, {3, 3}});

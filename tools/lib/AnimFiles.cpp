@@ -1,5 +1,7 @@
-// Writer of the animation index.
+// Writers of the animation index and of solid-block sprite files.
 #include "AnimFiles.h"
+
+#include "SpriteBanks.h"
 
 namespace gwtools {
 
@@ -82,6 +84,26 @@ std::string WriteIdxFile(const IdxFile& file, IdxLayout* layout) {
     layout->setOffsets = sets;
   }
   return out;
+}
+
+std::vector<std::vector<uint8_t>> SolidBlockRecords(const std::vector<AniBlock>& sizes) {
+  std::vector<std::vector<uint8_t>> records;
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    SpritePicture p;
+    p.width = sizes[k].width;
+    p.height = sizes[k].height;
+    p.pixels.assign((size_t)p.width * p.height, (uint8_t)(k + 1));
+    records.push_back(MakeSpriteRecord(EncodeSpriteBody(p, 0), p.width, p.height));
+  }
+  return records;
+}
+
+std::string SolidBlockAni(const std::vector<AniBlock>& sizes) {
+  return BuildSpriteBank(SolidBlockRecords(sizes));
+}
+
+std::string SolidBlockAni(int count, int width, int height) {
+  return SolidBlockAni(std::vector<AniBlock>((size_t)count, AniBlock{width, height}));
 }
 
 }  // namespace gwtools

@@ -1,7 +1,8 @@
-// Writer of the animation index (".IDX"), the file the animation engine only reads: an array of
-// 12-byte group headers (group g at g * 12), each group's table of 12-byte entries, and the sets
-// the entries point at, each a 20-byte SETENTRY followed by its 6-byte MovDeltas. All numbers are
-// little-endian; every offset counts from the start of the file.
+// Writers of the animation engine's files. The index (".IDX"): an array of 12-byte group headers
+// (group g at g * 12), each group's table of 12-byte entries, and the sets the entries point at,
+// each a 20-byte SETENTRY followed by its 6-byte MovDeltas; all numbers little-endian, every
+// offset from the start of the file. The sprite file (".ANI"): a sprite bank of solid blocks made
+// with the bank builder, sprite k of colour k + 1, so that one pixel tells the sprite shown.
 #pragma once
 
 #include <cstdint>
@@ -58,5 +59,16 @@ IdxEntry MakeIdxEntry(uint8_t a, uint8_t w, uint8_t d, uint8_t m, int set);
 
 // The file's bytes: headers, then the entry tables in group order, then the sets in order.
 std::string WriteIdxFile(const IdxFile& file, IdxLayout* layout = nullptr);
+
+// The size of one block of the sprite file.
+struct AniBlock {
+  int width = 4, height = 4;
+};
+
+// One record per size; record k is a solid block of colour k + 1.
+std::vector<std::vector<uint8_t>> SolidBlockRecords(const std::vector<AniBlock>& sizes);
+// The bank of those records; the second form gives count blocks of one size.
+std::string SolidBlockAni(const std::vector<AniBlock>& sizes);
+std::string SolidBlockAni(int count, int width = 4, int height = 4);
 
 }  // namespace gwtools

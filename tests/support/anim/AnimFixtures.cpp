@@ -4,31 +4,8 @@
 
 #include "Core/platform/Corefile.h"
 #include "Machine.h"
-#include "support/sprites/SpriteFixtures.h"
 
 namespace testsupport::anim {
-
-namespace ts = testsupport::sprites;
-
-std::vector<std::vector<uint8_t>> SolidBlockRecords(const std::vector<BlockSize>& sizes) {
-  std::vector<std::vector<uint8_t>> records;
-  for (size_t k = 0; k < sizes.size(); ++k) {
-    ts::Picture p;
-    p.width = sizes[k].width;
-    p.height = sizes[k].height;
-    p.pixels.assign((size_t)p.width * p.height, (uint8_t)(k + 1));
-    records.push_back(ts::MakeRecord(ts::CompressPicture(p, 0), p.width, p.height));
-  }
-  return records;
-}
-
-std::string SolidBlockAni(const std::vector<BlockSize>& sizes) {
-  return ts::BuildBank(SolidBlockRecords(sizes));
-}
-
-std::string SolidBlockAni(int count, int width, int height) {
-  return SolidBlockAni(std::vector<BlockSize>((size_t)count, BlockSize{width, height}));
-}
 
 GuardedPort::GuardedPort(int width, int height)
     : width_(width), height_(height), pitch_(width + 8) {

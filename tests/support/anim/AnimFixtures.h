@@ -1,6 +1,5 @@
-// Fixture builders for the animation engine: ".ANI" sprite files of solid blocks (sprite k is a
-// block of colour k + 1, so one pixel tells which sprite is shown), made with the sprite bank
-// builder, and a machine whose drive C holds a data root with the Idx and Anim folders.
+// Fixtures of the animation tests: a port with guard bytes and a known background, and a machine
+// whose drive C holds a data root with the Idx and Anim folders.
 #pragma once
 
 #include <cstdint>
@@ -11,17 +10,6 @@
 #include "support/Support.h"
 
 namespace testsupport::anim {
-
-struct BlockSize {
-  int width = 4, height = 4;
-};
-
-// One record per size; record k is a solid block of colour k + 1.
-std::vector<std::vector<uint8_t>> SolidBlockRecords(const std::vector<BlockSize>& sizes);
-// The bank of those records.
-std::string SolidBlockAni(const std::vector<BlockSize>& sizes);
-// count sprites of one size.
-std::string SolidBlockAni(int count, int width = 4, int height = 4);
 
 // A port over its own memory (the WinG kind: the pixels are always there), with guard bytes
 // before, after and right of every row. The background is a pattern of colours 100 to 199,

@@ -6,11 +6,9 @@
 #include "Core/platform/Corefile.h"
 #include "Core/platform/Log.h"
 #include "Testing.h"
-#include "support/sprites/SpriteFixtures.h"
+#include "SpriteBanks.h"
 
 using namespace animtest;
-namespace ta = testsupport::anim;
-namespace ts = testsupport::sprites;
 
 namespace {
 
@@ -37,7 +35,7 @@ TEST_F(AnimFiles, ReadersFindTheFirstMatchAndRefuseWhatLiesOutside) {
   gwtools::IdxLayout layout;
   const gwtools::IdxFile f = TwoGroups();
   const std::string bytes = gwtools::WriteIdxFile(f, &layout);
-  Open(bytes, ta::SolidBlockAni(10));
+  Open(bytes, gwtools::SolidBlockAni(10));
   const HANDLE h = gAnimIdxFile;
 
   IDXHEADER header;
@@ -121,10 +119,10 @@ TEST_F(AnimFiles, ReadersFindTheFirstMatchAndRefuseWhatLiesOutside) {
 TEST_F(AnimFiles, BlockLoadSizesTheThreeBlocks) {
   // Sprites: 0..3 frames 4x4, 4 a 300x300 frame, 5 a 20x20 idle, 6 a 2x3 idle.
   const std::string ani =
-      ta::SolidBlockAni({{4, 4}, {4, 4}, {4, 4}, {4, 4}, {300, 300}, {20, 20}, {2, 3}});
+      gwtools::SolidBlockAni({{4, 4}, {4, 4}, {4, 4}, {4, 4}, {300, 300}, {20, 20}, {2, 3}});
   Open(OneGroup({gwtools::MakeIdxSet(3, 3, 1), gwtools::MakeIdxSet(6, 1, 1)}), ani);
   const auto records =
-      ta::SolidBlockRecords({{4, 4}, {4, 4}, {4, 4}, {4, 4}, {300, 300}, {20, 20}, {2, 3}});
+      gwtools::SolidBlockRecords({{4, 4}, {4, 4}, {4, 4}, {4, 4}, {300, 300}, {20, 20}, {2, 3}});
 
   // Frames 3 and 4 (a 300x300 one), idle 5 (20x20): the save buffer is 90000 bytes.
   IDXENTRY key = Key(1);
@@ -175,7 +173,7 @@ TEST_F(AnimFiles, BlockLoadSizesTheThreeBlocks) {
 }
 
 TEST_F(AnimFiles, WithoutASpriteFileOnlyTheSetupReports) {
-  Open(OneGroup({gwtools::MakeIdxSet(0, 3, 1)}), ta::SolidBlockAni(4));
+  Open(OneGroup({gwtools::MakeIdxSet(0, 3, 1)}), gwtools::SolidBlockAni(4));
   ASSERT_EQ(AnimEngineCloseAnimFile(), 1);
   ClearBoxes();
   IDXENTRY key = Key(1);
@@ -240,7 +238,7 @@ TEST_F(AnimFiles, CorruptFilesAreRefusedWithTheirReport) {
     gwtools::IdxFile idx = OneGroup({gwtools::MakeIdxSet(0, 5, 1)});
     int32_t group = 0;
     c.corrupt(idx, group);
-    Open(idx, ta::SolidBlockAni(10));
+    Open(idx, gwtools::SolidBlockAni(10));
     ClearBoxes();
     IDXENTRY key = Key(1);
     const STARTPOS p = Pos(1, 1);
@@ -270,20 +268,20 @@ TEST_F(AnimFiles, SpriteRecordsTheBlittersCannotDrawFailTheLoad) {
     std::vector<uint8_t> record;
   };
   const Case cases[] = {
-      {"width 0", ts::MakeRecord({0, 0}, 0, 2)},
-      {"height 0", ts::MakeRecord({0}, 2, 0)},
-      {"negative width", ts::MakeRecord({2, 7, 0}, -2, 1)},
-      {"a run past the width", ts::MakeRecord(wide, 2, 1)},
-      {"a skip past the width", ts::MakeRecord(skipPast, 2, 1)},
-      {"a row without its end", ts::MakeRecord(noEnd, 2, 1)},
-      {"a literal run past the body", ts::MakeRecord(literalCut, 4, 1)},
-      {"fewer rows than the height", ts::MakeRecord(shortRows, 2, 2)},
+      {"width 0", gwtools::MakeSpriteRecord({0, 0}, 0, 2)},
+      {"height 0", gwtools::MakeSpriteRecord({0}, 2, 0)},
+      {"negative width", gwtools::MakeSpriteRecord({2, 7, 0}, -2, 1)},
+      {"a run past the width", gwtools::MakeSpriteRecord(wide, 2, 1)},
+      {"a skip past the width", gwtools::MakeSpriteRecord(skipPast, 2, 1)},
+      {"a row without its end", gwtools::MakeSpriteRecord(noEnd, 2, 1)},
+      {"a literal run past the body", gwtools::MakeSpriteRecord(literalCut, 4, 1)},
+      {"fewer rows than the height", gwtools::MakeSpriteRecord(shortRows, 2, 2)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto records = ta::SolidBlockRecords(std::vector<ta::BlockSize>(5));
+    auto records = gwtools::SolidBlockRecords(std::vector<gwtools::AniBlock>(5));
     records[2] = c.record;
-    Open(OneGroup({gwtools::MakeIdxSet(0, 5, 1)}), ts::BuildBank(records));
+    Open(OneGroup({gwtools::MakeIdxSet(0, 5, 1)}), gwtools::BuildSpriteBank(records));
     ClearBoxes();
     EXPECT_EQ(AddAnim(1, 0, 0), -1);
     const auto boxes = Boxes();
@@ -294,8 +292,8 @@ TEST_F(AnimFiles, SpriteRecordsTheBlittersCannotDrawFailTheLoad) {
     AnimEngineCloseAnimFile();
   }
   // A record whose index entry reaches past the file's end.
-  auto records = ta::SolidBlockRecords(std::vector<ta::BlockSize>(5));
-  std::string bank = ts::BuildBank(records);
+  auto records = gwtools::SolidBlockRecords(std::vector<gwtools::AniBlock>(5));
+  std::string bank = gwtools::BuildSpriteBank(records);
   bank.resize(bank.size() - 3);
   Open(OneGroup({gwtools::MakeIdxSet(0, 5, 1)}), bank);
   ClearBoxes();
@@ -316,7 +314,7 @@ TEST_F(AnimFiles, SettingsHoldWithoutAnEngineAndAcrossEngines) {
   EXPECT_EQ(AnimEngineSetPort(port_.get()), 1);
   EXPECT_EQ(AnimEngineSetDrawEnabled(0), 1);
   EXPECT_EQ(AnimEngineSetChildUpdateByParent(0), 1);
-  Open(OneGroup({gwtools::MakeIdxSet(0, 3, 1)}), ta::SolidBlockAni(4));
+  Open(OneGroup({gwtools::MakeIdxSet(0, 3, 1)}), gwtools::SolidBlockAni(4));
   EXPECT_EQ(AnimEngineDestroy(), 1);
   ASSERT_EQ(AnimEngineInit("test"), 1);
   EXPECT_EQ(gAnimDrawEnabled, 0);
@@ -325,8 +323,8 @@ TEST_F(AnimFiles, SettingsHoldWithoutAnEngineAndAcrossEngines) {
 }
 
 TEST_F(AnimFiles, SpriteFileOpensClosesAndReplaces) {
-  drive_.WriteAni("a.ANI", ta::SolidBlockAni(3));
-  drive_.WriteAni("b.ani", ta::SolidBlockAni(5));
+  drive_.WriteAni("a.ANI", gwtools::SolidBlockAni(3));
+  drive_.WriteAni("b.ani", gwtools::SolidBlockAni(5));
   EXPECT_EQ(AnimEngineCloseAnimFile(), 0);
   EXPECT_TRUE(Boxes().empty());
   ASSERT_EQ(AnimEngineLoadAnimFile("a"), 1);
@@ -361,7 +359,7 @@ TEST_F(AnimFiles, NamesTooLongForThePathAreRefusedBeforeAnyExit) {
 
 TEST_F(AnimFiles, InitAndDestroy) {
   EXPECT_EQ(AnimEngineDestroy(), 0);
-  Open(OneGroup({gwtools::MakeIdxSet(0, 3, 1)}), ta::SolidBlockAni(4), false);
+  Open(OneGroup({gwtools::MakeIdxSet(0, 3, 1)}), gwtools::SolidBlockAni(4), false);
   CAnimEngine* engine = gAnimEngine;
   const HANDLE index = gAnimIdxFile;
   EXPECT_TRUE(AnimIdxHandleValid(index));

@@ -133,6 +133,6 @@ gwtools::IdxFile StdIndex() {
   return f;
 }
 
-std::string StdAni() { return testsupport::anim::SolidBlockAni(40); }
+std::string StdAni() { return gwtools::SolidBlockAni(40); }
 
 }  // namespace animtest
