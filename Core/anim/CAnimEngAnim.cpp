@@ -24,7 +24,7 @@ int CAnim::Init(int32_t id, int32_t groupId, int32_t linked, AnimMemBlock animMe
   active_ = 0;
   linked_ = linked;
   priority_ = priority;
-  animMem_ = animMem;
+  SetFrames(animMem);
   idleMem_ = idleMem;
   saveMem_ = saveMem;
   bounds_ = AnimBounds();
@@ -54,9 +54,17 @@ CAnim::~CAnim() {
 
 // ---------------------------------------------------------------- the tick
 
+void CAnim::SetFrames(const AnimMemBlock& animMem) {
+  animMem_ = animMem;
+  frameSlots_ = 0;
+  if (SpriteHeader** table = AnimFrameTable(animMem))
+    while (frameSlots_ < ANIM_MAX_DELTAS && table[frameSlots_]) ++frameSlots_;
+}
+
 SpriteHeader* CAnim::FrameAt(SpriteHeader** frames, int32_t frame) const {
-  // Frames 0 to Total Frames - 2: the table's last slot is null.
+  // Frames 0 to Total Frames - 2, and never past the table's null slot.
   if (!frames || frame < 0 || frame >= totalFrames_ - 1) return nullptr;
+  if (frames == AnimFrameTable(animMem_) && frame >= frameSlots_) return nullptr;
   return frames[frame];
 }
 
@@ -223,7 +231,7 @@ int CAnim::GetAnimInfo(AnimInfo* info) const {
 int CAnim::SetAnimInfo(const AnimInfo* info) {
   if (info->ID != id_) return 0;
   groupId_ = info->GroupID;
-  animMem_ = info->AnimMem;
+  SetFrames(info->AnimMem);
   idleMem_ = info->IdleMem;
   saveMem_ = info->SaveMem;
   currPos_ = info->Pos;

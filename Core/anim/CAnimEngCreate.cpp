@@ -62,7 +62,13 @@ CAnimObj* CAnimEngine::CreateLink(int32_t id, IDXENTRY* keys, const int32_t* gro
     infos[i].ID += i;
   }
   CAnimObj* obj = new (std::nothrow) CAnimObj(id, 0, count, infos, 0, &keys[0], 1, 5, 0);
-  if (!obj) FreeInfos(infos, count);
+  if (!obj) {
+    FreeInfos(infos, count);
+    return nullptr;
+  }
+  // Each anim plays as many frames as its own set holds, whatever the first key's set says.
+  for (int32_t i = 0; i < count; ++i)
+    if (CAnim* a = obj->GetAnimAt(i)) a->SetTotalFrames(keys[i].NumFrames);
   return obj;
 }
 

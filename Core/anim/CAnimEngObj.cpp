@@ -79,8 +79,8 @@ void CAnimObj::Build(int32_t id, int32_t overlay, int32_t count, AnimInfo* infos
   LinkPass();
 }
 
-// Reads every anim's set for the object's key (the anims added on the way included): it gives
-// the anim its own frame count, multiplies the loop count, and adds the groups the set links to.
+// Reads every anim's set for the object's key (the anims added on the way included): it
+// multiplies the loop count and adds the groups the set links to.
 void CAnimObj::LinkPass() {
   for (int32_t i = 0; i < numAnims_; ++i) {
     CAnim* a = anims_[i];
@@ -106,7 +106,6 @@ void CAnimObj::LinkPass() {
           entry_.A, entry_.W, entry_.D, entry_.M);
       return;
     }
-    a->SetTotalFrames(local.NumFrames);
     loops_ = AnimLoopProduct(loops_, set.Loops);
     STARTPOS pos;
     STARTCELL cell;

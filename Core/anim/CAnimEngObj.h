@@ -76,7 +76,7 @@ class CAnim {
   int32_t GetWrap() const { return wrap_; }
   int SetWrap(int32_t v) { wrap_ = v; return 1; }
   int GetAnimMem(AnimMemBlock* b) const { *b = animMem_; return 1; }
-  int SetAnimMem(const AnimMemBlock* b) { animMem_ = *b; return 1; }
+  int SetAnimMem(const AnimMemBlock* b) { SetFrames(*b); return 1; }
   int GetIdleMem(AnimMemBlock* b) const { *b = idleMem_; return 1; }
   int SetIdleMem(const AnimMemBlock* b) { idleMem_ = *b; return 1; }
   int GetSaveMem(AnimMemBlock* b) const { *b = saveMem_; return 1; }
@@ -104,6 +104,7 @@ class CAnim {
   int Draw(SpriteHeader* sprite, bool shared);
   int EraseWith(SpriteHeader* idleSprite, bool shared);
   SpriteHeader* FrameAt(SpriteHeader** frames, int32_t frame) const;
+  void SetFrames(const AnimMemBlock& animMem);
   bool HasPos() const { return !(currPos_.x == -1 && currPos_.y == -1); }
 
   int32_t id_ = -1;
@@ -128,6 +129,8 @@ class CAnim {
   uint8_t spriteFilters_ = 0;
   int32_t onScreen_ = 0;
   int32_t wrap_ = 0;
+  // Frame records in the anim's own table (the slots before its null one).
+  int32_t frameSlots_ = 0;
   // What the last draw put on which port, where and under which clip: the erase restores
   // exactly that, whatever has changed since.
   SpriteHeader* drawnSprite_ = nullptr;

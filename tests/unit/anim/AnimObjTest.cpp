@@ -230,6 +230,33 @@ TEST_F(AnimObj, ThreeGroupsGiveAnimIDsFromTheObjectID) {
   EXPECT_EQ(endless->GetNumLoops(), 255);
 }
 
+TEST_F(AnimObj, EachAnimOfALinkPlaysItsOwnSet) {
+  // Keys 1 and 2 of group 0: four frames and two.
+  IDXENTRY keys[2] = {Key(1), Key(2)};
+  const int32_t groups[2] = {0, 0};
+  const STARTPOS pos[2] = {Pos(10, 10), Pos(30, 30)};
+  std::unique_ptr<CAnimObj> obj(gAnimEngine->CreateLinkObj(3, keys, groups, pos, pos, 2));
+  ASSERT_TRUE(obj);
+  EXPECT_EQ(obj->GetTotalFrames(), 5);
+  EXPECT_EQ(obj->GetAnimAt(0)->GetTotalFrames(), 5);
+  EXPECT_EQ(obj->GetAnimAt(1)->GetTotalFrames(), 3);
+  // The shorter one runs out of frames and says so; it never reads past its table.
+  for (int t = 0; t < 4; ++t) {
+    obj->Erase();
+    obj->Update();
+  }
+  EXPECT_EQ(Px(14, 10), 4);
+  EXPECT_EQ(LastBox(), "CAnimObj - Failed to update Anim 1 for AnimObj 3");
+  EXPECT_TRUE(Shown("CAnim - Update - 401 - Frame Overrun!"));
+  // Told to play more than it holds, an anim stops at its table's end.
+  obj->GetAnimAt(1)->SetTotalFrames(40);
+  obj->GetAnimAt(1)->SetCurrFrame(1);
+  obj->Erase();
+  EXPECT_EQ(obj->GetAnimAt(1)->Update(nullptr), 0);
+  EXPECT_EQ(LastBox(), "CAnim - Update - 401 - SpritePtr is NULL!");
+  obj->Erase();
+}
+
 TEST_F(AnimObj, ASharedObjectAddsNoLinks) {
   IDXENTRY key = Key(1);
   const STARTPOS pos[2] = {Pos(1, 1), Pos(20, 1)};
