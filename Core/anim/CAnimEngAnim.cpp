@@ -62,9 +62,12 @@ void CAnim::SetFrames(const AnimMemBlock& animMem) {
 }
 
 SpriteHeader* CAnim::FrameAt(SpriteHeader** frames, int32_t frame) const {
-  // Frames 0 to Total Frames - 2, and never past the table's null slot.
+  // Frames 0 to Total Frames - 2, and never past the table's null slot: the anim counted its own
+  // table's slots; the slots of an object's shared table are walked up to the frame.
   if (!frames || frame < 0 || frame >= totalFrames_ - 1) return nullptr;
-  if (frames == AnimFrameTable(animMem_) && frame >= frameSlots_) return nullptr;
+  if (frames == AnimFrameTable(animMem_)) return frame < frameSlots_ ? frames[frame] : nullptr;
+  for (int32_t k = 0; k < frame; ++k)
+    if (!frames[k]) return nullptr;
   return frames[frame];
 }
 

@@ -280,6 +280,16 @@ TEST_F(AnimObj, ASharedObjectAddsNoLinks) {
   IDXENTRY k2 = Key(1);
   EXPECT_EQ(obj->AddLink(1, &k2, 1, &pos[0], &pos[0], 1), 0);
   EXPECT_EQ(obj->GetNumAnims(), 4);
+  // Told to play more frames than the shared table holds, an anim stops where the table ends.
+  const STARTPOS last = Pos(50, 40);
+  ASSERT_EQ(obj->AddSharedAnim(1, &last, &last), 1);
+  CAnim* late = obj->GetAnimAt(4);
+  late->SetTotalFrames(40);
+  late->SetCurrFrame(3);
+  AnimInfo shared;
+  obj->GetSharedMem(&shared);
+  EXPECT_EQ(late->UpdateShared(nullptr, AnimFrameTable(shared.AnimMem), &shared.IdleMem), 0);
+  EXPECT_EQ(LastBox(), "CAnim - Update - 104 - SpritePtr is NULL!");
   auto plain = Create(1, 0);
   EXPECT_EQ(plain->AddSharedAnim(1, more, more), 0);
   EXPECT_EQ(LastBox(), "AddSharedAnim - NOT SHARED ANIMOBJ! - ID #0");
