@@ -91,7 +91,8 @@ int CopyRow(uint32_t start) {
 // One block row from src into out (640-byte lines); with an end, no byte at or past it is read
 // and *cut tells that the frame ended within the row.
 const uint8_t* DispatchRow(const uint8_t* src, const uint8_t* end, uint8_t* out, bool* cut) {
-  if (!end || end - src >= (ptrdiff_t)kMaxBlockBytes * kBankedColumns) return BlockDispatch(src, out);
+  if (!end || end - src >= (ptrdiff_t)kMaxBlockBytes * kBankedColumns)
+    return BlockDispatch(src, out);
   for (int c = 0; c < kBankedColumns; ++c, out += 8) {
     src = DecodeBlockBounded(src, end, out, kBankedPitch, DecodeBlock);
     if (!src) {

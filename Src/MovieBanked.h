@@ -115,14 +115,14 @@ void ResetTimerRate();
 // ---------------------------------------------------------------------------------------------
 // State of the path (one instance; values at start in brackets). gCurrentBank and gPageRow are in
 // MovieDecode.h.
-extern uint32_t gBankGranularity;          // window granularity in KB [4]
-extern uint8_t gScratchRow[8192];          // one block row of 8 lines of 640 bytes
-extern uint32_t gDisplayStartLine;         // [0]
-extern uint32_t gDisplayStartPixel;        // [0]
-extern uint32_t gDisplayPageOffset;        // [0]
-extern uint32_t gAppliedStartLine;         // the values of the last display-start call [0]
-extern uint32_t gAppliedStartPixel;        // [0]
-extern uint32_t gAppliedPageOffset;        // [0]
-extern uint32_t gDisplayStartForce;        // non-zero: the next ApplyDisplayStart calls [0]
-extern uint8_t gRetraceInverted;           // 1: input status bits 3 and 0 read inverted [0]
+extern uint32_t gBankGranularity;            // window granularity in KB [4]
+extern uint8_t gScratchRow[8192];            // one block row of 8 lines of 640 bytes
+extern uint32_t gDisplayStartLine;           // [0]
+extern uint32_t gDisplayStartPixel;          // [0]
+extern uint32_t gDisplayPageOffset;          // [0]
+extern uint32_t gAppliedStartLine;           // the values of the last display-start call [0]
+extern uint32_t gAppliedStartPixel;          // [0]
+extern uint32_t gAppliedPageOffset;          // [0]
+extern uint32_t gDisplayStartForce;          // non-zero: the next ApplyDisplayStart calls [0]
+extern uint8_t gRetraceInverted;             // 1: input status bits 3 and 0 read inverted [0]
 extern pc::RealModeRegisters gRealModeRegs;  // the record of the BIOS calls [zero]

@@ -52,8 +52,10 @@ struct RealModeRegisters {
 };
 #pragma pack(pop)
 static_assert(sizeof(RealModeRegisters) == 50, "the DPMI real-mode call structure is 50 bytes");
-static_assert(offsetof(RealModeRegisters, eax) == 0x1C && offsetof(RealModeRegisters, flags) == 0x20 &&
-                  offsetof(RealModeRegisters, sp) == 0x2E && offsetof(RealModeRegisters, ss) == 0x30,
+static_assert(offsetof(RealModeRegisters, eax) == 0x1C &&
+                  offsetof(RealModeRegisters, flags) == 0x20 &&
+                  offsetof(RealModeRegisters, sp) == 0x2E &&
+                  offsetof(RealModeRegisters, ss) == 0x30,
               "the DPMI real-mode call structure's fields");
 
 constexpr uint16_t kCarryFlag = 0x0001;

@@ -76,8 +76,8 @@ void TestPcSetCrtc(uint8_t index, uint8_t value);
 uint8_t TestPcSequencer(uint8_t index);
 void TestPcSetSequencer(uint8_t index, uint8_t value);
 std::array<uint8_t, 3> TestPcDac(uint8_t index);  // red, green, blue
-uint8_t TestPcTimerMode();                         // the control byte written to 43h last
-uint32_t TestPcTimerDivisor();                     // channel 0's divisor; 0 counts as 65536
+uint8_t TestPcTimerMode();                        // the control byte written to 43h last
+uint32_t TestPcTimerDivisor();                    // channel 0's divisor; 0 counts as 65536
 uint8_t TestPcPicMask();
 void TestPcSetPicMask(uint8_t mask);
 

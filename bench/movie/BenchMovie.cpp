@@ -190,7 +190,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const std::string plain = "BM_DecodeUnchecked/type:" + std::to_string(type);
       ratio(checked.c_str(), plain.c_str());
     }
-    // The periphery (BenchMoviePeriph.cpp). Table 0 MaskRows, 1 MonoRows, 2 QuadPatterns, 3 RunRows.
+    // The periphery (BenchMoviePeriph.cpp). Table 0 MaskRows, 1 MonoRows, 2 QuadPatterns, 3
+    // RunRows.
     for (const char* key : {"1", "0"}) {
       const std::string banked = std::string("BM_DecodeBanked/key:") + key;
       const std::string linear = std::string("BM_DecodeLinear/key:") + key;

@@ -218,7 +218,8 @@ void BM_DecodeFrame320(benchmark::State& state) {
     benchmark::ClobberMemory();
     if (i % 1024 == 0) w32::TestPcClearLogs();
   }
-  state.counters["fps"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void BM_Memcpy64000(benchmark::State& state) {
@@ -227,7 +228,8 @@ void BM_Memcpy64000(benchmark::State& state) {
     gCopy(to.data(), from.data(), kFrame320Bytes);
     benchmark::ClobberMemory();
   }
-  state.counters["fps"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int waits = 0;
   const uint32_t got =
       DecodeFrame320Bounded(frame, bytes.size(), ours.data() + kGuard, kFrame320Bytes);
-  const uint32_t want = testsupport::movie::RefDecodeFrame320(frame, bytes.size(), ref.data() + kGuard,
-                                                              kFrame320Bytes, &waits);
+  const uint32_t want = testsupport::movie::RefDecodeFrame320(
+      frame, bytes.size(), ref.data() + kGuard, kFrame320Bytes, &waits);
   if (got != want || ours != ref || KeyReads() != waits) abort();
   free(frame);
   return 0;

@@ -246,15 +246,16 @@ void Decode(Cursor& in, Op op, Block& blk) {
 }
 
 // Runs one block on a copy of it and commits the copy when the block had its bytes: `op` given,
-// or read as an opcode byte and looked up in `table` when it is Op::None. Returns the bytes taken.
-size_t RunBlock(Op op, const Op* table, const uint8_t* src, size_t avail, uint8_t* out,
+// or, with a table, read as an opcode byte b and taken from entry b / 4 of its `entries` (none
+// for the other bytes). Returns the bytes taken.
+size_t RunBlock(Op op, const Op* table, int entries, const uint8_t* src, size_t avail, uint8_t* out,
                 ptrdiff_t pitch, bool* cut) {
   Block blk;
   for (int r = 0; r < 8; ++r) memcpy(blk.px[r], out + r * pitch, 8);
   Cursor in{src, avail};
   if (table) {
     const uint8_t opcode = in.Next();
-    op = (opcode & 3) == 0 && opcode / 4 < kTableEntries ? table[opcode / 4] : Op::None;
+    op = (opcode & 3) == 0 && opcode / 4 < entries ? table[opcode / 4] : Op::None;
   }
   Decode(in, op, blk);
   *cut = in.used > avail;
@@ -263,16 +264,13 @@ size_t RunBlock(Op op, const Op* table, const uint8_t* src, size_t avail, uint8_
   return in.used;
 }
 
-// Opcode byte b / 4 of each stream; the entries past a stream's table are Op::None.
-constexpr Op kMovieOps[kTableEntries] = {
-    Op::Fill,         Op::Pattern,         Op::RowPattern,        Op::HalfPatternFill,
-    Op::HalfPatternRaw, Op::ColumnRepeat,  Op::ColumnRepeatCodes, Op::Code3,
-    Op::RowMono,      Op::Code2,           Op::HalfCode2,         Op::Skip,
-    Op::HalfPatternSkip};
-constexpr Op k320Ops[kTableEntries] = {
-    Op::Fill,           Op::MaskRows,       Op::RowMask, Op::MaskMono,          Op::Pattern,
-    Op::RowPattern,     Op::HalfPatternFill, Op::HalfPatternRaw, Op::RunRows,
-    Op::ColumnRepeatCodes, Op::Skip};
+// The movie stream reaches the first 13 entries of kOpcodeTableOps; the 320 x 200 stream has a
+// table of its own.
+constexpr int kMovieEntries = 13;
+constexpr Op k320Ops[11] = {
+    Op::Fill,       Op::MaskRows,        Op::RowMask,        Op::MaskMono, Op::Pattern,
+    Op::RowPattern, Op::HalfPatternFill, Op::HalfPatternRaw, Op::RunRows,  Op::ColumnRepeatCodes,
+    Op::Skip};
 
 // A frame of `blocks` random blocks of `opcodes` behind its length word.
 Bytes RandomBlocks(std::mt19937& rng, int blocks, const uint8_t* opcodes, int count, uint8_t skip,
@@ -295,14 +293,14 @@ Bytes RandomBlocks(std::mt19937& rng, int blocks, const uint8_t* opcodes, int co
   return frame;
 }
 
-// A random block measured by `decode`.
-Bytes MeasuredBlock(std::mt19937& rng, uint8_t opcode, const Op* table) {
+// A random block of the opcode, measured with the stream's table.
+Bytes MeasuredBlock(std::mt19937& rng, uint8_t opcode, const Op* table, int entries) {
   Bytes block(128);
   block[0] = opcode;
   for (size_t i = 1; i < block.size(); ++i) block[i] = (uint8_t)rng();
   uint8_t scratch[64];
   bool cut = false;
-  block.resize(RunBlock(Op::None, table, block.data(), block.size(), scratch, 8, &cut));
+  block.resize(RunBlock(Op::None, table, entries, block.data(), block.size(), scratch, 8, &cut));
   return block;
 }
 
@@ -318,29 +316,29 @@ bool LengthFits(const uint8_t* frame, size_t frameBytes, uint32_t* length) {
 
 const uint8_t kOpcodes[13] = {0x00, 0x04, 0x08, 0x0C, 0x10, 0x14, 0x18,
                               0x1C, 0x20, 0x24, 0x28, 0x2C, 0x30};
-const uint8_t kOpcodes320[11] = {0x00, 0x04, 0x08, 0x0C, 0x10, 0x14,
-                                 0x18, 0x1C, 0x20, 0x24, 0x28};
+const uint8_t kOpcodes320[11] = {0x00, 0x04, 0x08, 0x0C, 0x10, 0x14, 0x18, 0x1C, 0x20, 0x24, 0x28};
 
 const Op kOpcodeTableOps[kTableEntries] = {
-    Op::Fill,         Op::Pattern,         Op::RowPattern,        Op::HalfPatternFill,
-    Op::HalfPatternRaw, Op::ColumnRepeat,  Op::ColumnRepeatCodes, Op::Code3,
-    Op::RowMono,      Op::Code2,           Op::HalfCode2,         Op::Skip,
-    Op::HalfPatternSkip, Op::Fill,         Op::Pattern,           Op::Skip,
-    Op::MaskRows,     Op::RowMask,         Op::MaskMono,          Op::RowPattern,
-    Op::HalfPatternFill, Op::HalfPatternRaw, Op::RunRows,         Op::ColumnRepeat,
-    Op::ColumnRepeatCodes, Op::Code3,      Op::RowMono};
+    // 0x00 to 0x30, the movie stream's opcodes
+    Op::Fill, Op::Pattern, Op::RowPattern, Op::HalfPatternFill, Op::HalfPatternRaw,
+    Op::ColumnRepeat, Op::ColumnRepeatCodes, Op::Code3, Op::RowMono, Op::Code2, Op::HalfCode2,
+    Op::Skip, Op::HalfPatternSkip,
+    // 0x34 to 0x68
+    Op::Fill, Op::Pattern, Op::Skip, Op::MaskRows, Op::RowMask, Op::MaskMono, Op::RowPattern,
+    Op::HalfPatternFill, Op::HalfPatternRaw, Op::RunRows, Op::ColumnRepeat, Op::ColumnRepeatCodes,
+    Op::Code3, Op::RowMono};
 
 size_t RefDecodeBlock(const uint8_t* src, size_t avail, uint8_t* out, ptrdiff_t pitch, bool* cut) {
-  return RunBlock(Op::None, kMovieOps, src, avail, out, pitch, cut);
+  return RunBlock(Op::None, kOpcodeTableOps, kMovieEntries, src, avail, out, pitch, cut);
 }
 
 size_t RefDecodeBlock320(const uint8_t* src, size_t avail, uint8_t* out, bool* cut) {
-  return RunBlock(Op::None, k320Ops, src, avail, out, 320, cut);
+  return RunBlock(Op::None, k320Ops, 11, src, avail, out, 320, cut);
 }
 
 size_t RefDecodeOp(Op op, const uint8_t* src, size_t avail, uint8_t* out, ptrdiff_t pitch,
                    bool* cut) {
-  return RunBlock(op, nullptr, src, avail, out, pitch, cut);
+  return RunBlock(op, nullptr, 0, src, avail, out, pitch, cut);
 }
 
 size_t RefRow(RowKind kind, uint8_t index, uint8_t a, uint8_t b, uint8_t* current,
@@ -414,16 +412,19 @@ uint32_t RefDecodeFrame320(const uint8_t* frame, size_t frameBytes, uint8_t* out
   return length;
 }
 
-Bytes RandomBlock(std::mt19937& rng, uint8_t opcode) { return MeasuredBlock(rng, opcode, kMovieOps); }
+Bytes RandomBlock(std::mt19937& rng, uint8_t opcode) {
+  return MeasuredBlock(rng, opcode, kOpcodeTableOps, kMovieEntries);
+}
 
 Bytes RandomBlock320(std::mt19937& rng, uint8_t opcode) {
-  return MeasuredBlock(rng, opcode, k320Ops);
+  return MeasuredBlock(rng, opcode, k320Ops, 11);
 }
 
 Bytes RandomFrame(std::mt19937& rng, uint8_t type, int skipPercent, int only) {
   int columns, rows;
   GridOf(type, &columns, &rows);
-  Bytes frame = RandomBlocks(rng, columns * rows, kOpcodes, 13, 0x2C, skipPercent, only, RandomBlock);
+  Bytes frame =
+      RandomBlocks(rng, columns * rows, kOpcodes, 13, 0x2C, skipPercent, only, RandomBlock);
   frame[0] = (uint8_t)columns, frame[1] = (uint8_t)rows, frame[2] = type, frame[3] = 0;
   return frame;
 }

@@ -3,9 +3,9 @@
 // buffer between guard bytes.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -55,9 +55,9 @@ inline BlockResult RunStrip(const Bytes& bytes, int pitch, const Decode& decode)
 }
 
 // The reference's pixels for the same bytes at the same place, as RunStrip reports them.
-inline BlockResult RefStrip(const Bytes& bytes, int pitch,
-                            const std::function<size_t(const uint8_t*, size_t, uint8_t*, ptrdiff_t,
-                                                       bool*)>& ref) {
+inline BlockResult RefStrip(
+    const Bytes& bytes, int pitch,
+    const std::function<size_t(const uint8_t*, size_t, uint8_t*, ptrdiff_t, bool*)>& ref) {
   std::vector<uint8_t> strip((size_t)pitch * 8, kBackground);
   bool cut = false;
   BlockResult res;

@@ -102,8 +102,8 @@ TEST(MovieRowTables, BlockOperationsTakeTheirOperands) {
   std::vector<Case> cases;
   Rows r;
 
-  cases.push_back({"MaskRows all 0x00: 9 operands", BlockMaskRows, Repeat({0x33}, 8, {0x00}),
-                   AllRows(0x33)});
+  cases.push_back(
+      {"MaskRows all 0x00: 9 operands", BlockMaskRows, Repeat({0x33}, 8, {0x00}), AllRows(0x33)});
   {
     Bytes b = {0x33};
     for (int y = 0; y < 8; ++y) {
@@ -118,14 +118,16 @@ TEST(MovieRowTables, BlockOperationsTakeTheirOperands) {
   r = AllRows(5);
   r[0] = {5, 5, 5, 5, 5, 0x61, 5, 0x62};
   r[7] = {0x63, 5, 5, 5, 5, 5, 5, 5};
-  cases.push_back({"MaskRows literals in row order", BlockMaskRows,
-                   {5, 0x05, 0x61, 0x62, 0, 0, 0, 0, 0, 0, 0x80, 0x63}, r});
+  cases.push_back({"MaskRows literals in row order",
+                   BlockMaskRows,
+                   {5, 0x05, 0x61, 0x62, 0, 0, 0, 0, 0, 0, 0x80, 0x63},
+                   r});
 
   cases.push_back({"RowMask 0x00: 2 operands", BlockRowMask, {0x44, 0x00}, AllRows(0x44)});
   r = AllRows(0x44);
   r[0] = {0x44, 0x44, 0x44, 0x44, 0x44, 0x44, 0x44, 0x71};
-  cases.push_back({"RowMask 0x80: only row 0 has an index", BlockRowMask, {0x44, 0x80, 0x01, 0x71},
-                   r});
+  cases.push_back(
+      {"RowMask 0x80: only row 0 has an index", BlockRowMask, {0x44, 0x80, 0x01, 0x71}, r});
   r = AllRows(0x44);
   r[1] = {0x72, 0x44, 0x44, 0x44, 0x44, 0x44, 0x44, 0x44};
   r[7] = {0x44, 0x44, 0x44, 0x44, 0x44, 0x44, 0x44, 0x44};
@@ -144,14 +146,16 @@ TEST(MovieRowTables, BlockOperationsTakeTheirOperands) {
   r = AllRows(1);
   r[0] = {1, 1, 1, 1, 1, 1, 1, 0x7A};
   r[1] = {1, 1, 1, 1, 1, 1, 1, 2};
-  cases.push_back({"MaskMono rows of both kinds", BlockMaskMono,
-                   {1, 2, 0x80, 0x01, 0x7A, 0x01, 0, 0, 0, 0, 0, 0}, r});
+  cases.push_back({"MaskMono rows of both kinds",
+                   BlockMaskMono,
+                   {1, 2, 0x80, 0x01, 0x7A, 0x01, 0, 0, 0, 0, 0, 0},
+                   r});
 
-  cases.push_back({"RunRows 0x00 in row 0: colour 0", BlockRunRows, Repeat({}, 8, {0x00}),
-                   AllRows(0)});
+  cases.push_back(
+      {"RunRows 0x00 in row 0: colour 0", BlockRunRows, Repeat({}, 8, {0x00}), AllRows(0)});
   // Row 0 eight copies of the first literal, row 1 the same colour carried.
-  cases.push_back({"RunRows carries the colour", BlockRunRows, Repeat({0x80, 0x5D}, 7, {0x00}),
-                   AllRows(0x5D)});
+  cases.push_back(
+      {"RunRows carries the colour", BlockRunRows, Repeat({0x80, 0x5D}, 7, {0x00}), AllRows(0x5D)});
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,8 +178,8 @@ TEST(MovieRowTables, EveryTableEntryIsItsOperation) {
         for (uint8_t& v : bytes) v = (uint8_t)rng();
         if (n % 4 == 0) std::fill(bytes.begin() + 3, bytes.end(), 0xFF);  // every bit set
         const BlockResult ours = RunOp(BlockOpcodeTable[e], bytes, pitch);
-        const BlockResult ref =
-            blockstrip::RefStrip(bytes, pitch, [&](auto src, auto avail, auto out, auto p, auto cut) {
+        const BlockResult ref = blockstrip::RefStrip(
+            bytes, pitch, [&](auto src, auto avail, auto out, auto p, auto cut) {
               return mf::RefDecodeOp(mf::kOpcodeTableOps[e], src, avail, out, p, cut);
             });
         ASSERT_TRUE(ref.neighboursUntouched) << "the reference ran short";

@@ -241,8 +241,8 @@ TEST_F(Decoder320, BoundedRandomFramesAgreeWithTheReference) {
     TestPcClearLogs();
     int waits = 0;
     const uint32_t got = DecodeFrame320Bounded(frame.data(), frame.size(), ours.data(), capacity);
-    const uint32_t want = mf::RefDecodeFrame320(frame.data(), frame.size(), ref.data(), capacity,
-                                                &waits);
+    const uint32_t want =
+        mf::RefDecodeFrame320(frame.data(), frame.size(), ref.data(), capacity, &waits);
     ASSERT_EQ(got, want) << "iteration " << iter;
     ASSERT_TRUE(ours.bytes == ref.bytes) << "iteration " << iter;
     ASSERT_EQ(KeyReads(), waits) << "iteration " << iter;

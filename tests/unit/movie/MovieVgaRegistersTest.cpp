@@ -63,10 +63,10 @@ TEST_F(Registers, SplitLine) {
   TestPcSetCrtc(0x07, 0x0F);
   TestPcSetCrtc(0x09, 0x4F);
   ASSERT_EQ(SetSplitLine(300), 1);
-  const std::vector<Access> want = {
-      {kOut8, 0x3D4, 0x07, true}, {kIn8, 0x3D5, 0x0F, true},   {kOut16, 0x3D4, 0x1F07, true},
-      {kOut8, 0x3D4, 0x09, true}, {kIn8, 0x3D5, 0x4F, true},   {kOut16, 0x3D4, 0x0F09, true},
-      {kOut16, 0x3D4, 0x2C18, true}};
+  const std::vector<Access> want = {{kOut8, 0x3D4, 0x07, true},    {kIn8, 0x3D5, 0x0F, true},
+                                    {kOut16, 0x3D4, 0x1F07, true}, {kOut8, 0x3D4, 0x09, true},
+                                    {kIn8, 0x3D5, 0x4F, true},     {kOut16, 0x3D4, 0x0F09, true},
+                                    {kOut16, 0x3D4, 0x2C18, true}};
   EXPECT_EQ(Accesses(), want);
   EXPECT_EQ(TestPcCrtc(0x07), 0x1F) << "bit 4 changes though registers 0 to 7 are protected";
   EXPECT_EQ(TestPcCrtc(0x09), 0x0F);
@@ -112,7 +112,10 @@ TEST_F(Registers, WaitsPollUntilTheirState) {
       {"WaitRetraceActive", WaitRetraceActive, 0, {{0x00, 3}, {0x08, 9}}, 4},
       {"WaitRetraceActive ignores polarity", WaitRetraceActive, 1, {{0x00, 3}, {0x08, 9}}, 4},
       {"WaitRetraceStart", WaitRetraceStart, 0, {{0x08, 3}, {0x00, 2}, {0x08, 9}}, 6},
-      {"WaitRetraceStart ignores polarity", WaitRetraceStart, 1, {{0x08, 3}, {0x00, 2}, {0x08, 9}},
+      {"WaitRetraceStart ignores polarity",
+       WaitRetraceStart,
+       1,
+       {{0x08, 3}, {0x00, 2}, {0x08, 9}},
        6},
   };
   for (const auto& c : cases) {
@@ -174,8 +177,10 @@ TEST_F(Registers, TimerRateWithInterruptsDisabled) {
     TestPcSetPicMask(0xBD);
     pc::RestoreInterrupts(enabled);
     ASSERT_EQ(SetTimerRate(1193), 1);
-    const std::vector<Access> want = {{kOut8, 0x43, 0x36, false}, {kOut8, 0x40, 0xA9, false},
-                                      {kOut8, 0x40, 0x04, false}, {kIn8, 0x21, 0xBD, false},
+    const std::vector<Access> want = {{kOut8, 0x43, 0x36, false},
+                                      {kOut8, 0x40, 0xA9, false},
+                                      {kOut8, 0x40, 0x04, false},
+                                      {kIn8, 0x21, 0xBD, false},
                                       {kOut8, 0x21, 0xBC, false}};
     EXPECT_EQ(Accesses(), want);
     EXPECT_EQ(pc::InterruptsEnabled(), enabled);
