@@ -3,10 +3,17 @@
 //
 // A policy says what an operation does to the pixels the walk reaches, and nothing about
 // clipping, sizes or locks:
-//   Fill(d, n, c)        n output pixels of a fill run of colour c, from d on;
-//   Lit(d, s, n, step)   n output pixels of a literal run, from the bytes s[0], s[step], ...;
+//   Fill<M>(d, n, c)     n output pixels of a fill run of colour c, from d on;
+//   Lit<M>(d, s, n, step)  n output pixels of a literal run, from the bytes s[0], s[step], ...;
+//                        M is the set of byte moves the walk runs with (SpriteMoves.h): a policy
+//                        moves its bytes through M, or byte by byte when it must look at each;
 //   static Make(op, sprite, extra...)  sets the policy up from the operation's own arguments,
 //                        once per call; false refuses the call before anything is locked;
+//   Run<M>(d, s, n, lit)  optional, used at full size with moves that take any length without a
+//                        branch (M::kMasked): the n (0 to 127) output pixels of one code, the
+//                        bytes s[0..n) of a literal run when lit is set, else n pixels of the
+//                        colour s[0]; a skip comes as n = 0 and must touch nothing. With it the
+//                        walk handles fills and skips alike, without a branch between them;
 //   Begin() / End()      run while the target port is locked, around the rows (false from Begin
 //                        ends the call: a second port that cannot be locked, say);
 //   Row(row, y)          before each drawn output row: the port's row at column 0 and its number;
@@ -30,15 +37,34 @@ struct PlainOp {
   void Result() const {}
 };
 
+// The bytes of a literal run, through a table when there is one.
+template <class M>
+inline void TakeRun(uint8_t* d, const uint8_t* s, int n, int step, const uint8_t* table) {
+  if (table) {
+    if (step == 1)
+      M::Map(d, s, n, table);
+    else
+      M::TakeMap(d, s, n, step, table);
+  } else if (step == 1) {
+    M::Copy(d, s, n);
+  } else {
+    M::Take(d, s, n, step);
+  }
+}
+
 struct DrawOp : PlainOp {
   static bool Make(DrawOp&, const SpriteHeader*) { return true; }
-  void Fill(uint8_t* d, int n, uint8_t c) { SetBytes(d, c, n); }
+  template <class M>
+  void Fill(uint8_t* d, int n, uint8_t c) {
+    M::Set(d, c, n);
+  }
+  template <class M>
   void Lit(uint8_t* d, const uint8_t* s, int n, int step) {
-    if (step == 1) {
-      CopyBytes(d, s, n);
-      return;
-    }
-    for (int i = 0; i < n; ++i, s += step) d[i] = *s;
+    TakeRun<M>(d, s, n, step, nullptr);
+  }
+  template <class M>
+  void Run(uint8_t* d, const uint8_t* s, int n, bool lit) {
+    M::Code(d, s, n, lit, nullptr);
   }
 };
 
@@ -50,13 +76,17 @@ struct RemapDrawOp : PlainOp {
     op.table = gSpriteRemap;
     return true;
   }
-  void Fill(uint8_t* d, int n, uint8_t c) { SetBytes(d, table[c], n); }
+  template <class M>
+  void Fill(uint8_t* d, int n, uint8_t c) {
+    M::Set(d, table[c], n);
+  }
+  template <class M>
   void Lit(uint8_t* d, const uint8_t* s, int n, int step) {
-    if (step == 1) {
-      MapBytes(d, s, n, table);
-      return;
-    }
-    for (int i = 0; i < n; ++i, s += step) d[i] = table[*s];
+    TakeRun<M>(d, s, n, step, table);
+  }
+  template <class M>
+  void Run(uint8_t* d, const uint8_t* s, int n, bool lit) {
+    M::Code(d, s, n, lit, table);
   }
 };
 
@@ -70,22 +100,23 @@ struct DrawSaveOp : PlainOp {
     op.table = nullptr;
     return op.save != nullptr;
   }
+  template <class M>
   void Fill(uint8_t* d, int n, uint8_t c) {
-    CopyBytes(save, d, n);
+    M::Copy(save, d, n);
     save += n;
-    SetBytes(d, table ? table[c] : c, n);
+    M::Set(d, table ? table[c] : c, n);
   }
+  template <class M>
   void Lit(uint8_t* d, const uint8_t* s, int n, int step) {
-    CopyBytes(save, d, n);
+    M::Copy(save, d, n);
     save += n;
-    if (step == 1) {
-      if (table)
-        MapBytes(d, s, n, table);
-      else
-        CopyBytes(d, s, n);
-      return;
-    }
-    for (int i = 0; i < n; ++i, s += step) d[i] = table ? table[*s] : *s;
+    TakeRun<M>(d, s, n, step, table);
+  }
+  template <class M>
+  void Run(uint8_t* d, const uint8_t* s, int n, bool lit) {
+    M::Copy(save, d, n);
+    save += n;
+    M::Code(d, s, n, lit, table);
   }
 };
 
@@ -108,12 +139,19 @@ struct RestoreOp : PlainOp {
     op.save = SpriteSaveArea(s);
     return op.save != nullptr;
   }
+  template <class M>
   void Fill(uint8_t* d, int n, uint8_t) {
-    CopyBytes(d, save, n);
+    M::Copy(d, save, n);
     save += n;
   }
+  template <class M>
   void Lit(uint8_t* d, const uint8_t*, int n, int) {
-    CopyBytes(d, save, n);
+    M::Copy(d, save, n);
+    save += n;
+  }
+  template <class M>
+  void Run(uint8_t* d, const uint8_t*, int n, bool) {
+    M::Copy(d, save, n);
     save += n;
   }
 };
@@ -125,8 +163,18 @@ struct FillOp : PlainOp {
     op.colour = colour;
     return true;
   }
-  void Fill(uint8_t* d, int n, uint8_t) { SetBytes(d, colour, n); }
-  void Lit(uint8_t* d, const uint8_t*, int n, int) { SetBytes(d, colour, n); }
+  template <class M>
+  void Fill(uint8_t* d, int n, uint8_t) {
+    M::Set(d, colour, n);
+  }
+  template <class M>
+  void Lit(uint8_t* d, const uint8_t*, int n, int) {
+    M::Set(d, colour, n);
+  }
+  template <class M>
+  void Run(uint8_t* d, const uint8_t*, int n, bool) {
+    M::Set(d, colour, n);
+  }
 };
 
 // The colour is translated once, before anything is drawn.
@@ -148,12 +196,19 @@ struct FillCountOp : PlainOp {
     op.count = 0;
     return true;
   }
+  template <class M>
   void Fill(uint8_t* d, int n, uint8_t) {
-    SetBytes(d, colour, n);
+    M::Set(d, colour, n);
     count += n;
   }
+  template <class M>
   void Lit(uint8_t* d, const uint8_t*, int n, int) {
-    SetBytes(d, colour, n);
+    M::Set(d, colour, n);
+    count += n;
+  }
+  template <class M>
+  void Run(uint8_t* d, const uint8_t*, int n, bool) {
+    M::Set(d, colour, n);
     count += n;
   }
   int Result() const { return count; }
