@@ -3,15 +3,15 @@
 //
 // A policy says what an operation does to the pixels the walk reaches, and nothing about
 // clipping, sizes or locks:
-//   Fill<M>(d, n, c)     n output pixels of a fill run of colour c, from d on;
-//   Lit<M>(d, s, n, step)  n output pixels of a literal run, from the bytes s[0], s[step], ...;
-//                        M is the set of byte moves the walk runs with (SpriteMoves.h): a policy
-//                        moves its bytes through M, or byte by byte when it must look at each;
+//   Fill(d, n, c)        n output pixels of a fill run of colour c, from d on;
+//   Lit(d, s, n, step)   n output pixels of a literal run, from the bytes s[0], s[step], ...;
+//                        a policy moves its bytes through Moves (SpriteMoves.h), or byte by byte
+//                        when it must look at each;
 //   static Make(op, sprite, extra...)  sets the policy up from the operation's own arguments,
 //                        once per call; false refuses the call before anything is locked;
-//   Run<M>(d, s, n, lit)  optional, used at full size with moves that take any length without a
-//                        branch (M::kMasked): the n (0 to 127) output pixels of one code, the
-//                        bytes s[0..n) of a literal run when lit is set, else n pixels of the
+//   Run(d, s, n, lit)    optional, used at full size where the moves take any length without a
+//                        branch (Moves::kWholeCodes): the n (0 to 127) output pixels of one code,
+//                        the bytes s[0..n) of a literal run when lit is set, else n pixels of the
 //                        colour s[0]; a skip comes as n = 0 and must touch nothing. With it the
 //                        walk handles fills and skips alike, without a branch between them;
 //   Begin() / End()      run while the target port is locked, around the rows (false from Begin
@@ -27,6 +27,7 @@
 #include "Core/sprites/SpriteWalk.h"
 
 namespace spritewalk {
+inline namespace SPRITE_MOVES_ISA {
 
 // The hooks that most operations leave empty.
 struct PlainOp {
@@ -38,33 +39,29 @@ struct PlainOp {
 };
 
 // The bytes of a literal run, through a table when there is one.
-template <class M>
 inline void TakeRun(uint8_t* d, const uint8_t* s, int n, int step, const uint8_t* table) {
   if (table) {
     if (step == 1)
-      M::Map(d, s, n, table);
+      Moves::Map(d, s, n, table);
     else
-      M::TakeMap(d, s, n, step, table);
+      Moves::TakeMap(d, s, n, step, table);
   } else if (step == 1) {
-    M::Copy(d, s, n);
+    Moves::Copy(d, s, n);
   } else {
-    M::Take(d, s, n, step);
+    Moves::Take(d, s, n, step);
   }
 }
 
 struct DrawOp : PlainOp {
   static bool Make(DrawOp&, const SpriteHeader*) { return true; }
-  template <class M>
   void Fill(uint8_t* d, int n, uint8_t c) {
-    M::Set(d, c, n);
+    Moves::Set(d, c, n);
   }
-  template <class M>
   void Lit(uint8_t* d, const uint8_t* s, int n, int step) {
-    TakeRun<M>(d, s, n, step, nullptr);
+    TakeRun(d, s, n, step, nullptr);
   }
-  template <class M>
   void Run(uint8_t* d, const uint8_t* s, int n, bool lit) {
-    M::Code(d, s, n, lit, nullptr);
+    MoveCode(d, s, n, lit, nullptr);
   }
 };
 
@@ -76,22 +73,20 @@ struct RemapDrawOp : PlainOp {
     op.table = gSpriteRemap;
     return true;
   }
-  template <class M>
   void Fill(uint8_t* d, int n, uint8_t c) {
-    M::Set(d, table[c], n);
+    Moves::Set(d, table[c], n);
   }
-  template <class M>
   void Lit(uint8_t* d, const uint8_t* s, int n, int step) {
-    TakeRun<M>(d, s, n, step, table);
+    TakeRun(d, s, n, step, table);
   }
-  template <class M>
   void Run(uint8_t* d, const uint8_t* s, int n, bool lit) {
-    M::Code(d, s, n, lit, table);
+    MoveCode(d, s, n, lit, table);
   }
 };
 
 // Saves the port's bytes in walk order into the sprite's save area, then draws (through the
-// table when it has one). No save area: nothing is drawn.
+// table when it has one). No save area: nothing is drawn. It reads the port just ahead of what it
+// wrote last, so it draws with the exact moves (SpriteMoves.h).
 struct DrawSaveOp : PlainOp {
   uint8_t* save;
   const uint8_t* table;  // null: untranslated
@@ -100,23 +95,23 @@ struct DrawSaveOp : PlainOp {
     op.table = nullptr;
     return op.save != nullptr;
   }
-  template <class M>
   void Fill(uint8_t* d, int n, uint8_t c) {
-    M::Copy(save, d, n);
+    Moves::Copy(save, d, n);
     save += n;
-    M::Set(d, table ? table[c] : c, n);
+    Moves::SetExact(d, table ? table[c] : c, n);
   }
-  template <class M>
   void Lit(uint8_t* d, const uint8_t* s, int n, int step) {
-    M::Copy(save, d, n);
+    Moves::Copy(save, d, n);
     save += n;
-    TakeRun<M>(d, s, n, step, table);
+    if (step == 1)
+      MoveCode<true>(d, s, n, true, table);
+    else
+      TakeRun(d, s, n, step, table);
   }
-  template <class M>
   void Run(uint8_t* d, const uint8_t* s, int n, bool lit) {
-    M::Copy(save, d, n);
+    Moves::Copy(save, d, n);
     save += n;
-    M::Code(d, s, n, lit, table);
+    MoveCode<true>(d, s, n, lit, table);
   }
 };
 
@@ -139,19 +134,16 @@ struct RestoreOp : PlainOp {
     op.save = SpriteSaveArea(s);
     return op.save != nullptr;
   }
-  template <class M>
   void Fill(uint8_t* d, int n, uint8_t) {
-    M::Copy(d, save, n);
+    Moves::Copy(d, save, n);
     save += n;
   }
-  template <class M>
   void Lit(uint8_t* d, const uint8_t*, int n, int) {
-    M::Copy(d, save, n);
+    Moves::Copy(d, save, n);
     save += n;
   }
-  template <class M>
   void Run(uint8_t* d, const uint8_t*, int n, bool) {
-    M::Copy(d, save, n);
+    Moves::Copy(d, save, n);
     save += n;
   }
 };
@@ -163,17 +155,14 @@ struct FillOp : PlainOp {
     op.colour = colour;
     return true;
   }
-  template <class M>
   void Fill(uint8_t* d, int n, uint8_t) {
-    M::Set(d, colour, n);
+    Moves::Set(d, colour, n);
   }
-  template <class M>
   void Lit(uint8_t* d, const uint8_t*, int n, int) {
-    M::Set(d, colour, n);
+    Moves::Set(d, colour, n);
   }
-  template <class M>
   void Run(uint8_t* d, const uint8_t*, int n, bool) {
-    M::Set(d, colour, n);
+    Moves::Set(d, colour, n);
   }
 };
 
@@ -196,19 +185,16 @@ struct FillCountOp : PlainOp {
     op.count = 0;
     return true;
   }
-  template <class M>
   void Fill(uint8_t* d, int n, uint8_t) {
-    M::Set(d, colour, n);
+    Moves::Set(d, colour, n);
     count += n;
   }
-  template <class M>
   void Lit(uint8_t* d, const uint8_t*, int n, int) {
-    M::Set(d, colour, n);
+    Moves::Set(d, colour, n);
     count += n;
   }
-  template <class M>
   void Run(uint8_t* d, const uint8_t*, int n, bool) {
-    M::Set(d, colour, n);
+    Moves::Set(d, colour, n);
     count += n;
   }
   int Result() const { return count; }
@@ -222,4 +208,5 @@ struct RemapFillCountOp : FillCountOp {
   }
 };
 
+}  // namespace SPRITE_MOVES_ISA
 }  // namespace spritewalk

@@ -7,25 +7,41 @@
 //   BaseMoves  any processor; on x86-64 16-byte SSE2 moves, which that architecture always has.
 //              A move of n bytes is a few moves of 1, 4, 8 or 16 bytes that may overlap each other
 //              inside [d, d + n) but never reach outside it.
-//   WideMoves  x86-64 processors with AVX-512 (byte and word, vector length, byte permutes) and
-//              BMI2: a run of up to 16 bytes is one masked move, whatever its length, a longer
-//              one two moves of 16, 32 or 64 bytes; the table lookup runs 64 bytes at a time.
-//              Only for code compiled under SPRITE_WIDE_TARGET and run after
-//              SpriteWideMovesAvailable() said yes.
-// A move takes 0 to 128 bytes (a run is at most 127); source and destination never overlap.
+//   WideMoves  x86-64 with AVX-512 (byte and word, vector length, byte permutes) and BMI2: a run
+//              of up to 16 bytes is one masked move, whatever its length, a longer one two moves
+//              of 16, 32 or 64 bytes; the table lookup runs 64 bytes at a time. Compiled only into
+//              SpriteBlitGridWide.cpp, which is built for those instructions and runs only where
+//              the processor has them (SpriteBlitWide.h).
+// Moves is the set the grid is compiled with in this file. A move takes 0 to 128 bytes (a run
+// is at most 127); source and destination never overlap.
+//
+// The blitter's headers put everything in an inline namespace named for the instruction set
+// (SPRITE_MOVES_ISA), so that the copies compiled for the wide moves never stand in for the
+// baseline ones at link time.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#if defined(__AVX512BW__) && defined(__AVX512VL__) && defined(__AVX512VBMI__) && defined(__BMI2__)
 #define SPRITE_WIDE_MOVES 1
 #include <immintrin.h>
 #else
 #define SPRITE_WIDE_MOVES 0
 #endif
 
+#if SPRITE_WIDE_MOVES
+#define SPRITE_MOVES_ISA wide
+#else
+#define SPRITE_MOVES_ISA base
+#endif
+
 namespace spritewalk {
+inline namespace SPRITE_MOVES_ISA {
 
 template <int N>
 inline void MoveN(uint8_t* d, const uint8_t* s) {
@@ -35,7 +51,7 @@ inline void MoveN(uint8_t* d, const uint8_t* s) {
 }
 
 struct BaseMoves {
-  static constexpr bool kMasked = false;  // see WideMoves
+  static constexpr bool kWholeCodes = false;  // see WideMoves
 
   // The short moves inline, the longer ones (each a few 16-byte moves) out of line.
   [[gnu::always_inline]] static void Copy(uint8_t* d, const uint8_t* s, int n) {
@@ -71,7 +87,7 @@ struct BaseMoves {
     }
   }
 
-  // n > 16.
+  // 16 < n <= 128.
   [[gnu::noinline]] static void CopyLong(uint8_t* d, const uint8_t* s, int n) {
     if (n <= 32) {
       MoveN<16>(d, s);
@@ -142,30 +158,27 @@ struct BaseMoves {
   static void TakeMap(uint8_t* d, const uint8_t* s, int n, int step, const uint8_t* t) {
     for (int i = 0; i < n; ++i, s += step) d[i] = t[*s];
   }
+
+  // These moves store nothing outside [d, d + n) anyway.
+  [[gnu::always_inline]] static void CopyExact(uint8_t* d, const uint8_t* s, int n) {
+    Copy(d, s, n);
+  }
+  [[gnu::always_inline]] static void SetExact(uint8_t* d, uint8_t c, int n) { Set(d, c, n); }
+  static void MapExact(uint8_t* d, const uint8_t* s, int n, const uint8_t* t) { Map(d, s, n, t); }
 };
 
 #if SPRITE_WIDE_MOVES
-#define SPRITE_WIDE_TARGET "avx512f,avx512bw,avx512vl,avx512vbmi,bmi2"
-
-// True when the processor has what WideMoves use and they are not switched off: set before main
-// from the processor's features, and by SpriteBlitWideMoves.
-extern bool gSpriteWideMoves;
-inline bool SpriteWideMovesAvailable() { return gSpriteWideMoves; }
-
 struct WideMoves {
-  [[gnu::target(SPRITE_WIDE_TARGET)]] static __mmask64 Mask(int n) {
-    return _bzhi_u64(~0ull, (unsigned)n);
-  }
-
-  // Copy and Set take 0 bytes without touching memory, and Code moves a whole code: a walk with
-  // these moves need not branch on a code's kind (see Run in SpriteBlitOps.h).
-  static constexpr bool kMasked = true;
+  // Copy and Set take 0 bytes without touching memory and need no branch for the length of a
+  // short run: a walk with these moves need not branch on a code's kind either (see Run in
+  // SpriteBlitOps.h).
+  static constexpr bool kWholeCodes = true;
 
   // Up to 16 bytes one masked move, above that two moves of a register that fits the length and
   // may overlap each other inside [d, d + n). Masked moves of 32 or 64 bytes cost about twice
   // the others on some processors, so only the shortest runs take the mask; the branch on the
   // length is well predicted, as the runs of one picture tend to one size class or another.
-  [[gnu::target(SPRITE_WIDE_TARGET)]] static void Copy(uint8_t* d, const uint8_t* s, int n) {
+  static void Copy(uint8_t* d, const uint8_t* s, int n) {
     if (n <= 16) {
       const __mmask16 k = (__mmask16)_bzhi_u32(~0u, (unsigned)n);
       _mm_mask_storeu_epi8(d, k, _mm_maskz_loadu_epi8(k, s));
@@ -186,7 +199,8 @@ struct WideMoves {
       _mm512_storeu_si512(d + n - 64, b);
     }
   }
-  [[gnu::target(SPRITE_WIDE_TARGET)]] static void Set(uint8_t* d, uint8_t c, int n) {
+
+  static void Set(uint8_t* d, uint8_t c, int n) {
     if (n <= 16) {
       _mm_mask_storeu_epi8(d, (__mmask16)_bzhi_u32(~0u, (unsigned)n), _mm_set1_epi8((char)c));
     } else if (n <= 32) {
@@ -203,22 +217,11 @@ struct WideMoves {
       _mm512_storeu_si512(d + n - 64, v);
     }
   }
-  // The n (0 to 128) pixels of one code: the literal bytes s[0..n) when lit is set, else the
-  // colour s[0]; through the table t when there is one.
-  [[gnu::target(SPRITE_WIDE_TARGET)]] static void Code(uint8_t* d, const uint8_t* s, int n,
-                                                       bool lit, const uint8_t* t) {
-    if (lit) {
-      if (t)
-        Map(d, s, n, t);
-      else
-        Copy(d, s, n);
-    } else {
-      Set(d, t ? t[s[0]] : s[0], n);
-    }
-  }
+
+  static __mmask64 Mask(int n) { return _bzhi_u64(~0ull, (unsigned)n); }
 
   // t[v[i]] for each byte: two lookups of 128 by the low seven bits, the top bit choosing.
-  [[gnu::target(SPRITE_WIDE_TARGET)]] static __m512i Lookup(__m512i v, const uint8_t* t) {
+  static __m512i Lookup(__m512i v, const uint8_t* t) {
     const __m512i lo =
         _mm512_permutex2var_epi8(_mm512_loadu_si512(t), v, _mm512_loadu_si512(t + 64));
     const __m512i hi =
@@ -226,8 +229,7 @@ struct WideMoves {
     return _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), lo, hi);
   }
 
-  [[gnu::target(SPRITE_WIDE_TARGET)]] static void Map(uint8_t* d, const uint8_t* s, int n,
-                                                      const uint8_t* t) {
+  static void Map(uint8_t* d, const uint8_t* s, int n, const uint8_t* t) {
     for (;;) {
       const __mmask64 k = Mask(n < 64 ? n : 64);
       _mm512_mask_storeu_epi8(d, k, Lookup(_mm512_maskz_loadu_epi8(k, s), t));
@@ -239,8 +241,7 @@ struct WideMoves {
   }
 
   // Every other byte: 32 words narrowed to their low bytes; other steps one at a time.
-  [[gnu::target(SPRITE_WIDE_TARGET)]] static void Take(uint8_t* d, const uint8_t* s, int n,
-                                                       int step) {
+  static void Take(uint8_t* d, const uint8_t* s, int n, int step) {
     if (step != 2 || n <= 0) {
       BaseMoves::Take(d, s, n, step);
       return;
@@ -259,7 +260,53 @@ struct WideMoves {
   static void TakeMap(uint8_t* d, const uint8_t* s, int n, int step, const uint8_t* t) {
     BaseMoves::TakeMap(d, s, n, step, t);
   }
+
+  // For a policy that reads the port just ahead of where it writes (the save-under): a read that
+  // overlaps the reach of a masked store just before it waits until that store is done on some
+  // processors, so these short moves store with a mask that ends at d + n rather than starting at
+  // d, and never reach the bytes a later read of the port takes. (Their reach before d is masked
+  // off: the addresses are made as integers, as they may lie before the buffer.)
+  static uint8_t* EndingAt(uint8_t* d, int n) { return (uint8_t*)((uintptr_t)d + n - 16); }
+  static const uint8_t* EndingAt(const uint8_t* s, int n) {
+    return (const uint8_t*)((uintptr_t)s + n - 16);
+  }
+  static __mmask16 TopMask(int n) { return (__mmask16)(0xFFFF0000u >> n); }
+
+  static void CopyExact(uint8_t* d, const uint8_t* s, int n) {
+    if (n > 16) return Copy(d, s, n);
+    const __mmask16 k = TopMask(n);
+    _mm_mask_storeu_epi8(EndingAt(d, n), k, _mm_maskz_loadu_epi8(k, EndingAt(s, n)));
+  }
+  static void SetExact(uint8_t* d, uint8_t c, int n) {
+    if (n > 16) return Set(d, c, n);
+    _mm_mask_storeu_epi8(EndingAt(d, n), TopMask(n), _mm_set1_epi8((char)c));
+  }
+  static void MapExact(uint8_t* d, const uint8_t* s, int n, const uint8_t* t) {
+    if (n > 16) return Map(d, s, n, t);
+    const __mmask16 k = TopMask(n);
+    const __m512i v = _mm512_zextsi128_si512(_mm_maskz_loadu_epi8(k, EndingAt(s, n)));
+    _mm_mask_storeu_epi8(EndingAt(d, n), k, _mm512_maskz_extracti32x4_epi32(0xF, Lookup(v, t), 0));
+  }
 };
+using Moves = WideMoves;
+#else
+using Moves = BaseMoves;
 #endif
 
+// The n pixels of one code: the literal bytes s[0..n) when lit is set, else the colour s[0];
+// through the table t when there is one. Exact: with the moves that store only [d, d + n).
+template <bool Exact = false>
+inline void MoveCode(uint8_t* d, const uint8_t* s, int n, bool lit, const uint8_t* t) {
+  if (lit) {
+    if (t)
+      Exact ? Moves::MapExact(d, s, n, t) : Moves::Map(d, s, n, t);
+    else
+      Exact ? Moves::CopyExact(d, s, n) : Moves::Copy(d, s, n);
+  } else {
+    const uint8_t c = t ? t[s[0]] : s[0];
+    Exact ? Moves::SetExact(d, c, n) : Moves::Set(d, c, n);
+  }
+}
+
+}  // namespace SPRITE_MOVES_ISA
 }  // namespace spritewalk

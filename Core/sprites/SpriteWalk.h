@@ -12,6 +12,7 @@
 #include "Core/sprites/SpriteMoves.h"
 
 namespace spritewalk {
+inline namespace SPRITE_MOVES_ISA {
 
 // ---- sizes ----------------------------------------------------------------------------------
 // A size turns a source run of c pixels into the number of sampled (written) pixels, given the
@@ -67,9 +68,9 @@ inline const uint8_t* SkipRow(const uint8_t* b) {
 }
 
 // A policy that handles a whole code at once (Run, see SpriteBlitOps.h), with moves that can.
-template <class Op, class M>
-concept RunsCodes = M::kMasked && requires(Op& op, uint8_t* d, const uint8_t* s) {
-  op.template Run<M>(d, s, 0, false);
+template <class Op>
+concept RunsCodes = Moves::kWholeCodes && requires(Op& op, uint8_t* d, const uint8_t* s) {
+  op.Run(d, s, 0, false);
 };
 
 // The clip cases: which of the effective edges L and R the output crosses.
@@ -81,7 +82,7 @@ constexpr bool CutsRight(Clip c) { return c == Clip::Right || c == Clip::Both; }
 // code is literal or not: the next code of a fill or a skip lies two bytes on whatever the code
 // says, so while that branch is predicted the walk need not wait for the code's byte; a fill and
 // a skip differ only in a count (0 pixels written for a skip) and a span, without a branch.
-template <class Op, Clip C, class M>
+template <class Op, Clip C>
 [[gnu::always_inline]] inline const uint8_t* RunRow(Op& op, const uint8_t* b, uint8_t* row, int x,
                                                     int L, int R) {
   constexpr bool ClipLeft = CutsLeft(C), ClipRight = CutsRight(C);
@@ -94,7 +95,7 @@ template <class Op, Clip C, class M>
         const int n = (int)(c - kRowSkip);
         if (col + n > L) {
           const int hi = ClipRight && col + n > R ? R : col + n;
-          op.template Run<M>(row + L, b + 1 + (L - col), hi - L, true);
+          op.Run(row + L, b + 1 + (L - col), hi - L, true);
           col += n;
           b += n + 1;
           break;
@@ -110,7 +111,7 @@ template <class Op, Clip C, class M>
       if (col + span > L) {
         if (!skip) {
           const int hi = ClipRight && col + n > R ? R : col + n;
-          op.template Run<M>(row + L, b + 1, hi - L, false);
+          op.Run(row + L, b + 1, hi - L, false);
         }
         col += span;
         b += 2;
@@ -126,10 +127,10 @@ template <class Op, Clip C, class M>
     if (c > kRowSkip) {
       const int n = (int)(c - kRowSkip);
       if (ClipRight && col + n > R) {
-        if (col < R) op.template Run<M>(row + col, b + 1, R - col, true);
+        if (col < R) op.Run(row + col, b + 1, R - col, true);
         return SkipRow(b + n + 1);
       }
-      op.template Run<M>(row + col, b + 1, n, true);
+      op.Run(row + col, b + 1, n, true);
       col += n;
       b += n + 1;
       continue;
@@ -139,27 +140,27 @@ template <class Op, Clip C, class M>
     const int n = (int)(c & 0x7F);
     const int span = n + (int)(b[1] & (0u - skip));
     if (ClipRight && col + span > R) {
-      if (!skip && col < R) op.template Run<M>(row + col, b + 1, R - col, false);
+      if (!skip && col < R) op.Run(row + col, b + 1, R - col, false);
       return SkipRow(b + 2);
     }
-    op.template Run<M>(row + col, b + 1, n, false);
+    op.Run(row + col, b + 1, n, false);
     col += span;
     b += 2;
   }
 }
 
-// One output row, with the byte moves M. row is the port's row at column 0; x the output's left
+// One output row. row is the port's row at column 0; x the output's left
 // column. In the case
 // Clip::None the dispatcher guarantees that the whole output lies inside [L, R). A row that crosses L
 // passes its codes up to L without drawing, draws the part of the run that crosses it, and goes
 // on as an unclipped row; a row that crosses R stops drawing at the run that reaches past R and
 // walks the rest of its codes. Columns are kept as numbers, so that no pointer is made outside
 // the port while the walk is left of L or right of R.
-template <class Op, class Size, Clip C, class M>
+template <class Op, class Size, Clip C>
 [[gnu::always_inline]] inline const uint8_t* DrawRow(Op& op, const Size& size, const uint8_t* b,
                                                      uint8_t* row, int x, int L, int R) {
-  if constexpr (std::is_same_v<Size, Full> && RunsCodes<Op, M>)
-    return RunRow<Op, C, M>(op, b, row, x, L, R);
+  if constexpr (std::is_same_v<Size, Full> && RunsCodes<Op>)
+    return RunRow<Op, C>(op, b, row, x, L, R);
   constexpr bool ClipLeft = CutsLeft(C), ClipRight = CutsRight(C);
   const int step = size.Step();
   int v = 1;
@@ -180,9 +181,9 @@ template <class Op, class Size, Clip C, class M>
           int hi = col + m;
           if (ClipRight && hi > R) hi = R;
           if (fill)
-            op.template Fill<M>(row + L, hi - L, *b);
+            op.Fill(row + L, hi - L, *b);
           else
-            op.template Lit<M>(row + L, b + (v0 - 1) + (L - col) * step, hi - L, step);
+            op.Lit(row + L, b + (v0 - 1) + (L - col) * step, hi - L, step);
         }
         col += m;
         b += fill ? 1 : len;
@@ -197,10 +198,10 @@ template <class Op, class Size, Clip C, class M>
     if (c < kRowSkip) {
       const int m = size.Samples(c, v);
       if (ClipRight && col + m > R) {
-        if (col < R) op.template Fill<M>(row + col, R - col, *b);
+        if (col < R) op.Fill(row + col, R - col, *b);
         return SkipRow(b + 1);
       }
-      if (m) op.template Fill<M>(row + col, m, *b);
+      if (m) op.Fill(row + col, m, *b);
       col += m;
       b += 1;
     } else if (c == kRowSkip) {
@@ -212,10 +213,10 @@ template <class Op, class Size, Clip C, class M>
       const int v0 = v;
       const int m = size.Samples(len, v);
       if (ClipRight && col + m > R) {
-        if (col < R) op.template Lit<M>(row + col, b + (v0 - 1), R - col, step);
+        if (col < R) op.Lit(row + col, b + (v0 - 1), R - col, step);
         return SkipRow(b + len);
       }
-      if (m) op.template Lit<M>(row + col, b + (v0 - 1), m, step);
+      if (m) op.Lit(row + col, b + (v0 - 1), m, step);
       col += m;
       b += len;
     }
@@ -232,9 +233,11 @@ inline int OutSize(int w, int k) {
 // The vertical clip, the lock bracket and the rows of one clip case: the dispatcher's own path
 // (Clip::None) and its three clip workers. Gives false when nothing was drawn (and no lock was
 // taken or it failed).
-template <class Op, class Size, Clip C, class M>
-[[gnu::always_inline]] inline bool Walk(Port* port, const SpriteHeader* s, int x, int y, int L,
-                                        int R, Op& op, const Size& size) {
+// Everything the rows call is inlined here (the policy's hooks, the moves), so that a policy need
+// not ask for it.
+template <class Op, class Size, Clip C>
+[[gnu::flatten]] bool Walk(Port* port, const SpriteHeader* s, int x, int y, int L, int R, Op& op,
+                           const Size& size) {
   const Rect16 clip = gClipRect;
   if (clip.top > port->height || clip.bottom < 0) return false;
   const int T = clip.top < 0 ? 0 : clip.top;
@@ -266,7 +269,7 @@ template <class Op, class Size, Clip C, class M>
   uint8_t* row = base + (ptrdiff_t)y * pitch;
   for (int i = 0;;) {
     op.Row(row, y + i);
-    b = DrawRow<Op, Size, C, M>(op, size, b, row, x, L, R);
+    b = DrawRow<Op, Size, C>(op, size, b, row, x, L, R);
     if (++i == rows) break;
     for (int j = 1; j < k; ++j) b = SkipRow(b);
     row += pitch;
@@ -274,30 +277,6 @@ template <class Op, class Size, Clip C, class M>
   op.End();
   ReleaseBaseAddr(port);
   return true;
-}
-
-template <class Op, class Size, Clip C>
-bool WalkBase(Port* port, const SpriteHeader* s, int x, int y, int L, int R, Op& op,
-              const Size& size) {
-  return Walk<Op, Size, C, BaseMoves>(port, s, x, y, L, R, op, size);
-}
-
-#if SPRITE_WIDE_MOVES
-template <class Op, class Size, Clip C>
-[[gnu::target(SPRITE_WIDE_TARGET), gnu::flatten]] bool WalkWide(Port* port, const SpriteHeader* s, int x, int y,
-                                                  int L, int R, Op& op, const Size& size) {
-  return Walk<Op, Size, C, WideMoves>(port, s, x, y, L, R, op, size);
-}
-#endif
-
-// One clip case with the widest moves the processor has.
-template <class Op, class Size, Clip C>
-bool WalkCase(Port* port, const SpriteHeader* s, int x, int y, int L, int R, Op& op,
-              const Size& size) {
-#if SPRITE_WIDE_MOVES
-  if (SpriteWideMovesAvailable()) return WalkWide<Op, Size, C>(port, s, x, y, L, R, op, size);
-#endif
-  return WalkBase<Op, Size, C>(port, s, x, y, L, R, op, size);
 }
 
 // The horizontal half of the dispatcher: the effective edges and the clip case, or false when
@@ -340,16 +319,16 @@ Result<Op> Draw(Port* port, const SpriteHeader* s, int x, int y, const Size& siz
   if (!Choose(port, x, OutSize(s->width, size.Step()), L, R, c)) return Result<Op>();
   switch (c) {
     case Clip::None:
-      WalkCase<Op, Size, Clip::None>(port, s, x, y, L, R, op, size);
+      Walk<Op, Size, Clip::None>(port, s, x, y, L, R, op, size);
       break;
     case Clip::Left:
-      WalkCase<Op, Size, Clip::Left>(port, s, x, y, L, R, op, size);
+      Walk<Op, Size, Clip::Left>(port, s, x, y, L, R, op, size);
       break;
     case Clip::Right:
-      WalkCase<Op, Size, Clip::Right>(port, s, x, y, L, R, op, size);
+      Walk<Op, Size, Clip::Right>(port, s, x, y, L, R, op, size);
       break;
     case Clip::Both:
-      WalkCase<Op, Size, Clip::Both>(port, s, x, y, L, R, op, size);
+      Walk<Op, Size, Clip::Both>(port, s, x, y, L, R, op, size);
       break;
   }
   return op.Result();
@@ -367,4 +346,24 @@ Result<Op> DrawReduced(Port* port, const SpriteHeader* s, int x, int y, int n, E
   return Draw<Op>(port, s, x, y, Reduced{n, n + 1}, extra...);
 }
 
+// The unclipped draw: every row at full size from x, y on, which the caller guarantees lie
+// inside the port.
+template <class Op>
+[[gnu::flatten]] void DrawUnclipped(Port* port, const SpriteHeader* s, int x, int y) {
+  if constexpr (Op::kRemapped) {
+    if (!gSpriteRemap) return DrawUnclipped<typename Op::Direct>(port, s, x, y);
+  }
+  Op op;
+  Op::Make(op, s);
+  uint8_t* base = GetBaseAddr(port);
+  if (!base) return;
+  const uint8_t* b = SpriteBody(s);
+  const ptrdiff_t pitch = port->pitch;
+  uint8_t* row = base + (ptrdiff_t)y * pitch;
+  for (int i = 0; i < s->height; ++i, row += pitch)
+    b = DrawRow<Op, Full, Clip::None>(op, Full{}, b, row, x, 0, 0);
+  ReleaseBaseAddr(port);
+}
+
+}  // namespace SPRITE_MOVES_ISA
 }  // namespace spritewalk
