@@ -1,13 +1,19 @@
-// winmm: the Media Control Interface stand-ins ("cdaudio", "sequencer"), sndPlaySoundA and the
-// clock (timeGetTime lives with the kernel's clock).
+// winmm: the Media Control Interface stand-ins ("cdaudio", "sequencer"), sndPlaySoundA, mmio,
+// the wave format records, MIDI output volume and the clock (timeGetTime lives with the kernel's
+// clock).
 //
 // The MCI devices are driven by the one clock. "cdaudio" opens only when machine.ini lists a CD
 // drive ([cdaudio] with its track lengths); without one the open fails as it does on a machine
-// without a drive. "sequencer" always opens; it plays nothing audible.
+// without a drive. "sequencer" opens a MIDI file (its element) and plays it silently for the
+// file's length, read from its tracks and tempo. A play with MCI_NOTIFY posts MM_MCINOTIFY to the
+// callback window when it ends: the message queue makes it once the clock has passed the end and
+// the thread looks for messages, as it does WM_TIMER.
 #pragma once
 
 #include "WinTypes.h"
 #include "kernel32/SysInfoApi.h"
+#include "winmm/MmioApi.h"
+#include "winmm/WaveApi.h"
 
 typedef UINT MCIDEVICEID;
 typedef DWORD MCIERROR;
@@ -45,6 +51,8 @@ typedef DWORD MCIERROR;
 #define MCI_STATUS_CURRENT_TRACK 0x00000008L
 #define MCI_TRACK 0x00000010L
 
+#define MCI_STATUS_MEDIA_PRESENT 0x00000005L
+
 #define MCI_SET_DOOR_OPEN 0x00000100L
 #define MCI_SET_DOOR_CLOSED 0x00000200L
 #define MCI_SET_TIME_FORMAT 0x00000400L
@@ -70,6 +78,31 @@ typedef DWORD MCIERROR;
 
 #define MCI_ALL_DEVICE_ID ((MCIDEVICEID)-1)
 
+// ---------------------------------------------------------------- the sequencer
+
+// MCI_STATUS items of the sequencer.
+#define MCI_SEQ_STATUS_TEMPO 0x00004002L
+#define MCI_SEQ_STATUS_PORT 0x00004003L  // the MIDI output in use: MCI_SEQ_MAPPER
+#define MCI_SEQ_STATUS_SLAVE 0x00004007L
+#define MCI_SEQ_STATUS_MASTER 0x00004008L
+#define MCI_SEQ_STATUS_OFFSET 0x00004009L
+#define MCI_SEQ_STATUS_DIVTYPE 0x0000400AL
+// MCI_SET flags of the sequencer.
+#define MCI_SEQ_SET_TEMPO 0x00010000L
+#define MCI_SEQ_SET_PORT 0x00020000L
+#define MCI_SEQ_SET_SLAVE 0x00040000L
+#define MCI_SEQ_SET_MASTER 0x00080000L
+#define MCI_SEQ_SET_OFFSET 0x01000000L
+
+#define MCI_SEQ_OFFSET 1216
+#define MCI_SEQ_DIV_PPQN (0 + MCI_SEQ_OFFSET)
+#define MCI_SEQ_DIV_SMPTE_24 (1 + MCI_SEQ_OFFSET)
+#define MCI_SEQ_DIV_SMPTE_25 (2 + MCI_SEQ_OFFSET)
+#define MCI_SEQ_DIV_SMPTE_30DROP (3 + MCI_SEQ_OFFSET)
+#define MCI_SEQ_DIV_SMPTE_30 (4 + MCI_SEQ_OFFSET)
+#define MCI_SEQ_MAPPER 65535
+#define MCI_SEQ_NONE 65533
+
 // ---------------------------------------------------------------- errors
 
 #define MCIERR_BASE 256
@@ -94,8 +127,12 @@ typedef DWORD MCIERROR;
 #define MCIERR_MUST_USE_SHAREABLE (MCIERR_BASE + 33)
 #define MCIERR_MISSING_DEVICE_NAME (MCIERR_BASE + 36)
 #define MCIERR_BAD_TIME_FORMAT (MCIERR_BASE + 37)
+#define MCIERR_INVALID_FILE (MCIERR_BASE + 40)
 #define MCIERR_NULL_PARAMETER_BLOCK (MCIERR_BASE + 41)
+#define MCIERR_EXTENSION_NOT_FOUND (MCIERR_BASE + 69)
 #define MCIERR_NO_WINDOW (MCIERR_BASE + 90)
+#define MCIERR_SEQ_DIV_INCOMPATIBLE (MCIERR_BASE + 80)
+#define MCIERR_SEQ_PORT_INUSE (MCIERR_BASE + 81)
 
 // ---------------------------------------------------------------- parameter records
 
@@ -129,10 +166,21 @@ struct MCI_SET_PARMS {
   DWORD dwTimeFormat;
   DWORD dwAudio;
 };
+struct MCI_SEQ_SET_PARMS {
+  DWORD_PTR dwCallback;
+  DWORD dwTimeFormat;
+  DWORD dwAudio;
+  DWORD dwTempo;
+  DWORD dwPort;
+  DWORD dwSlave;
+  DWORD dwMaster;
+  DWORD dwOffset;
+};
 typedef MCI_OPEN_PARMSA* LPMCI_OPEN_PARMSA;
 typedef MCI_PLAY_PARMS* LPMCI_PLAY_PARMS;
 typedef MCI_STATUS_PARMS* LPMCI_STATUS_PARMS;
 typedef MCI_GENERIC_PARMS* LPMCI_GENERIC_PARMS;
+typedef MCI_SEQ_SET_PARMS* LPMCI_SEQ_SET_PARMS;
 
 // TMSF: track in the lowest byte, then minute, second, frame. MSF: minute, second, frame.
 #define MCI_MAKE_TMSF(t, m, s, f) \
@@ -147,10 +195,13 @@ typedef MCI_GENERIC_PARMS* LPMCI_GENERIC_PARMS;
 #define MCI_MSF_FRAME(msf) ((BYTE)((msf) >> 16))
 
 // 0 on success, else an MCIERR_ code. MCI_OPEN takes MCI_OPEN_PARMSA (device id ignored) and
-// fills its wDeviceID.
+// fills its wDeviceID. A "sequencer" open with MCI_OPEN_ELEMENT names its MIDI file by a Windows
+// path (MCIERR_FILE_NOT_FOUND when it is not there, MCIERR_INVALID_FILE when it is no MIDI file);
+// an element ending in ".mid" or ".rmi" needs no type. The sequencer's time format is
+// milliseconds.
 MCIERROR mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR params);
-// The command strings the engine sends: "close all" (closes every open device). Others fail with
-// MCIERR_UNRECOGNIZED_COMMAND.
+// The command strings the engine sends: "close all" (closes every open device, "cdaudio" and
+// every sequencer alike). Others fail with MCIERR_UNRECOGNIZED_COMMAND.
 MCIERROR mciSendStringA(LPCSTR command, LPSTR returnString, UINT returnLength, HWND callback);
 
 // ---------------------------------------------------------------- wave sound

@@ -57,6 +57,8 @@ ThreadObj* CurrentThreadObj();
 // With the kernel lock held: whether any thread that could signal is running (not waiting, not
 // suspended): a started thread, or the process's main thread.
 bool AnyThreadRunning();
+// With the kernel lock held: whether a started thread other than the caller is running.
+bool OtherStartedThreadRunning();
 // With the kernel lock held: the calling thread enters / leaves a wait.
 void EnterBlocked();
 void LeaveBlocked();

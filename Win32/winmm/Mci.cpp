@@ -1,15 +1,22 @@
-// The MCI stand-ins: "cdaudio" over the machine's track list and a silent "sequencer", both timed
-// by the one clock, and sndPlaySoundA.
+// The MCI stand-ins: "cdaudio" over the machine's track list and a silent "sequencer" that plays
+// a MIDI file for its length, both timed by the one clock, and sndPlaySoundA.
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 #include "../MMSystem.h"
 #include "../Machine.h"
-#include "../backend/Effects.h"
+#include "../kernel32/FileApi.h"
+#include "../kernel32/SyncApi.h"
+#include "../services/Effects.h"
+#include "../testing/Faults.h"
+#include "../user32/QueuePollers.h"
 #include "../user32/WindowApi.h"
+#include "MidiFile.h"
 
 namespace {
 
@@ -25,16 +32,19 @@ struct Device {
   uint32_t playStart = 0;   // clock time the play began
   HWND notifyWindow = nullptr;
   bool notifyPending = false;
+  std::string element;   // the sequencer's MIDI file, as named
+  uint32_t length = 0;   // the sequencer's playing time, ms
 };
 
 std::mutex gLock;
 std::map<MCIDEVICEID, Device> gDevices;
 MCIDEVICEID gNextId = 1;
+std::atomic<int> gNotifiesPending{0};  // devices playing with a notification asked for
 
 constexpr uint32_t kFramesPerSecond = 75;
 
 uint32_t MediumLength(const Device& d) {
-  if (d.kind != Kind::CdAudio) return 0;
+  if (d.kind != Kind::CdAudio) return d.length;
   uint32_t total = 0;
   for (int t : w32::Machine().cdTracks) total += t > 0 ? static_cast<uint32_t>(t) : 0;
   return total;
@@ -75,8 +85,17 @@ void Advance(MCIDEVICEID id, Device& d) {
   d.position = d.playTo;
   if (d.notifyPending) {
     d.notifyPending = false;
+    --gNotifiesPending;
     if (d.notifyWindow) PostMessageA(d.notifyWindow, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, id);
   }
+}
+
+// The queue's poller: a play that has reached its end while nobody asked the device posts its
+// notification.
+void PollNotifications(uint32_t) {
+  if (gNotifiesPending.load(std::memory_order_relaxed) == 0) return;
+  std::lock_guard<std::mutex> hold(gLock);
+  for (auto& [id, d] : gDevices) Advance(id, d);
 }
 
 uint32_t Position(const Device& d) {
@@ -111,33 +130,98 @@ DWORD ToFormat(const Device& d, uint32_t ms) {
   }
 }
 
-// A notification that a new command replaces is superseded.
-void Supersede(MCIDEVICEID id, Device& d) {
+// A notification still due when another command changes the play: superseded when that command
+// asks for a notification itself, else aborted.
+void Supersede(MCIDEVICEID id, Device& d, DWORD_PTR flags) {
   if (!d.notifyPending) return;
   d.notifyPending = false;
-  if (d.notifyWindow) PostMessageA(d.notifyWindow, MM_MCINOTIFY, MCI_NOTIFY_SUPERSEDED, id);
+  --gNotifiesPending;
+  WPARAM why = (flags & MCI_NOTIFY) ? MCI_NOTIFY_SUPERSEDED : MCI_NOTIFY_ABORTED;
+  if (d.notifyWindow) PostMessageA(d.notifyWindow, MM_MCINOTIFY, why, id);
 }
 
+bool EndsWith(const char* s, const char* tail) {
+  size_t n = std::strlen(s), t = std::strlen(tail);
+  return n >= t && strcasecmp(s + n - t, tail) == 0;
+}
+
+// Reads a MIDI file named by a Windows path and gives its length.
+MCIERROR ReadElement(const char* path, uint32_t& length) {
+  HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return MCIERR_FILE_NOT_FOUND;
+  DWORD size = GetFileSize(f, nullptr);
+  constexpr DWORD kMaxMidi = 64u << 20;
+  if (size == INVALID_FILE_SIZE || size > kMaxMidi) {
+    CloseHandle(f);
+    return MCIERR_INVALID_FILE;
+  }
+  std::vector<uint8_t> bytes(size);
+  DWORD got = 0;
+  BOOL ok = size == 0 || ReadFile(f, bytes.data(), size, &got, nullptr);
+  CloseHandle(f);
+  if (!ok || got != size) return MCIERR_INVALID_FILE;
+  return w32::winmm::MidiFileLength(bytes.data(), bytes.size(), length) ? 0 : MCIERR_INVALID_FILE;
+}
+
+// Called without gLock: the element is read from its file first.
 MCIERROR Open(DWORD_PTR flags, MCI_OPEN_PARMSA* p) {
   if (!p) return MCIERR_NULL_PARAMETER_BLOCK;
-  if (!(flags & MCI_OPEN_TYPE) || !p->lpstrDeviceType) return MCIERR_DEVICE_TYPE_REQUIRED;
   if (flags & MCI_OPEN_TYPE_ID) return MCIERR_INVALID_DEVICE_NAME;
+  const char* element = (flags & MCI_OPEN_ELEMENT) ? p->lpstrElementName : nullptr;
+  if ((flags & MCI_OPEN_ELEMENT) && (!element || !*element)) return MCIERR_MISSING_PARAMETER;
+  const char* type = (flags & MCI_OPEN_TYPE) ? p->lpstrDeviceType : nullptr;
+  if (!type && element) {
+    // An element alone names its device by its extension.
+    if (!EndsWith(element, ".mid") && !EndsWith(element, ".rmi")) return MCIERR_EXTENSION_NOT_FOUND;
+    type = "sequencer";
+  }
+  if (!type) return MCIERR_DEVICE_TYPE_REQUIRED;
   Device d;
-  if (strcasecmp(p->lpstrDeviceType, "cdaudio") == 0) {
+  if (strcasecmp(type, "cdaudio") == 0) {
     // A machine without a CD drive has no device to open.
     if (!w32::Machine().hasCdAudio) return MCIERR_INVALID_DEVICE_NAME;
     d.kind = Kind::CdAudio;
-  } else if (strcasecmp(p->lpstrDeviceType, "sequencer") == 0) {
+  } else if (strcasecmp(type, "sequencer") == 0) {
     d.kind = Kind::Sequencer;
+    if (element) {
+      if (MCIERROR e = ReadElement(element, d.length)) return e;
+      d.element = element;
+    }
   } else {
     return MCIERR_INVALID_DEVICE_NAME;
   }
+  std::lock_guard<std::mutex> hold(gLock);
   MCIDEVICEID id = gNextId++;
   if (gNextId == 0 || gNextId == MCI_ALL_DEVICE_ID) gNextId = 1;
   gDevices[id] = d;
   p->wDeviceID = id;
-  w32::Effect("mci").Str("command", "open").Str("device", p->lpstrDeviceType).Int("id", id).Emit();
+  w32::Effect e("mci");
+  e.Str("command", "open").Str("device", type).Int("id", id);
+  if (element) e.Str("element", element).Int("length", d.length);
+  e.Emit();
   return 0;
+}
+
+void CloseLocked(std::map<MCIDEVICEID, Device>::iterator it) {
+  Supersede(it->first, it->second, 0);
+  MCIDEVICEID id = it->first;
+  gDevices.erase(it);
+  w32::Effect("mci").Str("command", "close").Int("id", id).Emit();
+}
+
+const char* CommandName(UINT message) {
+  switch (message) {
+    case MCI_OPEN: return "mciSendCommandA MCI_OPEN";
+    case MCI_CLOSE: return "mciSendCommandA MCI_CLOSE";
+    case MCI_PLAY: return "mciSendCommandA MCI_PLAY";
+    case MCI_SEEK: return "mciSendCommandA MCI_SEEK";
+    case MCI_STOP: return "mciSendCommandA MCI_STOP";
+    case MCI_PAUSE: return "mciSendCommandA MCI_PAUSE";
+    case MCI_SET: return "mciSendCommandA MCI_SET";
+    case MCI_STATUS: return "mciSendCommandA MCI_STATUS";
+    case MCI_RESUME: return "mciSendCommandA MCI_RESUME";
+    default: return "mciSendCommandA";
+  }
 }
 
 MCIERROR Status(const Device& d, DWORD_PTR flags, MCI_STATUS_PARMS* p) {
@@ -158,6 +242,11 @@ MCIERROR Status(const Device& d, DWORD_PTR flags, MCI_STATUS_PARMS* p) {
       }
       return 0;
     case MCI_STATUS_LENGTH: p->dwReturn = ToFormat(d, MediumLength(d)); return 0;
+    case MCI_STATUS_MEDIA_PRESENT: p->dwReturn = TRUE; return 0;
+    case MCI_SEQ_STATUS_PORT:
+      if (d.kind != Kind::Sequencer) return MCIERR_UNSUPPORTED_FUNCTION;
+      p->dwReturn = MCI_SEQ_MAPPER;
+      return 0;
     default: return MCIERR_UNSUPPORTED_FUNCTION;
   }
 }
@@ -165,10 +254,14 @@ MCIERROR Status(const Device& d, DWORD_PTR flags, MCI_STATUS_PARMS* p) {
 }  // namespace
 
 MCIERROR mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR params) {
-  std::lock_guard<std::mutex> hold(gLock);
+  long injected;
+  if (w32::InjectedFailure(CommandName(message), &injected)) return static_cast<MCIERROR>(injected);
+  // The end of a play is posted when the thread next looks for messages.
+  w32::AddQueuePoller(&PollNotifications);
   if (message == MCI_OPEN) return Open(flags, reinterpret_cast<MCI_OPEN_PARMSA*>(params));
+  std::lock_guard<std::mutex> hold(gLock);
   if (message == MCI_CLOSE && device == MCI_ALL_DEVICE_ID) {
-    gDevices.clear();
+    while (!gDevices.empty()) CloseLocked(gDevices.begin());
     return 0;
   }
   auto it = gDevices.find(device);
@@ -178,12 +271,10 @@ MCIERROR mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWOR
   auto* generic = reinterpret_cast<MCI_GENERIC_PARMS*>(params);
   switch (message) {
     case MCI_CLOSE:
-      Supersede(device, d);
-      gDevices.erase(it);
-      w32::Effect("mci").Str("command", "close").Int("id", device).Emit();
+      CloseLocked(it);
       return 0;
     case MCI_STOP:
-      Supersede(device, d);
+      Supersede(device, d, flags);
       d.position = Position(d);
       d.mode = MCI_MODE_STOP;
       return 0;
@@ -202,13 +293,14 @@ MCIERROR mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWOR
       if (message == MCI_PLAY && (flags & MCI_FROM)) from = FromFormat(d, p->dwFrom);
       if (message == MCI_PLAY && (flags & MCI_TO)) to = FromFormat(d, p->dwTo);
       if (from > length || to > length || to < from) return MCIERR_OUTOFRANGE;
-      Supersede(device, d);
+      Supersede(device, d, flags);
       d.mode = MCI_MODE_PLAY;
       d.playFrom = from;
       d.playTo = to;
       d.playStart = timeGetTime();
       if ((flags & MCI_NOTIFY) && p) {
         d.notifyPending = true;
+        ++gNotifiesPending;
         d.notifyWindow = reinterpret_cast<HWND>(p->dwCallback);
       }
       w32::Effect("mci").Str("command", "play").Int("id", device).Int("from", from).Int("to", to).Emit();
@@ -220,7 +312,7 @@ MCIERROR mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWOR
       if (!p) return MCIERR_NULL_PARAMETER_BLOCK;
       uint32_t to = FromFormat(d, p->dwTo);
       if (to > MediumLength(d)) return MCIERR_OUTOFRANGE;
-      Supersede(device, d);
+      Supersede(device, d, flags);
       d.position = to;
       d.mode = MCI_MODE_STOP;
       return 0;
@@ -235,6 +327,14 @@ MCIERROR mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWOR
         if (d.kind != Kind::CdAudio && f != MCI_FORMAT_MILLISECONDS) return MCIERR_BAD_TIME_FORMAT;
         d.timeFormat = f;
       }
+      if (d.kind == Kind::Sequencer && (flags & MCI_SEQ_SET_PORT)) {
+        // The one output there is: the mapper, or device 0.
+        auto* sp = reinterpret_cast<MCI_SEQ_SET_PARMS*>(params);
+        if (!sp) return MCIERR_NULL_PARAMETER_BLOCK;
+        if (sp->dwPort != MCI_SEQ_MAPPER && sp->dwPort != 0) return MCIERR_OUTOFRANGE;
+      }
+      if (flags & (MCI_SEQ_SET_TEMPO | MCI_SEQ_SET_SLAVE | MCI_SEQ_SET_MASTER | MCI_SEQ_SET_OFFSET))
+        return MCIERR_UNSUPPORTED_FUNCTION;
       if (flags & MCI_SET_DOOR_OPEN) {
         d.position = Position(d);
         d.mode = MCI_MODE_STOP;
@@ -280,5 +380,6 @@ void TestResetMci() {
   std::lock_guard<std::mutex> hold(gLock);
   gDevices.clear();
   gNextId = 1;
+  gNotifiesPending = 0;
 }
 }  // namespace w32

@@ -8,20 +8,23 @@
 #include <cstring>
 #include <string>
 
+#include "DSound.h"
 #include "Machine.h"
+#include "Ole.h"
 #include "Testing.h"
 #include "WinG.h"
 #include "Windows.h"
-#include "backend/Screen.h"
 #include "backend/sdl/SdlBackend.h"
+#include "gdi32/Screen.h"
 #include "support/Support.h"
 #include "support/Xvfb.h"
 
-// X and the SDL video driver keep some allocations for the life of the process. The test holds
-// SDL's video open itself (see Xvfb), so the libraries SDL loads stay loaded and their leftovers
-// can be told apart from ours.
+// X and the libraries SDL's video driver loads keep some allocations for the life of the process.
+// The test holds SDL's video open itself (see Xvfb), so the libraries stay loaded and their
+// leftovers can be told apart from ours; SDL's own stay reachable, so SDL needs no suppression and
+// an SDL object of ours that is never freed (a surface, say) is reported.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libX11\nleak:libxcb\nleak:libSDL2\nleak:libdbus\nleak:libGLX\nleak:libGL\n"
+  return "leak:libX11\nleak:libxcb\nleak:libdbus\nleak:libGLX\nleak:libGL\n"
          "leak:libEGL\nleak:dri\nleak:libLLVM\nleak:libXi\nleak:libXext\nleak:libXrandr\n";
 }
 
@@ -62,7 +65,7 @@ class Xvfb {
 class SdlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!Xvfb::Get().ok()) GTEST_SKIP() << Xvfb::Get().why();
+    GWINGL_NEED_XVFB(Xvfb::Get().ok(), Xvfb::Get().why());
     ASSERT_TRUE(testsupport::WriteHostFile(
         dir_.Sub("machine.ini"),
         "[display]\ndesktop = 320x240x8\nmodes = 320x240x8 640x480x8\nscale = " + std::to_string(kScale) + "\n"));
@@ -239,6 +242,65 @@ TEST_F(SdlTest, AudioOpensWhereThereIsADeviceAndFailsQuietlyWhereThereIsNone) {
     sdl_->CloseAudio();
   }
   unsetenv("SDL_AUDIODRIVER");
+}
+
+// DirectSound on the SDL device: SDL's disk driver, run without its pacing, takes the mix; with
+// no driver at all the null sink keeps time on the real clock.
+TEST_F(SdlTest, DirectSoundPlaysThroughTheDeviceOrTheNullSink) {
+  std::string raw = dir_.Sub("device.raw");
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "SdlSound";
+  RegisterClassA(&wc);
+  HWND hwnd = CreateWindowExA(0, "SdlSound", "s", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  for (const char* driver : {"disk", "no-such-driver"}) {
+    SCOPED_TRACE(driver);
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    IDirectSound* ds = nullptr;
+    ASSERT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DS_OK);
+    EXPECT_EQ(w32::TestSoundSink(), std::string(driver) == "disk" ? "backend" : "null");
+    ASSERT_EQ(ds->SetCooperativeLevel(hwnd, DSSCL_PRIORITY), DS_OK);
+    WAVEFORMATEX f{WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
+    std::vector<int16_t> tone(2 * 441);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(i % 2 ? -12000 : 12000);
+    DSBUFFERDESC d{sizeof d, DSBCAPS_GETCURRENTPOSITION2, static_cast<DWORD>(tone.size() * 2), 0, &f};
+    IDirectSoundBuffer* b = nullptr;
+    ASSERT_EQ(ds->CreateSoundBuffer(&d, &b, nullptr), DS_OK);
+    void *p1, *p2;
+    DWORD n1, n2;
+    ASSERT_EQ(b->Lock(0, d.dwBufferBytes, &p1, &n1, &p2, &n2, 0), DS_OK);
+    std::memcpy(p1, tone.data(), n1);
+    ASSERT_EQ(b->Unlock(p1, n1, p2, n2), DS_OK);
+    ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    // The cursor moves on the device's own thread.
+    DWORD first = 0, at = 0;
+    b->GetCurrentPosition(&first, nullptr);
+    for (int i = 0; i < 2000 && at == first; ++i) {
+      SDL_Delay(1);
+      b->GetCurrentPosition(&at, nullptr);
+    }
+    EXPECT_NE(at, first);
+    b->Release();
+    ds->Release();
+    EXPECT_EQ(w32::TestSoundSink(), "none");
+  }
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  unsetenv("SDL_DISKAUDIODELAY");
+  // What reached the device is the tone itself (at the device's rate, 16-bit stereo).
+  std::string bytes = testsupport::ReadHostFile(raw);
+  ASSERT_GE(bytes.size(), 4u * 441);
+  size_t loud = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    int16_t v;
+    std::memcpy(&v, bytes.data() + i, 2);
+    loud += v == 12000 || v == -12000;
+  }
+  EXPECT_GT(loud, 441u);
+  DestroyWindow(hwnd);
 }
 
 }  // namespace

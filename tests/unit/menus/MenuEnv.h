@@ -1,0 +1,66 @@
+// The menu tests' world: a headless machine whose drive C holds the data root "\Data\" (menu
+// files in Menu, fonts in Fonts), a work port over the test's own pixels, a screen port of the
+// same size, and fresh menu-system state for every test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MenuFiles.h"
+#include "Src/menusys.h"
+#include "support/Support.h"
+
+namespace menutest {
+
+// A solid sprite (or a transparent one for colour 0) cut from (x, y).
+struct SpriteSpec {
+  int x = 0, y = 0, width = 1, height = 1;
+  uint8_t colour = 1;
+};
+
+// The bytes of a sprite bank of those sprites.
+std::string BankOf(const std::vector<SpriteSpec>& sprites);
+
+class MenuTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 640, kHeight = 480;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // A file in a data folder ("Menu", "Fonts") of drive C.
+  void WriteData(const std::string& folder, const std::string& name, const std::string& bytes);
+  std::string HostData(const std::string& folder, const std::string& name) const;
+  void RemoveData(const std::string& folder, const std::string& name);
+  // The Windows path of a data file.
+  static std::string DataPathOf(const std::string& folder, const std::string& name);
+
+  // A menu file and its bank, loaded and its stack built; the result of MenuLoadFile.
+  int16_t LoadText(const gwtools::MnuFile& file, const std::vector<SpriteSpec>& sprites,
+                   const std::string& name = "test.mnu", const gwtools::MnuStyle& style = {});
+  // A font area's files: a bank of glyphs and a definition mapping ' ' and 'A' to 'Z' onto them.
+  void WriteFont(const std::string& name);
+
+  std::vector<std::string> Boxes() const;
+  void ClearBoxes();
+  uint8_t Pixel(int x, int y) const { return pixels_[(size_t)y * kWidth + x]; }
+  void ClearPixels(uint8_t c = 0) { pixels_.assign(pixels_.size(), c); }
+
+  testsupport::TempDir machine_;
+  testsupport::TempDir drive_;
+  std::vector<uint8_t> pixels_;
+  size_t blocksBefore_ = 0;
+  Port savedWork_{}, savedScreen_{};
+};
+
+// Glyph widths of WriteFont's fonts: ' ' 3 (transparent), 'A' + k is 4 + k % 3 wide, 9 high,
+// colour 10 + k % 5.
+int GlyphWidth(char c);
+
+// The item of a pair, for checks.
+MenuItem& ItemOf(int16_t menuId, int16_t itemId);
+DrawEntry& EntryOf(int16_t menuId);
+
+}  // namespace menutest
