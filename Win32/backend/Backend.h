@@ -52,8 +52,10 @@ struct FrameView {
   const uint8_t (*palette)[4] = nullptr;
 };
 
-// The hash logged for a frame: 64-bit FNV-1a over the rows and the 256 r, g, b of the palette.
+// The hash logged for a frame: XXH3 (64 bits) of the rows, width bytes each from the top, then of
+// the 256 r, g, b of the palette. A palette's hash is that of a frame without pixels.
 uint64_t FrameHash(const FrameView& frame);
+uint64_t PaletteHash(const uint8_t (*palette)[4]);
 std::string HashText(uint64_t hash);  // 16 lower-case hex digits
 
 // A copy of a presented frame, rows packed (width bytes each).
