@@ -202,6 +202,64 @@ int SpriteRemapFillCountHalf(Port* port, const SpriteHeader* s, int x, int y, ui
 int SpriteRemapFillCountReduced(Port* port, const SpriteHeader* s, int x, int y, uint8_t colour,
                                 int n);
 
+// Draw onto the key colour: only the port's pixels that hold the key take the sprite's colour
+// (the key is compared untranslated). The Limited ones write at most *budget pixels, lower the
+// budget by each one written and stop when it is used up; a budget of 0 or less, or none, draws
+// nothing and locks nothing.
+void SpriteDrawOnKey(Port* port, const SpriteHeader* s, int x, int y, uint8_t key);
+void SpriteDrawOnKeyHalf(Port* port, const SpriteHeader* s, int x, int y, uint8_t key);
+void SpriteDrawOnKeyReduced(Port* port, const SpriteHeader* s, int x, int y, uint8_t key, int n);
+void SpriteRemapDrawOnKey(Port* port, const SpriteHeader* s, int x, int y, uint8_t key);
+void SpriteRemapDrawOnKeyHalf(Port* port, const SpriteHeader* s, int x, int y, uint8_t key);
+void SpriteRemapDrawOnKeyReduced(Port* port, const SpriteHeader* s, int x, int y, uint8_t key,
+                                 int n);
+
+void SpriteDrawOnKeyLimited(Port* port, const SpriteHeader* s, int x, int y, uint8_t key,
+                            int* budget);
+void SpriteDrawOnKeyLimitedHalf(Port* port, const SpriteHeader* s, int x, int y, uint8_t key,
+                                int* budget);
+void SpriteDrawOnKeyLimitedReduced(Port* port, const SpriteHeader* s, int x, int y, uint8_t key,
+                                   int* budget, int n);
+void SpriteRemapDrawOnKeyLimited(Port* port, const SpriteHeader* s, int x, int y, uint8_t key,
+                                 int* budget);
+void SpriteRemapDrawOnKeyLimitedHalf(Port* port, const SpriteHeader* s, int x, int y, uint8_t key,
+                                     int* budget);
+void SpriteRemapDrawOnKeyLimitedReduced(Port* port, const SpriteHeader* s, int x, int y,
+                                        uint8_t key, int* budget, int n);
+
+// Copy-through: under the sprite's opaque pixels the target takes the source port's byte at the
+// same column and row (at the smaller sizes the output position's); the sprite's colours are not
+// read. The clip is bounded by both ports.
+void SpriteCopyThrough(Port* target, Port* source, const SpriteHeader* s, int x, int y);
+void SpriteCopyThroughHalf(Port* target, Port* source, const SpriteHeader* s, int x, int y);
+void SpriteCopyThroughReduced(Port* target, Port* source, const SpriteHeader* s, int x, int y,
+                              int n);
+void SpriteRemapCopyThrough(Port* target, Port* source, const SpriteHeader* s, int x, int y);
+void SpriteRemapCopyThroughHalf(Port* target, Port* source, const SpriteHeader* s, int x, int y);
+void SpriteRemapCopyThroughReduced(Port* target, Port* source, const SpriteHeader* s, int x, int y,
+                                   int n);
+
+// Stipple: every (step + 1)-th pixel of the walk, the count starting afresh on every row when
+// restart is non-zero and running on otherwise. A step of 0 or less is the plain draw.
+void SpriteDrawStipple(Port* port, const SpriteHeader* s, int x, int y, int step, int restart);
+void SpriteDrawStippleHalf(Port* port, const SpriteHeader* s, int x, int y, int step, int restart);
+void SpriteDrawStippleReduced(Port* port, const SpriteHeader* s, int x, int y, int step,
+                              int restart, int n);
+void SpriteRemapDrawStipple(Port* port, const SpriteHeader* s, int x, int y, int step, int restart);
+void SpriteRemapDrawStippleHalf(Port* port, const SpriteHeader* s, int x, int y, int step,
+                                int restart);
+void SpriteRemapDrawStippleReduced(Port* port, const SpriteHeader* s, int x, int y, int step,
+                                   int restart, int n);
+
+// The plain draw with a mark in the transparent gaps of each row, one pixel in from the gap's
+// ends (none at the left end of a row's first skip code, none at the right end of a gap that ends
+// the row). Full size, direct.
+void SpriteDrawEdged(Port* port, const SpriteHeader* s, int x, int y, uint8_t mark);
+
+// Saves the port's bytes under the sprite's opaque pixels into its save area, as SpriteDrawSave
+// would, and draws nothing. No save area: nothing.
+void SpriteGrabUnder(Port* port, const SpriteHeader* s, int x, int y);
+
 // Draws without any clipping; the caller guarantees that the sprite lies inside the port.
 void SpriteDrawUnclipped(Port* port, const SpriteHeader* s);
 void SpriteDrawUnclippedAt(Port* port, const SpriteHeader* s, int x, int y);

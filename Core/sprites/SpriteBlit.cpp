@@ -1,6 +1,5 @@
 // Shared state of the blitter grid, the unclipped draws and the colour-range replace.
 #include "Core/sprites/Sprite.h"
-#include "Core/sprites/SpriteBlitOps.h"
 #include "Core/sprites/SpriteBlitWide.h"
 
 // The port creation sets the clip to this at start-up; the cursor and the text field set their own.
@@ -27,16 +26,15 @@ bool WideMovesInProcessor() {
 
 }  // namespace
 
-bool gSpriteWideMoves = spritewide::kBuiltWide && WideMovesInProcessor();
+bool gSpriteWideMoves = kSpriteGridBuiltWide && WideMovesInProcessor();
 
 int SpriteBlitWideMoves(int allow) {
-  gSpriteWideMoves = allow && spritewide::kBuiltWide && WideMovesInProcessor();
+  gSpriteWideMoves = allow && kSpriteGridBuiltWide && WideMovesInProcessor();
   return gSpriteWideMoves;
 }
 
 void SpriteDrawUnclippedAt(Port* port, const SpriteHeader* s, int x, int y) {
-  if (gSpriteWideMoves) return spritewide::DrawUnclipped(port, s, x, y);
-  spritewalk::DrawUnclipped<spritewalk::DrawOp>(port, s, x, y);
+  SpriteGrid().drawUnclipped(port, s, x, y);
 }
 
 void SpriteDrawUnclipped(Port* port, const SpriteHeader* s) {
@@ -44,8 +42,7 @@ void SpriteDrawUnclipped(Port* port, const SpriteHeader* s) {
 }
 
 void SpriteRemapDrawUnclippedAt(Port* port, const SpriteHeader* s, int x, int y) {
-  if (gSpriteWideMoves) return spritewide::RemapDrawUnclipped(port, s, x, y);
-  spritewalk::DrawUnclipped<spritewalk::RemapDrawOp>(port, s, x, y);
+  SpriteGrid().remapDrawUnclipped(port, s, x, y);
 }
 
 void SpriteRemapDrawUnclipped(Port* port, const SpriteHeader* s) {

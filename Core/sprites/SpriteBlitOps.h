@@ -16,12 +16,21 @@
 //                        walk handles fills and skips alike, without a branch between them;
 //   Begin() / End()      run while the target port is locked, around the rows (false from Begin
 //                        ends the call: a second port that cannot be locked, say);
+//   Place(x, L, R)       once before the rows: the output's left column and the clip edges that
+//                        the walk's case crosses (INT_MIN and INT_MAX for those it does not);
 //   Row(row, y)          before each drawn output row: the port's row at column 0 and its number;
+//   Width(p), Height(p)  the extent the clip edges are bounded by: the target port's own;
+//   kStops, Stopped()    a policy that may stop part way sets kStops; once Stopped() gives true
+//                        after a Fill or Lit, the walk ends at once (End still runs);
+//   kMarksGaps, Gap(row, col, c)  a policy that sets kMarksGaps sees every skip code of a drawn
+//                        row, at full size: c transparent pixels from column col on;
 //   Result()             what the public function returns.
 // A remapped policy sets kRemapped and names its direct twin as Direct, which runs in its place
-// while no remap table is set.
+// while no remap table is set. A policy may name a Plain operation that runs in its place when
+// Plainly(extra...) says its arguments ask for no more than that (see Draw in SpriteWalk.h).
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "Core/sprites/SpriteWalk.h"
@@ -32,10 +41,15 @@ inline namespace SPRITE_MOVES_ISA {
 // The hooks that most operations leave empty.
 struct PlainOp {
   static constexpr bool kRemapped = false;
+  static constexpr bool kStops = false;
+  static constexpr bool kMarksGaps = false;
   bool Begin() { return true; }
+  void Place(int, int, int) {}
   void Row(uint8_t*, int) {}
   void End() {}
   void Result() const {}
+  static int Width(const Port* p) { return p->width; }
+  static int Height(const Port* p) { return p->height; }
 };
 
 // The bytes of a literal run, through a table when there is one.
@@ -205,6 +219,241 @@ struct RemapFillCountOp : FillCountOp {
   using Direct = FillCountOp;
   static bool Make(RemapFillCountOp& op, const SpriteHeader* s, uint8_t colour) {
     return FillCountOp::Make(op, s, gSpriteRemap[colour]);
+  }
+};
+
+// Draws only onto the port's pixels of the key colour; the key is never translated. Each pixel is
+// tested on its own; the select lets the compiler test and store many at once.
+struct DrawOnKeyOp : PlainOp {
+  uint8_t key;
+  const uint8_t* table;  // null: untranslated
+  static bool Make(DrawOnKeyOp& op, const SpriteHeader*, uint8_t key) {
+    op.key = key;
+    op.table = nullptr;
+    return true;
+  }
+  void Fill(uint8_t* d, int n, uint8_t c) {
+    const uint8_t v = table ? table[c] : c;
+    for (int i = 0; i < n; ++i) d[i] = d[i] == key ? v : d[i];
+  }
+  void Lit(uint8_t* d, const uint8_t* s, int n, int step) {
+    if (table) {
+      for (int i = 0; i < n; ++i) d[i] = d[i] == key ? table[s[i * step]] : d[i];
+    } else if (step == 1) {
+      for (int i = 0; i < n; ++i) d[i] = d[i] == key ? s[i] : d[i];
+    } else {
+      for (int i = 0; i < n; ++i) d[i] = d[i] == key ? s[i * step] : d[i];
+    }
+  }
+};
+
+struct RemapDrawOnKeyOp : DrawOnKeyOp {
+  static constexpr bool kRemapped = true;
+  using Direct = DrawOnKeyOp;
+  static bool Make(RemapDrawOnKeyOp& op, const SpriteHeader* s, uint8_t key) {
+    DrawOnKeyOp::Make(op, s, key);
+    op.table = gSpriteRemap;
+    return true;
+  }
+};
+
+// DrawOnKey that writes at most as many pixels as the caller's budget holds, lowering it for
+// each, and stops the walk the moment it is used up. A budget of 0 or less, or none, refuses the
+// call before anything is locked; what is left goes back to the caller at the end of the walk.
+struct DrawOnKeyLimitedOp : PlainOp {
+  static constexpr bool kStops = true;
+  uint8_t key;
+  const uint8_t* table;  // null: untranslated
+  int* budget;
+  int left;
+  static bool Make(DrawOnKeyLimitedOp& op, const SpriteHeader*, uint8_t key, int* budget) {
+    if (!budget || *budget <= 0) return false;
+    op.key = key;
+    op.table = nullptr;
+    op.budget = budget;
+    op.left = *budget;
+    return true;
+  }
+  bool Stopped() const { return left == 0; }
+  void End() { *budget = left; }
+  void Fill(uint8_t* d, int n, uint8_t c) {
+    const uint8_t v = table ? table[c] : c;
+    for (int i = 0; i < n; ++i)
+      if (d[i] == key) {
+        d[i] = v;
+        if (--left == 0) return;
+      }
+  }
+  void Lit(uint8_t* d, const uint8_t* s, int n, int step) {
+    for (int i = 0; i < n; ++i)
+      if (d[i] == key) {
+        d[i] = table ? table[s[i * step]] : s[i * step];
+        if (--left == 0) return;
+      }
+  }
+};
+
+struct RemapDrawOnKeyLimitedOp : DrawOnKeyLimitedOp {
+  static constexpr bool kRemapped = true;
+  using Direct = DrawOnKeyLimitedOp;
+  static bool Make(RemapDrawOnKeyLimitedOp& op, const SpriteHeader* s, uint8_t key, int* budget) {
+    if (!DrawOnKeyLimitedOp::Make(op, s, key, budget)) return false;
+    op.table = gSpriteRemap;
+    return true;
+  }
+};
+
+// The sprite as a stencil between two ports: under its opaque pixels the target takes the source
+// port's byte at the same column and row (through the table when it has one); the sprite's own
+// colours are never read. The source is locked after the target and released before it, and
+// bounds the clip as the target does, so it is read only where it has pixels. A source that is
+// the target is locked twice.
+struct CopyThroughOp : PlainOp {
+  Port* source;
+  const uint8_t* table;  // null: untranslated
+  const uint8_t* sourceBase;
+  const uint8_t* sourceRow;
+  const uint8_t* targetRow;
+  static bool Make(CopyThroughOp& op, const SpriteHeader*, Port* source) {
+    op.source = source;
+    op.table = nullptr;
+    return source != nullptr;
+  }
+  int Width(const Port* p) const { return p->width < source->width ? p->width : source->width; }
+  int Height(const Port* p) const {
+    return p->height < source->height ? p->height : source->height;
+  }
+  bool Begin() {
+    sourceBase = GetBaseAddr(source);
+    return sourceBase != nullptr;
+  }
+  void End() { ReleaseBaseAddr(source); }
+  void Row(uint8_t* row, int y) {
+    targetRow = row;
+    sourceRow = sourceBase + (ptrdiff_t)y * source->pitch;
+  }
+  void Copy(uint8_t* d, int n) {
+    const uint8_t* s = sourceRow + (d - targetRow);
+    if (table)
+      Moves::Map(d, s, n, table);
+    else
+      Moves::Copy(d, s, n);
+  }
+  void Fill(uint8_t* d, int n, uint8_t) { Copy(d, n); }
+  void Lit(uint8_t* d, const uint8_t*, int n, int) { Copy(d, n); }
+  void Run(uint8_t* d, const uint8_t*, int n, bool) { Copy(d, n); }
+};
+
+struct RemapCopyThroughOp : CopyThroughOp {
+  static constexpr bool kRemapped = true;
+  using Direct = CopyThroughOp;
+  static bool Make(RemapCopyThroughOp& op, const SpriteHeader* s, Port* source) {
+    if (!CopyThroughOp::Make(op, s, source)) return false;
+    op.table = gSpriteRemap;
+    return true;
+  }
+};
+
+// Draws every (step + 1)-th pixel of the walk: a counter runs over the pixels the plain draw
+// would write, starts at the period and draws where it is 1; with the row restart it starts
+// afresh on every drawn row. A step of 0 or less is the plain draw. The period is kept in 64
+// bits, so that the largest step has one too.
+struct DrawStippleOp : PlainOp {
+  using Plain = DrawOp;
+  static bool Plainly(int step, int) { return step <= 0; }
+  const uint8_t* table;  // null: untranslated
+  int64_t period;
+  int64_t counter;
+  bool restart;
+  static bool Make(DrawStippleOp& op, const SpriteHeader*, int step, int restart) {
+    op.table = nullptr;
+    op.period = step < 1 ? 1 : (int64_t)step + 1;
+    op.counter = op.period;
+    op.restart = restart != 0;
+    return true;
+  }
+  void Row(uint8_t*, int) {
+    if (restart) counter = period;
+  }
+  // The pixels of a run that the counter picks: the first at counter - 1, then one a period on;
+  // the counter then stands where the next run begins.
+  void Fill(uint8_t* d, int n, uint8_t c) {
+    const uint8_t v = table ? table[c] : c;
+    int64_t i = counter - 1;
+    for (; i < n; i += period) d[i] = v;
+    counter = i - n + 1;
+  }
+  void Lit(uint8_t* d, const uint8_t* s, int n, int step) {
+    int64_t i = counter - 1;
+    for (; i < n; i += period) d[i] = table ? table[s[i * step]] : s[i * step];
+    counter = i - n + 1;
+  }
+};
+
+struct RemapDrawStippleOp : DrawStippleOp {
+  static constexpr bool kRemapped = true;
+  using Direct = DrawStippleOp;
+  using Plain = RemapDrawOp;
+  static bool Make(RemapDrawStippleOp& op, const SpriteHeader* s, int step, int restart) {
+    DrawStippleOp::Make(op, s, step, restart);
+    op.table = gSpriteRemap;
+    return true;
+  }
+};
+
+// The plain draw, and a mark in the transparent gaps of each row one pixel in from their ends:
+// at a gap's second pixel unless it is the row's first skip code, and at its second-to-last pixel
+// when pixels of the row follow it (a gap of one pixel has both marks on that pixel). Marks fall
+// inside the clip only, also where the sprite crosses its edges. Full size, direct.
+struct DrawEdgedOp : PlainOp {
+  static constexpr bool kMarksGaps = true;
+  uint8_t mark;
+  int width;
+  int end;  // the column after the row's last pixel
+  int left, right;
+  bool first;
+  static bool Make(DrawEdgedOp& op, const SpriteHeader* s, uint8_t mark) {
+    op.mark = mark;
+    op.width = s->width;
+    return true;
+  }
+  void Place(int x, int L, int R) {
+    end = x + width;
+    left = L;
+    right = R;
+  }
+  void Row(uint8_t*, int) { first = true; }
+  void Fill(uint8_t* d, int n, uint8_t c) { Moves::Set(d, c, n); }
+  void Lit(uint8_t* d, const uint8_t* s, int n, int) { Moves::Copy(d, s, n); }
+  void Mark(uint8_t* row, int col) {
+    if (col >= left && col < right) row[col] = mark;
+  }
+  void Gap(uint8_t* row, int col, int c) {
+    if (!first) Mark(row, c == 1 ? col : col + 1);
+    first = false;
+    if (col + c < end) Mark(row, c == 1 ? col : col + c - 2);
+  }
+};
+
+// The save half of the full-size DrawSave: the port's bytes under the sprite's opaque pixels go
+// to its save area in walk order; the port is not changed. No save area: nothing is read.
+struct GrabUnderOp : PlainOp {
+  uint8_t* save;
+  static bool Make(GrabUnderOp& op, const SpriteHeader* s) {
+    op.save = SpriteSaveArea(s);
+    return op.save != nullptr;
+  }
+  void Fill(uint8_t* d, int n, uint8_t) {
+    Moves::Copy(save, d, n);
+    save += n;
+  }
+  void Lit(uint8_t* d, const uint8_t*, int n, int) {
+    Moves::Copy(save, d, n);
+    save += n;
+  }
+  void Run(uint8_t* d, const uint8_t*, int n, bool) {
+    Moves::Copy(save, d, n);
+    save += n;
   }
 };
 

@@ -1,7 +1,11 @@
-// The grid's operations compiled for the wide moves (SpriteBlitGridWide.cpp; see SpriteMoves.h).
-// Internal to the sprite module. The public functions of the grid run these in place of their
-// own walks while gSpriteWideMoves is set, which it is only where SpriteBlitGridWide.cpp was
-// built for the wide moves and the processor has them.
+// The table through which the named members of the blitter grid reach its walks. Internal to the
+// sprite module.
+//
+// The walks are compiled twice, once for the baseline moves (SpriteBlitGrid.cpp) and once for the
+// wide moves (SpriteBlitGridWide.cpp, see SpriteMoves.h); each file fills one table with its own
+// instantiations (SpriteBlitTable.h), and the public functions take their entries from the table
+// in use: the wide one while gSpriteWideMoves is set, which it is only where
+// SpriteBlitGridWide.cpp was built for the wide moves and the processor has them.
 #pragma once
 
 #include <cstdint>
@@ -11,24 +15,44 @@
 
 extern bool gSpriteWideMoves;
 
-namespace spritewide {
+// One operation of the grid. The dispatcher takes the reduction n last but for the operation's
+// own arguments (0 the full size, 1 the half size). A clip worker takes the edges of its case
+// (L for the left case, R for the right case, both for the case of both edges; the edge a case
+// does not cross is not read) and the reduction n as the dispatcher does (read at the reduced size
+// only, 2 to 17).
+enum GridSize { kGridFull, kGridHalf, kGridReduced, kGridSizes };
+enum GridClip { kGridClipL, kGridClipR, kGridClipLR, kGridClips };
 
-// Whether this build compiled the entries below for the wide moves (else they are the baseline
-// walks once more).
-extern const bool kBuiltWide;
+template <class Ret, class... Extra>
+struct GridEntry {
+  Ret (*dispatch)(Port*, const SpriteHeader*, int x, int y, int n, Extra...);
+  Ret (*work[kGridSizes][kGridClips])(Port*, const SpriteHeader*, int x, int y, int L, int R, int n,
+                                      Extra...);
+};
 
-// One entry per operation, taking the reduction n as the reduced dispatch does: 0 the full
-// size, 1 the half size.
-void Draw(Port* p, const SpriteHeader* s, int x, int y, int n);
-void RemapDraw(Port* p, const SpriteHeader* s, int x, int y, int n);
-void DrawSave(Port* p, const SpriteHeader* s, int x, int y, int n);
-void RemapDrawSave(Port* p, const SpriteHeader* s, int x, int y, int n);
-void Restore(Port* p, const SpriteHeader* s, int x, int y, int n);
-void Fill(Port* p, const SpriteHeader* s, int x, int y, uint8_t c, int n);
-void RemapFill(Port* p, const SpriteHeader* s, int x, int y, uint8_t c, int n);
-int FillCount(Port* p, const SpriteHeader* s, int x, int y, uint8_t c, int n);
-int RemapFillCount(Port* p, const SpriteHeader* s, int x, int y, uint8_t c, int n);
-void DrawUnclipped(Port* p, const SpriteHeader* s, int x, int y);
-void RemapDrawUnclipped(Port* p, const SpriteHeader* s, int x, int y);
+// Every operation in one instruction set. The remapped Restore is the direct one; the edge mark
+// and the grab exist at full size only (no workers of the other sizes). The stipple's entries take
+// the step; the copy-through's take the source port.
+struct GridEntries {
+  GridEntry<void> draw, remapDraw, drawSave, remapDrawSave, restore;
+  GridEntry<void, uint8_t> fill, remapFill;
+  GridEntry<int, uint8_t> fillCount, remapFillCount;
+  GridEntry<void, uint8_t> drawOnKey, remapDrawOnKey;
+  GridEntry<void, uint8_t, int*> drawOnKeyLimited, remapDrawOnKeyLimited;
+  GridEntry<void, Port*> copyThrough, remapCopyThrough;
+  GridEntry<void, int, int> drawStipple, remapDrawStipple;
+  GridEntry<void, uint8_t> drawEdged;
+  GridEntry<void> grabUnder;
+  void (*drawUnclipped)(Port*, const SpriteHeader*, int x, int y);
+  void (*remapDrawUnclipped)(Port*, const SpriteHeader*, int x, int y);
+};
 
-}  // namespace spritewide
+extern const GridEntries kSpriteGridBase;
+extern const GridEntries kSpriteGridWide;
+// Whether SpriteBlitGridWide.cpp was compiled for the wide moves (else its table holds the
+// baseline walks once more).
+extern const bool kSpriteGridBuiltWide;
+
+inline const GridEntries& SpriteGrid() {
+  return gSpriteWideMoves ? kSpriteGridWide : kSpriteGridBase;
+}

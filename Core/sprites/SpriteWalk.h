@@ -3,12 +3,15 @@
 // the clip case (none, left, right, both). Internal to the sprite module.
 #pragma once
 
+#include <climits>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <utility>
 
 #include "Core/sprites/Sprite.h"
+#include "Core/sprites/SpriteBlitWide.h"
 #include "Core/sprites/SpriteMoves.h"
 
 namespace spritewalk {
@@ -77,6 +80,16 @@ concept RunsCodes = Moves::kWholeCodes && requires(Op& op, uint8_t* d, const uin
 enum class Clip { None, Left, Right, Both };
 constexpr bool CutsLeft(Clip c) { return c == Clip::Left || c == Clip::Both; }
 constexpr bool CutsRight(Clip c) { return c == Clip::Right || c == Clip::Both; }
+
+// Whether a policy that can stop part way (kStops) has used up what it may write; the walk then
+// ends at once. Nothing for the others.
+template <class Op>
+[[gnu::always_inline]] inline bool Stopped(const Op& op) {
+  if constexpr (Op::kStops)
+    return op.Stopped();
+  else
+    return false;
+}
 
 // A full-size row for a policy that runs whole codes, as DrawRow draws it. The one branch per
 // code is literal or not: the next code of a fill or a skip lies two bytes on whatever the code
@@ -149,13 +162,13 @@ template <class Op, Clip C>
   }
 }
 
-// One output row. row is the port's row at column 0; x the output's left
-// column. In the case
-// Clip::None the dispatcher guarantees that the whole output lies inside [L, R). A row that crosses L
-// passes its codes up to L without drawing, draws the part of the run that crosses it, and goes
-// on as an unclipped row; a row that crosses R stops drawing at the run that reaches past R and
-// walks the rest of its codes. Columns are kept as numbers, so that no pointer is made outside
-// the port while the walk is left of L or right of R.
+// One output row. row is the port's row at column 0; x the output's left column. In the case
+// Clip::None the dispatcher guarantees that the whole output lies inside [L, R). A row that
+// crosses L passes its codes up to L without drawing, draws the part of the run that crosses it,
+// and goes on as an unclipped row; a row that crosses R stops drawing at the run that reaches past
+// R and walks the rest of its codes. Columns are kept as numbers, so that no pointer is made
+// outside the port while the walk is left of L or right of R. Gives the next row's first byte, or
+// null when the policy stopped part way.
 template <class Op, class Size, Clip C>
 [[gnu::always_inline]] inline const uint8_t* DrawRow(Op& op, const Size& size, const uint8_t* b,
                                                      uint8_t* row, int x, int L, int R) {
@@ -170,6 +183,7 @@ template <class Op, class Size, Clip C>
       const uint8_t c = *b++;
       if (c == kRowEnd) return b;
       if (c == kRowSkip) {
+        if constexpr (Op::kMarksGaps) op.Gap(row, col, *b);
         col += size.Samples(*b, v);
         b += 1;
       } else {
@@ -184,6 +198,7 @@ template <class Op, class Size, Clip C>
             op.Fill(row + L, hi - L, *b);
           else
             op.Lit(row + L, b + (v0 - 1) + (L - col) * step, hi - L, step);
+          if (Stopped(op)) return nullptr;
         }
         col += m;
         b += fill ? 1 : len;
@@ -199,12 +214,14 @@ template <class Op, class Size, Clip C>
       const int m = size.Samples(c, v);
       if (ClipRight && col + m > R) {
         if (col < R) op.Fill(row + col, R - col, *b);
-        return SkipRow(b + 1);
+        return Stopped(op) ? nullptr : SkipRow(b + 1);
       }
       if (m) op.Fill(row + col, m, *b);
+      if (Stopped(op)) return nullptr;
       col += m;
       b += 1;
     } else if (c == kRowSkip) {
+      if constexpr (Op::kMarksGaps) op.Gap(row, col, *b);
       col += size.Samples(*b, v);
       b += 1;
       if (ClipRight && col >= R) return SkipRow(b);
@@ -214,9 +231,10 @@ template <class Op, class Size, Clip C>
       const int m = size.Samples(len, v);
       if (ClipRight && col + m > R) {
         if (col < R) op.Lit(row + col, b + (v0 - 1), R - col, step);
-        return SkipRow(b + len);
+        return Stopped(op) ? nullptr : SkipRow(b + len);
       }
       if (m) op.Lit(row + col, b + (v0 - 1), m, step);
+      if (Stopped(op)) return nullptr;
       col += m;
       b += len;
     }
@@ -232,16 +250,19 @@ inline int OutSize(int w, int k) {
 
 // The vertical clip, the lock bracket and the rows of one clip case: the dispatcher's own path
 // (Clip::None) and its three clip workers. Gives false when nothing was drawn (and no lock was
-// taken or it failed).
+// taken or it failed). The policy bounds the area with its Width and Height (a second port's size,
+// say); Place tells it the output's left column and the edges of this case (the others as far off
+// as an int goes).
 // Everything the rows call is inlined here (the policy's hooks, the moves), so that a policy need
 // not ask for it.
 template <class Op, class Size, Clip C>
 [[gnu::flatten]] bool Walk(Port* port, const SpriteHeader* s, int x, int y, int L, int R, Op& op,
                            const Size& size) {
   const Rect16 clip = gClipRect;
-  if (clip.top > port->height || clip.bottom < 0) return false;
+  const int height = op.Height(port);
+  if (clip.top > height || clip.bottom < 0) return false;
   const int T = clip.top < 0 ? 0 : clip.top;
-  const int B = clip.bottom > port->height ? port->height : clip.bottom;
+  const int B = clip.bottom > height ? height : clip.bottom;
   if (T >= B) return false;
   const int k = size.Step();
   const int outH = OutSize(s->height, k);
@@ -262,6 +283,7 @@ template <class Op, class Size, Clip C>
     ReleaseBaseAddr(port);
     return false;
   }
+  op.Place(x, CutsLeft(C) ? L : INT_MIN, CutsRight(C) ? R : INT_MAX);
   const uint8_t* b = SpriteBody(s);
   for (long long i = (long long)above * k; i > 0; --i) b = SkipRow(b);
   y += above;
@@ -270,6 +292,9 @@ template <class Op, class Size, Clip C>
   for (int i = 0;;) {
     op.Row(row, y + i);
     b = DrawRow<Op, Size, C>(op, size, b, row, x, L, R);
+    if constexpr (Op::kStops) {
+      if (!b) break;
+    }
     if (++i == rows) break;
     for (int j = 1; j < k; ++j) b = SkipRow(b);
     row += pitch;
@@ -280,12 +305,12 @@ template <class Op, class Size, Clip C>
 }
 
 // The horizontal half of the dispatcher: the effective edges and the clip case, or false when
-// the output misses them.
-inline bool Choose(const Port* port, int x, int outW, int& L, int& R, Clip& c) {
+// the output misses them. width bounds the edges (the port's width, or less).
+inline bool Choose(int width, int x, int outW, int& L, int& R, Clip& c) {
   const Rect16 clip = gClipRect;
-  if (clip.left > port->width || clip.right < 0) return false;
+  if (clip.left > width || clip.right < 0) return false;
   L = clip.left < 0 ? 0 : clip.left;
-  R = clip.right > port->width ? port->width : clip.right;
+  R = clip.right > width ? width : clip.right;
   if (L >= R || outW <= 0) return false;
   const long long xEnd = (long long)x + outW;
   if (x < L) {
@@ -301,22 +326,33 @@ inline bool Choose(const Port* port, int x, int outW, int& L, int& R, Clip& c) {
 // ---- dispatch -------------------------------------------------------------------------------
 // The steps every public operation of the grid runs, for one operation policy Op (see
 // SpriteBlitOps.h) at one size; extra are the operation's own arguments, handed to Op::Make.
-// A remapped operation without a table runs its direct twin; Make may refuse the call before
-// anything is locked (a missing save area); then the clip case picks the walk. The result is
-// the policy's (the pixels a FillCount wrote), or the empty result when nothing was drawn.
+// A remapped operation without a table runs its direct twin; a policy that names a Plain
+// operation runs that one where its arguments ask for nothing more (a stipple without gaps); Make
+// may refuse the call before anything is locked (a missing save area); then the clip case picks
+// the walk. The result is the policy's (the pixels a FillCount wrote), or the empty result when
+// nothing was drawn.
 template <class Op>
 using Result = decltype(std::declval<const Op&>().Result());
+
+template <class Op, class... Extra>
+concept HasPlain = requires(Extra... extra) {
+  typename Op::Plain;
+  { Op::Plainly(extra...) } -> std::same_as<bool>;
+};
 
 template <class Op, class Size, class... Extra>
 Result<Op> Draw(Port* port, const SpriteHeader* s, int x, int y, const Size& size, Extra... extra) {
   if constexpr (Op::kRemapped) {
     if (!gSpriteRemap) return Draw<typename Op::Direct>(port, s, x, y, size, extra...);
   }
+  if constexpr (HasPlain<Op, Extra...>) {
+    if (Op::Plainly(extra...)) return Draw<typename Op::Plain>(port, s, x, y, size);
+  }
   Op op;
   if (!Op::Make(op, s, extra...)) return Result<Op>();
   int L = 0, R = 0;
   Clip c = Clip::None;
-  if (!Choose(port, x, OutSize(s->width, size.Step()), L, R, c)) return Result<Op>();
+  if (!Choose(op.Width(port), x, OutSize(s->width, size.Step()), L, R, c)) return Result<Op>();
   switch (c) {
     case Clip::None:
       Walk<Op, Size, Clip::None>(port, s, x, y, L, R, op, size);
@@ -346,6 +382,36 @@ Result<Op> DrawReduced(Port* port, const SpriteHeader* s, int x, int y, int n, E
   return Draw<Op>(port, s, x, y, Reduced{n, n + 1}, extra...);
 }
 
+// An operation that exists at full size only; n is not read.
+template <class Op, class... Extra>
+Result<Op> DrawFull(Port* port, const SpriteHeader* s, int x, int y, int /*n*/, Extra... extra) {
+  return Draw<Op>(port, s, x, y, Full{}, extra...);
+}
+
+// A clip worker: the walk of one clip case with the edges the dispatcher found (L for Clip::Left,
+// R for Clip::Right, both for Clip::Both), at reduction n as DrawReduced takes it (the size says
+// whether it is read: 2 to 17 for Reduced). The direct twin stands in for a remapped operation
+// while no table is set, and Make may refuse the call, as in the dispatcher.
+template <class Size>
+inline Size SizeFor(int n) {
+  if constexpr (std::is_same_v<Size, Reduced>)
+    return Reduced{n, n + 1};
+  else
+    return Size{};
+}
+
+template <class Op, class Size, Clip C, class... Extra>
+Result<Op> Work(Port* port, const SpriteHeader* s, int x, int y, int L, int R, int n,
+                Extra... extra) {
+  if constexpr (Op::kRemapped) {
+    if (!gSpriteRemap) return Work<typename Op::Direct, Size, C>(port, s, x, y, L, R, n, extra...);
+  }
+  Op op;
+  if (!Op::Make(op, s, extra...)) return Result<Op>();
+  Walk<Op, Size, C>(port, s, x, y, L, R, op, SizeFor<Size>(n));
+  return op.Result();
+}
+
 // The unclipped draw: every row at full size from x, y on, which the caller guarantees lie
 // inside the port.
 template <class Op>
@@ -363,6 +429,29 @@ template <class Op>
   for (int i = 0; i < s->height; ++i, row += pitch)
     b = DrawRow<Op, Full, Clip::None>(op, Full{}, b, row, x, 0, 0);
   ReleaseBaseAddr(port);
+}
+
+// ---- the table of the grid ------------------------------------------------------------------
+// The entries of one operation in this file's instruction set (see SpriteBlitWide.h).
+template <class Op, class... Extra>
+constexpr GridEntry<Result<Op>, Extra...> EntryOf() {
+  return {&DrawReduced<Op, Extra...>,
+          {{&Work<Op, Full, Clip::Left, Extra...>, &Work<Op, Full, Clip::Right, Extra...>,
+            &Work<Op, Full, Clip::Both, Extra...>},
+           {&Work<Op, Half, Clip::Left, Extra...>, &Work<Op, Half, Clip::Right, Extra...>,
+            &Work<Op, Half, Clip::Both, Extra...>},
+           {&Work<Op, Reduced, Clip::Left, Extra...>, &Work<Op, Reduced, Clip::Right, Extra...>,
+            &Work<Op, Reduced, Clip::Both, Extra...>}}};
+}
+
+// An operation at full size only: no workers of the other sizes.
+template <class Op, class... Extra>
+constexpr GridEntry<Result<Op>, Extra...> FullEntryOf() {
+  return {&DrawFull<Op, Extra...>,
+          {{&Work<Op, Full, Clip::Left, Extra...>, &Work<Op, Full, Clip::Right, Extra...>,
+            &Work<Op, Full, Clip::Both, Extra...>},
+           {},
+           {}}};
 }
 
 }  // namespace SPRITE_MOVES_ISA

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "GridCases.h"
 #include "SpriteTestEnv.h"
 #include "support/sprites/SpriteFixtures.h"
 
@@ -15,68 +16,14 @@ using spritetest::TestPort;
 
 namespace {
 
-struct Shape {
-  std::string name;
-  std::vector<uint8_t> record;
-  int width, height;
-};
-
-Shape FromPicture(const std::string& name, const gwtools::SpritePicture& p, uint8_t key) {
-  return {name, gwtools::MakeSpriteRecord(ts::CompressPicture(p, key), p.width, p.height), p.width, p.height};
-}
-
-// Code sequences the compressor never makes but a reader must take: short fills, long skips,
-// literals of 127, rows of one code.
-Shape HandMade() {
-  std::vector<uint8_t> body;
-  auto row = [&](std::initializer_list<int> codes) {
-    for (int c : codes) body.push_back((uint8_t)c);
-  };
-  // width 20
-  row({0x01, 3, 0x02, 4, 0x80, 1, 0x90, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
-       0x00});
-  row({0x80, 20, 0x00});
-  row({0x14, 200, 0x00});
-  row({0x81, 1, 0x81, 2, 0x81, 3, 0x80, 17, 0x00});
-  row({0x80, 3, 0x03, 9, 0x80, 4, 0x8A, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0x00});
-  return {"hand-made", gwtools::MakeSpriteRecord(body, 20, 5), 20, 5};
-}
-
-Shape WideSkips() {
-  // A 300-wide row needs a skip split at 255 and literals of 127.
-  std::vector<uint8_t> body;
-  body.insert(body.end(), {0x80, 0xFF, 0x80, 0x2D, 0x00});
-  body.push_back(0xFF);
-  for (int i = 0; i < 127; ++i) body.push_back((uint8_t)(i + 1));
-  body.insert(body.end(), {0x7F, 50, 0x80, 46, 0x00});
-  return {"wide", gwtools::MakeSpriteRecord(body, 300, 2), 300, 2};
-}
-
-std::vector<Shape> Shapes() {
-  uint32_t seed = 99;
-  std::vector<Shape> v;
-  v.push_back(FromPicture("1x1", gwtools::RandomSpritePicture(seed, 1, 1, 0, 0), 0));
-  v.push_back(FromPicture("17x13", gwtools::RandomSpritePicture(seed, 17, 13, 0, 30), 0));
-  v.push_back(FromPicture("40x23", gwtools::RandomSpritePicture(seed, 40, 23, 0, 45), 0));
-  v.push_back(FromPicture("6x31", gwtools::RandomSpritePicture(seed, 6, 31, 7, 20), 7));
-  v.push_back(HandMade());
-  v.push_back(WideSkips());
-  return v;
-}
-
-enum class Mode { Direct, RemapNoTable, RemapTable };
+using gridcases::Mode;
+using gridcases::Out;
+using gridcases::Shape;
+using gridcases::StepOf;
 
 using ReducedDraw = void (*)(Port*, const SpriteHeader*, int, int, int);
 using ReducedFill = void (*)(Port*, const SpriteHeader*, int, int, uint8_t, int);
 using ReducedCount = int (*)(Port*, const SpriteHeader*, int, int, uint8_t, int);
-
-int StepOf(int n) { return n <= 0 ? 1 : n == 1 ? 2 : n + 1; }
-int Out(int w, int k) { return (w + k - 1) / k; }
-
-struct Clip {
-  const char* name;
-  Rect16 rect;
-};
 
 }  // namespace
 
@@ -188,32 +135,16 @@ INSTANTIATE_TEST_SUITE_P(Moves, SpriteGridMoves, ::testing::Values(0, 1),
 
 TEST_P(SpriteGridMoves, EveryOperationMatchesTheReferenceAcrossClipEdgesSizesAndModes) {
   const int PW = 64, PH = 48;
-  const Clip clips[] = {
-      {"inner", {5, 4, 50, 40}},
-      {"beyond the port", {-10, -10, 2000, 2000}},
-      {"left above right", {30, 4, 20, 40}},
-      {"top at the port's height", {0, PH, PW, PH + 20}},
-  };
-  for (const Shape& sh : Shapes()) {
+  for (const Shape& sh : gridcases::Shapes()) {
     ts::SpriteBuffer sprite(sh.record, true);
     const std::vector<int> decoded = ts::DecodeBody(SpriteBody(sprite.get()), sh.width, sh.height);
-    for (const Clip& clip : clips) {
+    for (const gridcases::Clip& clip : gridcases::Clips(PW, PH)) {
       const int L = std::max<int>(clip.rect.left, 0), R = std::min<int>(clip.rect.right, PW);
       const int T = std::max<int>(clip.rect.top, 0), B = std::min<int>(clip.rect.bottom, PH);
       for (int n = 0; n <= 18; ++n) {
         const int k = StepOf(n);
         const int ow = Out(sh.width, k), oh = Out(sh.height, k);
-        // Positions on both sides of every effective edge, and one in the middle.
-        std::vector<int> xs = {L - ow - 1, L - ow, L - ow + 1, L - 1, L, L + 1, (L + R) / 2,
-                               R - ow - 1, R - ow, R - ow + 1, R - 1, R};
-        std::vector<int> ys = {T - oh - 1, T - oh + 1, T - 1, T, T + 1, (T + B) / 2, B - oh,
-                               B - oh + 1, B - 1, B};
-        std::vector<std::pair<int, int>> pos;
-        for (int x : xs) pos.push_back({x, (T + B) / 2});
-        for (int y : ys) pos.push_back({(L + R) / 2, y});
-        pos.push_back({L - 1, T - 1});
-        pos.push_back({R - ow + 1, B - oh + 1});
-        for (auto [x, y] : pos)
+        for (auto [x, y] : gridcases::Positions(L, R, T, B, ow, oh))
           for (Mode mode : {Mode::Direct, Mode::RemapNoTable, Mode::RemapTable}) {
             const std::string where = sh.name + " clip " + clip.name + " n " + std::to_string(n) +
                                       " at " + std::to_string(x) + "," + std::to_string(y) +
