@@ -4,6 +4,7 @@
 #include "Core/display/CoregrafLoad.h"
 #include "Core/platform/AppHooks.h"
 #include "Core/platform/CoreInit.h"
+#include "Core/sprites/SpriteSlots.h"
 
 using coregraf::Le16;
 using coregraf::Le32;
@@ -334,4 +335,69 @@ void FreeSpriteSlotBlock() {
   SpriteSlotBlock = nullptr;
   SpriteSlotBlockBytes = 0;
   for (SpriteSaveSlot& s : SpriteSaveSlots.fixed) s.buffer = nullptr;
+}
+
+void RestoreAllSpriteSlots(Port* port) {
+  for (int i = SpriteSaveSlots.fixedCount - 1; i >= 0; --i) SpriteSlotRestore(port, (int16_t)i);
+}
+
+void RestoreAllPoolSlots(Port* port, int16_t reduction) {
+  for (int i = SpriteSaveSlots.poolCount - 1; i >= 0; --i)
+    SpritePoolRestore(port, (int16_t)i, reduction);
+}
+
+void MoveSpriteAlongLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t, int16_t every,
+                         const void* table, int16_t index) {
+  const SpriteHeader* sprite = AreaSprite(static_cast<const uint8_t*>(table), (uint16_t)index);
+  const int w = sprite->width, h = sprite->height;
+  auto rect = [&](int x, int y) {
+    return Rect16{(int16_t)x, (int16_t)y, (int16_t)(x + w), (int16_t)(y + h)};
+  };
+  ResetSpriteSlots();
+  Rect16 previous = rect(x0, y0);
+  PortCopyRect(&WorkPort, &ScreenPort, &previous, &previous);
+  int count = every;
+  // The background back, the sprite in slot 0, the two rectangles to the screen.
+  auto draw = [&](int x, int y) {
+    SpriteSlotRestore(&WorkPort, 0);
+    ResetSpriteSlots();
+    SpriteTableDrawSave(&WorkPort, table, (uint16_t)index, (int16_t)x, (int16_t)y);
+    const Rect16 now = rect(x, y);
+    if (RectsDisjoint(&now, &previous)) {
+      Rect16 both;
+      RectUnion(&now, &previous, &both);
+      PortCopyRect(&WorkPort, &ScreenPort, &both, &both);
+    } else {
+      PortCopyRect(&WorkPort, &ScreenPort, &now, &now);
+      PortCopyRect(&WorkPort, &ScreenPort, &previous, &previous);
+    }
+    previous = now;
+    count = every;
+  };
+  const int dx = x1 - x0, dy = y1 - y0;
+  const int sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
+  const int ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+  int x = x0, y = y0, error = 0;
+  if (ax >= ay) {
+    for (int i = 0; i <= ax; ++i) {
+      error += ay;
+      if (error >= ax) {
+        error -= ax;
+        y += sy;
+      }
+      if (--count < 1) draw(x, y);
+      x += sx;
+    }
+  } else {
+    for (int i = 0; i <= ay; ++i) {
+      error += ax;
+      if (error >= ay) {
+        error -= ay;
+        x += sx;
+      }
+      if (--count < 1) draw(x, y);
+      y += sy;
+    }
+  }
+  draw(x1, y1);
 }

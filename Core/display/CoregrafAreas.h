@@ -83,7 +83,7 @@ extern int16_t ShapeHeight;
 struct SpriteSaveSlot {
   SpriteHeader* sprite;  // null in an empty slot
   uint8_t* buffer;       // where the pixels under it are kept
-  int16_t size;          // width x height; written by the pool list only
+  int32_t size;          // width x height; written by the pool list only
   int16_t x;
   int16_t y;
 };
@@ -110,3 +110,14 @@ void ResetSpriteSlots();
 // the first two i32 of the pool (work buffer 14) become -1.
 void ResetSpritePool();
 void FreeSpriteSlotBlock();
+// Restore every slot saved since the last reset, the last saved first: fixed slots count - 1
+// down to 0 (SpriteSlotRestore), pool slots likewise at the reduction (SpritePoolRestore).
+void RestoreAllSpriteSlots(Port* port);
+void RestoreAllPoolSlots(Port* port, int16_t reduction);
+// Moves sprite index of the table in straight steps from x0, y0 to x1, y1 in the work port,
+// drawing it with save-under in fixed slot 0 every `every` steps and once more at the end, the
+// background put back before each draw; each draw's rectangle (of the sprite's own size) and the
+// one before go to the screen port. Neither pumps messages nor waits. The fifth argument is not
+// read.
+void MoveSpriteAlongLine(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t unused,
+                         int16_t every, const void* table, int16_t index);

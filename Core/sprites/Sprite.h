@@ -146,6 +146,60 @@ int SpriteBankMerge(const char* path, const char* const* paths, int count, void*
                     int32_t scratchSize);
 int SpriteBankMergeSizes(const char* const* paths, int count, int32_t* sprites, int32_t* bytes,
                          int32_t* largestIndex, int32_t* largestRecord);
+// The merge's passes: every input in order, and one input's records appended to the new file
+// with their entries in the new index (offsets after the records written before). 1, or 0 at
+// the first input that does not open or read, or a record that does not fit its room.
+struct SpriteBankMergeState {
+  HFILE out;
+  uint8_t* indexRoom;  // an input's index
+  int32_t indexRoomSize;
+  uint8_t* newIndex;  // stored entries
+  int32_t entries;    // entries the new index holds
+  uint8_t* recordRoom;  // one input record
+  int32_t recordRoomSize;
+  int32_t written;  // record bytes written so far
+  int32_t entry;    // entries filled so far
+};
+int SpriteBankAppendBanks(SpriteBankMergeState* m, const char* const* paths, int count);
+int SpriteBankAppendBank(SpriteBankMergeState* m, const char* path);
+
+// The writers from FLC animations. Each decodes frames into the work port, builds the bank's
+// header and index and each record in a block of its own, writes through the file layer and
+// leaves the animation and the bank file closed, also after a failure (a failed bank keeps the
+// placeholder header and index, every field 0). Frames count from 1: frame f is the picture
+// after the first f frames.
+//
+// One sprite per frame from first to last (1 <= first <= last <= 32767), each the frame's
+// bounding box of pixels other than the key (one pixel smaller on each side with trim), shown on
+// the screen as it is cut; the user values from the lists (one per frame, 0 without a list). A
+// frame without such pixels, or a trimmed box of nothing, is a failure.
+int SpriteBankFromPicture(const char* flcPath, const char* bankPath, int32_t first, int32_t last,
+                          uint8_t key, int32_t trim, const int16_t* userList1,
+                          const int16_t* userList2);
+// count sprites cut from the cells of a sprite sheet in frame (1 to 32767): bands between marker
+// rows (whose first pixel is not the key), cells between separator pixels in the row below a
+// band's top marker. A missing band, separator or cell, or a band of no rows, is a failure.
+int SpriteBankFromGrid(const char* flcPath, const char* bankPath, int32_t frame, int32_t count,
+                       uint8_t key, uint8_t separator);
+// A bank being written: the header and index block, room for the largest record, what is written.
+struct SpriteBankWriter {
+  HFILE file;
+  uint8_t* head;    // the stored header and index: 32 + 8 * planned bytes
+  int32_t planned;  // sprites the index has room for
+  uint8_t* record;  // one stored record
+  int32_t recordRoom;
+  int32_t count;  // sprites written
+  int32_t total;  // record bytes written
+};
+// The steps of the writers: the frame loop, the cell loop, and the record writers (one rectangle
+// of the port compressed with the key and written with its index entry).
+int SpriteBankWriteFrames(SpriteBankWriter* w, HFILE flc, int32_t first, int32_t last, uint8_t key,
+                          int32_t trim, const int16_t* userList1, const int16_t* userList2);
+int SpriteBankWriteRecord(SpriteBankWriter* w, Port* port, const Rect16* rect, uint8_t key,
+                          int16_t user1, int16_t user2);
+int SpriteBankWriteCells(SpriteBankWriter* w, HFILE flc, int32_t frame, uint8_t key,
+                         uint8_t separator);
+int SpriteBankWriteCellRecord(SpriteBankWriter* w, Port* port, const Rect16* rect, uint8_t key);
 
 // ---------------------------------------------------------------------------------------------
 // The blitter grid. Every operation clips to gClipRect and to the port, locks the port once

@@ -4,8 +4,9 @@
 #include "Core/sprites/Sprite.h"
 #include "Core/sprites/SpriteFile.h"
 
-using spritefile::Put16;
-using spritefile::Put32;
+using spritefile::PutBankHeader;
+using spritefile::PutIndexEntry;
+using spritefile::PutRecordHeader;
 using spritefile::SeekTo;
 using spritefile::WriteExact;
 
@@ -24,64 +25,45 @@ bool SamePath(const char* a, const char* b) {
   }
 }
 
-void PutBankHeader(uint8_t* p, int32_t count, int32_t total) {
-  memset(p, 0, kSpriteBankHeaderSize);
-  Put32(p + 0, count);
-  Put32(p + 4, kSpriteBankHeaderSize);
-  Put32(p + 8, count * kSpriteIndexEntrySize);
-  Put32(p + 12, kSpriteBankHeaderSize + count * kSpriteIndexEntrySize);
-  Put32(p + 16, total);
-}
+}  // namespace
 
-// The stored form of a ready record's header: little-endian fields, empty pointer slots.
-void PutRecordHeader(uint8_t* p, const SpriteHeader* s) {
-  Put16(p + 0, s->x);
-  Put16(p + 2, s->y);
-  Put16(p + 4, s->width);
-  Put16(p + 6, s->height);
-  Put16(p + 8, s->user1);
-  Put16(p + 10, s->user2);
-  Put32(p + 12, s->bodySize);
-  memset(p + 16, 0, 8);
-}
-
-// Appends every record of one bank; index entries follow the records as they are written.
-int AppendBank(HFILE out, const char* path, uint8_t* indexRoom, int32_t indexRoomSize,
-               uint8_t* newIndex, int32_t& written, int32_t& entry, int32_t entries,
-               uint8_t* recordRoom, int32_t recordRoomSize) {
+int SpriteBankAppendBank(SpriteBankMergeState* m, const char* path) {
   int32_t slot, count;
   if (!SpriteBankOpen(path, &slot, &count)) return 0;
   int ok = 1;
   int32_t indexSize = 0;
-  if (!SpriteBankGetIndexSize(slot, &indexSize) || indexSize > indexRoomSize ||
-      !SpriteBankReadIndex(slot, indexRoom, nullptr))
+  if (!SpriteBankGetIndexSize(slot, &indexSize) || indexSize > m->indexRoomSize ||
+      !SpriteBankReadIndex(slot, m->indexRoom, nullptr))
     ok = 0;
   for (int32_t n = 0; ok && n < count; ++n) {
     SpriteIndexEntry e;
-    if (entry >= entries || !SpriteBankGetEntry(slot, n, &e) || e.size > recordRoomSize ||
-        !SpriteBankReadSprite(slot, n, recordRoom, nullptr)) {
+    if (m->entry >= m->entries || !SpriteBankGetEntry(slot, n, &e) || e.size > m->recordRoomSize ||
+        !SpriteBankReadSprite(slot, n, m->recordRoom, nullptr)) {
       ok = 0;
       break;
     }
-    const SpriteHeader* s = reinterpret_cast<const SpriteHeader*>(recordRoom);
+    const SpriteHeader* s = reinterpret_cast<const SpriteHeader*>(m->recordRoom);
     uint8_t head[kSpriteHeaderSize];
-    PutRecordHeader(head, s);
-    if (!WriteExact(out, head, sizeof head) ||
-        !WriteExact(out, recordRoom + kSpriteHeaderSize, s->bodySize) ||
-        (int64_t)written + e.size > INT32_MAX) {
+    PutRecordHeader(head, s->x, s->y, s->width, s->height, s->user1, s->user2, s->bodySize);
+    if (!WriteExact(m->out, head, sizeof head) ||
+        !WriteExact(m->out, m->recordRoom + kSpriteHeaderSize, s->bodySize) ||
+        (int64_t)m->written + e.size > INT32_MAX) {
       ok = 0;
       break;
     }
-    Put32(newIndex + (size_t)entry * kSpriteIndexEntrySize, written);
-    Put32(newIndex + (size_t)entry * kSpriteIndexEntrySize + 4, e.size);
-    written += e.size;
-    entry++;
+    PutIndexEntry(m->newIndex, m->entry, m->written, e.size);
+    m->written += e.size;
+    m->entry++;
   }
   SpriteBankClose(slot);
   return ok;
 }
 
-}  // namespace
+int SpriteBankAppendBanks(SpriteBankMergeState* m, const char* const* paths, int count) {
+  for (int i = 0; i < count; ++i)
+    if (!SpriteBankAppendBank(m, paths[i])) return 0;
+  return 1;
+}
 
 int SpriteBankMergeSizes(const char* const* paths, int count, int32_t* sprites, int32_t* bytes,
                          int32_t* largestIndex, int32_t* largestRecord) {
@@ -146,12 +128,10 @@ int SpriteBankMerge(const char* path, const char* const* paths, int count, void*
   PutBankHeader(header, sum, total);
   int ok = WriteExact(out, header, sizeof header) &&
            WriteExact(out, newIndex, sum * kSpriteIndexEntrySize);
-  int32_t written = 0, entry = 0;
-  for (int i = 0; ok && i < count; ++i)
-    ok = AppendBank(out, paths[i], indexRoom, bigIndex, newIndex, written, entry, sum, recordRoom,
-                    bigRecord);
-  if (ok && entry == sum) {
-    PutBankHeader(header, sum, written);
+  SpriteBankMergeState m{out, indexRoom, bigIndex, newIndex, sum, recordRoom, bigRecord, 0, 0};
+  ok = ok && SpriteBankAppendBanks(&m, paths, count);
+  if (ok && m.entry == sum) {
+    PutBankHeader(header, sum, m.written);
     ok = SeekTo(out, 0) && WriteExact(out, header, sizeof header) &&
          WriteExact(out, newIndex, sum * kSpriteIndexEntrySize);
   } else {

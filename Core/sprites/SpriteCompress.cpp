@@ -77,11 +77,12 @@ int SpriteCompressRect(Port* port, const Rect16* rect, uint8_t key, uint8_t* out
 
 namespace {
 
-// Rows are compared over the port's width rounded down to an even number, two pixels at a time.
+// Rows are compared two pixels at a time, and the last column of an odd width on its own.
 bool RowHasOpaque(const uint8_t* row, int width, uint8_t key) {
-  for (int c = 0; c + 1 < width; c += 2)
+  int c = 0;
+  for (; c + 1 < width; c += 2)
     if (row[c] != key || row[c + 1] != key) return true;
-  return false;
+  return c < width && row[c] != key;
 }
 
 bool ColumnHasOpaque(const uint8_t* base, int pitch, int column, int top, int bottom, uint8_t key) {

@@ -1,11 +1,14 @@
-// Exact file reads and writes for the sprite module over the engine's file layer, and the
-// little-endian field readers of its stored records. Internal to the sprite module.
+// Exact file reads and writes for the sprite module over the engine's file layer, the
+// little-endian field readers of its stored records, and the writers of stored headers. Internal
+// to the sprite module.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
+#include "Core/display/CoreMessage.h"
 #include "Core/platform/Corefile.h"
+#include "Core/sprites/Sprite.h"
 
 namespace spritefile {
 
@@ -45,6 +48,45 @@ inline void Put32(uint8_t* p, int32_t v) {
   p[1] = (uint8_t)(v >> 8);
   p[2] = (uint8_t)(v >> 16);
   p[3] = (uint8_t)(v >> 24);
+}
+
+// A stored field, through the byte-order hooks, little-endian.
+inline void Store16(uint8_t* p, int16_t v) {
+  SwapShort(&v);
+  Put16(p, v);
+}
+inline void Store32(uint8_t* p, int32_t v) {
+  SwapLong(&v);
+  Put32(p, v);
+}
+
+// The 32-byte header of a bank of count sprites and total record bytes; the reserved bytes 0.
+inline void PutBankHeader(uint8_t* p, int32_t count, int32_t total) {
+  memset(p, 0, kSpriteBankHeaderSize);
+  Store32(p + 0, count);
+  Store32(p + 4, kSpriteBankHeaderSize);
+  Store32(p + 8, count * kSpriteIndexEntrySize);
+  Store32(p + 12, kSpriteBankHeaderSize + count * kSpriteIndexEntrySize);
+  Store32(p + 16, total);
+}
+
+// Index entry i of a stored index.
+inline void PutIndexEntry(uint8_t* index, int32_t i, int32_t offset, int32_t size) {
+  Store32(index + (size_t)i * kSpriteIndexEntrySize, offset);
+  Store32(index + (size_t)i * kSpriteIndexEntrySize + 4, size);
+}
+
+// The stored form of a record's header: its fields, the pointer slots 0.
+inline void PutRecordHeader(uint8_t* p, int16_t x, int16_t y, int16_t width, int16_t height,
+                            int16_t user1, int16_t user2, int32_t bodySize) {
+  Store16(p + 0, x);
+  Store16(p + 2, y);
+  Store16(p + 4, width);
+  Store16(p + 6, height);
+  Store16(p + 8, user1);
+  Store16(p + 10, user2);
+  Store32(p + 12, bodySize);
+  memset(p + 16, 0, 8);
 }
 
 }  // namespace spritefile
