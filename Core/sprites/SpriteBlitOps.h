@@ -222,8 +222,8 @@ struct RemapFillCountOp : FillCountOp {
   }
 };
 
-// Draws only onto the port's pixels of the key colour; the key is never translated. Each pixel is
-// tested on its own; the select lets the compiler test and store many at once.
+// Draws only onto the port's pixels of the key colour; the key is never translated. Literal
+// bytes that need translating or taking one in k go through a run's worth of room first.
 struct DrawOnKeyOp : PlainOp {
   uint8_t key;
   const uint8_t* table;  // null: untranslated
@@ -232,18 +232,12 @@ struct DrawOnKeyOp : PlainOp {
     op.table = nullptr;
     return true;
   }
-  void Fill(uint8_t* d, int n, uint8_t c) {
-    const uint8_t v = table ? table[c] : c;
-    for (int i = 0; i < n; ++i) d[i] = d[i] == key ? v : d[i];
-  }
+  void Fill(uint8_t* d, int n, uint8_t c) { Moves::SetWhere(d, table ? table[c] : c, n, key); }
   void Lit(uint8_t* d, const uint8_t* s, int n, int step) {
-    if (table) {
-      for (int i = 0; i < n; ++i) d[i] = d[i] == key ? table[s[i * step]] : d[i];
-    } else if (step == 1) {
-      for (int i = 0; i < n; ++i) d[i] = d[i] == key ? s[i] : d[i];
-    } else {
-      for (int i = 0; i < n; ++i) d[i] = d[i] == key ? s[i * step] : d[i];
-    }
+    if (!table && step == 1) return Moves::CopyWhere(d, s, n, key);
+    uint8_t run[128];
+    TakeRun(run, s, n, step, table);
+    Moves::CopyWhere(d, run, n, key);
   }
 };
 
@@ -260,16 +254,15 @@ struct RemapDrawOnKeyOp : DrawOnKeyOp {
 // DrawOnKey that writes at most as many pixels as the caller's budget holds, lowering it for
 // each, and stops the walk the moment it is used up. A budget of 0 or less, or none, refuses the
 // call before anything is locked; what is left goes back to the caller at the end of the walk.
-struct DrawOnKeyLimitedOp : PlainOp {
+// A run whose key pixels the budget covers is drawn as DrawOnKey draws it; the run in which the
+// budget runs out, pixel by pixel.
+struct DrawOnKeyLimitedOp : DrawOnKeyOp {
   static constexpr bool kStops = true;
-  uint8_t key;
-  const uint8_t* table;  // null: untranslated
   int* budget;
   int left;
-  static bool Make(DrawOnKeyLimitedOp& op, const SpriteHeader*, uint8_t key, int* budget) {
+  static bool Make(DrawOnKeyLimitedOp& op, const SpriteHeader* s, uint8_t key, int* budget) {
     if (!budget || *budget <= 0) return false;
-    op.key = key;
-    op.table = nullptr;
+    DrawOnKeyOp::Make(op, s, key);
     op.budget = budget;
     op.left = *budget;
     return true;
@@ -277,15 +270,25 @@ struct DrawOnKeyLimitedOp : PlainOp {
   bool Stopped() const { return left == 0; }
   void End() { *budget = left; }
   void Fill(uint8_t* d, int n, uint8_t c) {
+    const int k = Moves::CountWhere(d, n, key);
+    if (k <= left) {
+      left -= k;
+      return DrawOnKeyOp::Fill(d, n, c);
+    }
     const uint8_t v = table ? table[c] : c;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0;; ++i)
       if (d[i] == key) {
         d[i] = v;
         if (--left == 0) return;
       }
   }
   void Lit(uint8_t* d, const uint8_t* s, int n, int step) {
-    for (int i = 0; i < n; ++i)
+    const int k = Moves::CountWhere(d, n, key);
+    if (k <= left) {
+      left -= k;
+      return DrawOnKeyOp::Lit(d, s, n, step);
+    }
+    for (int i = 0;; ++i)
       if (d[i] == key) {
         d[i] = table ? table[s[i * step]] : s[i * step];
         if (--left == 0) return;

@@ -3,7 +3,8 @@
 //
 // Runs are 1 to 127 pixels and most are short, so a move is a few fixed-size loads and stores
 // chosen by the length, never a library call or a string instruction (which cost more than the
-// bytes at these lengths). Two sets:
+// bytes at these lengths). Beside the plain moves, keyed ones (CopyWhere, SetWhere) write only
+// where the destination holds a key colour, and CountWhere counts those places. Two sets:
 //   BaseMoves  any processor; on x86-64 16-byte SSE2 moves, which that architecture always has.
 //              A move of n bytes is a few moves of 1, 4, 8 or 16 bytes that may overlap each other
 //              inside [d, d + n) but never reach outside it.
@@ -159,6 +160,66 @@ struct BaseMoves {
     for (int i = 0; i < n; ++i, s += step) d[i] = t[*s];
   }
 
+  // d[i] = s[i] (c) only where d[i] holds the key. Doing it twice gives what doing it once gives,
+  // so the moves of one run may overlap. Sixteen bytes at a time, then one overlapping move.
+  static void CopyWhere(uint8_t* d, const uint8_t* s, int n, uint8_t key) {
+#if defined(__SSE2__)
+    if (n >= 16) {
+      const __m128i k = _mm_set1_epi8((char)key);
+      auto at = [&](int i) {
+        const __m128i dv = _mm_loadu_si128((const __m128i*)(d + i));
+        const __m128i m = _mm_cmpeq_epi8(dv, k);
+        const __m128i sv = _mm_loadu_si128((const __m128i*)(s + i));
+        _mm_storeu_si128((__m128i*)(d + i),
+                         _mm_or_si128(_mm_and_si128(m, sv), _mm_andnot_si128(m, dv)));
+      };
+      for (int i = 0; i + 16 < n; i += 16) at(i);
+      at(n - 16);
+      return;
+    }
+#endif
+    for (int i = 0; i < n; ++i) d[i] = d[i] == key ? s[i] : d[i];
+  }
+
+  // The bytes of d[0..n) that hold the key.
+  static int CountWhere(const uint8_t* d, int n, uint8_t key) {
+#if defined(__SSE2__)
+    if (n >= 16) {
+      const __m128i k = _mm_set1_epi8((char)key);
+      auto bits = [&](int i) {
+        return (unsigned)_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)(d + i)), k));
+      };
+      int count = 0, i = 0;
+      for (; i + 16 <= n; i += 16) count += __builtin_popcount(bits(i));
+      // The last bytes once more in one move, those counted already shifted out.
+      if (i < n) count += __builtin_popcount(bits(n - 16) >> (16 - (n - i)));
+      return count;
+    }
+#endif
+    int count = 0;
+    for (int i = 0; i < n; ++i) count += d[i] == key;
+    return count;
+  }
+
+  static void SetWhere(uint8_t* d, uint8_t c, int n, uint8_t key) {
+#if defined(__SSE2__)
+    if (n >= 16) {
+      const __m128i k = _mm_set1_epi8((char)key), v = _mm_set1_epi8((char)c);
+      auto at = [&](int i) {
+        const __m128i dv = _mm_loadu_si128((const __m128i*)(d + i));
+        const __m128i m = _mm_cmpeq_epi8(dv, k);
+        _mm_storeu_si128((__m128i*)(d + i),
+                         _mm_or_si128(_mm_and_si128(m, v), _mm_andnot_si128(m, dv)));
+      };
+      for (int i = 0; i + 16 < n; i += 16) at(i);
+      at(n - 16);
+      return;
+    }
+#endif
+    for (int i = 0; i < n; ++i) d[i] = d[i] == key ? c : d[i];
+  }
+
   // These moves store nothing outside [d, d + n) anyway.
   [[gnu::always_inline]] static void CopyExact(uint8_t* d, const uint8_t* s, int n) {
     Copy(d, s, n);
@@ -259,6 +320,59 @@ struct WideMoves {
 
   static void TakeMap(uint8_t* d, const uint8_t* s, int n, int step, const uint8_t* t) {
     BaseMoves::TakeMap(d, s, n, step, t);
+  }
+
+  // d[i] = s[i] (c) only where d[i] holds the key: the compare gives the store's mask.
+  static void CopyWhere(uint8_t* d, const uint8_t* s, int n, uint8_t key) {
+    if (n <= 16) {
+      const __mmask16 len = (__mmask16)_bzhi_u32(~0u, (unsigned)n);
+      const __mmask16 m =
+          _mm_mask_cmpeq_epi8_mask(len, _mm_maskz_loadu_epi8(len, d), _mm_set1_epi8((char)key));
+      _mm_mask_storeu_epi8(d, m, _mm_maskz_loadu_epi8(m, s));
+      return;
+    }
+    const __m512i k = _mm512_set1_epi8((char)key);
+    for (;;) {
+      const __mmask64 len = Mask(n < 64 ? n : 64);
+      const __mmask64 m = _mm512_mask_cmpeq_epi8_mask(len, _mm512_maskz_loadu_epi8(len, d), k);
+      _mm512_mask_storeu_epi8(d, m, _mm512_maskz_loadu_epi8(m, s));
+      if (n <= 64) return;
+      d += 64;
+      s += 64;
+      n -= 64;
+    }
+  }
+
+  static int CountWhere(const uint8_t* d, int n, uint8_t key) {
+    const __m512i k = _mm512_set1_epi8((char)key);
+    int count = 0;
+    for (;;) {
+      const __mmask64 len = Mask(n < 64 ? n : 64);
+      count +=
+          (int)_mm_popcnt_u64(_mm512_mask_cmpeq_epi8_mask(len, _mm512_maskz_loadu_epi8(len, d), k));
+      if (n <= 64) return count;
+      d += 64;
+      n -= 64;
+    }
+  }
+
+  static void SetWhere(uint8_t* d, uint8_t c, int n, uint8_t key) {
+    if (n <= 16) {
+      const __mmask16 len = (__mmask16)_bzhi_u32(~0u, (unsigned)n);
+      const __mmask16 m =
+          _mm_mask_cmpeq_epi8_mask(len, _mm_maskz_loadu_epi8(len, d), _mm_set1_epi8((char)key));
+      _mm_mask_storeu_epi8(d, m, _mm_set1_epi8((char)c));
+      return;
+    }
+    const __m512i k = _mm512_set1_epi8((char)key), v = _mm512_set1_epi8((char)c);
+    for (;;) {
+      const __mmask64 len = Mask(n < 64 ? n : 64);
+      _mm512_mask_storeu_epi8(
+          d, _mm512_mask_cmpeq_epi8_mask(len, _mm512_maskz_loadu_epi8(len, d), k), v);
+      if (n <= 64) return;
+      d += 64;
+      n -= 64;
+    }
   }
 
   // For a policy that reads the port just ahead of where it writes (the save-under): a read that

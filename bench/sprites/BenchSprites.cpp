@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "Core/display/Coregraf.h"
 #include "Core/sprites/Sprite.h"
 #include "Core/sprites/corecur.h"
+#include "ImageFiles.h"
 #include "Interleaved.h"
 #include "Machine.h"
 #include "support/Support.h"
@@ -33,11 +35,11 @@ struct Shape {
   Kind kind;
 };
 const Shape kShapes[] = {
-    {"noise640x480", 640, 480, Kind::ShortRuns},  // runs of 1 to 5 pixels, half transparent
-    {"button200x60", 200, 60, Kind::Button},      // flat bands in an outline, a transparent border
-    {"picture640x480", 640, 480, Kind::Picture},  // opaque, long literal runs
-    {"cursor32x32", 32, 32, Kind::Cursor},        // an arrow with its outline
-    {"glyph18x24", 18, 24, Kind::Glyph},          // thin strokes in much transparency
+    {"noise640x480", 640, 480, Kind::ShortRuns},   // runs of 1 to 5 pixels, half transparent
+    {"button200x60", 200, 60, Kind::Button},       // flat bands in an outline, a transparent border
+    {"picture640x480", 640, 480, Kind::Picture},   // opaque, long literal runs
+    {"cursor32x32", 32, 32, Kind::Cursor},         // an arrow with its outline
+    {"glyph18x24", 18, 24, Kind::Glyph},           // thin strokes in much transparency
     {"noise90_640x480", 640, 480, Kind::Noise90},  // 90% opaque runs of colour and noise
 };
 constexpr int kShapeCount = (int)(sizeof kShapes / sizeof kShapes[0]);
@@ -184,8 +186,8 @@ Sprite& SpriteFor(int shape) {
     s.buffer = std::make_unique<ts::SpriteBuffer>(
         gwtools::MakeSpriteRecord(ts::CompressPicture(s.pic, kKey), s.pic.width, s.pic.height),
         false);
-    s.surface = SDL_CreateRGBSurfaceWithFormat(0, s.pic.width, s.pic.height, 8,
-                                               SDL_PIXELFORMAT_INDEX8);
+    s.surface =
+        SDL_CreateRGBSurfaceWithFormat(0, s.pic.width, s.pic.height, 8, SDL_PIXELFORMAT_INDEX8);
     SDL_SetPaletteColors(s.surface->format->palette, gColours, 0, 256);
     for (int r = 0; r < s.pic.height; ++r)
       memcpy((uint8_t*)s.surface->pixels + (size_t)r * s.surface->pitch,
@@ -219,7 +221,8 @@ struct SdlTarget {
   }
   ~SdlTarget() { SDL_FreeSurface(surface); }
   void Reset() {
-    for (int r = 0; r < kPortH; ++r) memset((uint8_t*)surface->pixels + (size_t)r * surface->pitch, 3, kPortW);
+    for (int r = 0; r < kPortH; ++r)
+      memset((uint8_t*)surface->pixels + (size_t)r * surface->pitch, 3, kPortW);
   }
   bool Equals(const std::vector<uint8_t>& ours) const {
     for (int r = 0; r < kPortH; ++r)
@@ -252,21 +255,24 @@ struct Placement {
   Placement(int ow, int oh, bool clipped) : visibleW(ow), visibleH(oh) {
     if (!clipped) return;
     const int cw = ow / 10, ch = oh / 10;
-    clip = Rect16{(int16_t)(x + cw), (int16_t)(y + ch), (int16_t)(x + ow - cw), (int16_t)(y + oh - ch)};
+    clip = Rect16{(int16_t)(x + cw), (int16_t)(y + ch), (int16_t)(x + ow - cw),
+                  (int16_t)(y + oh - ch)};
     visibleW = ow - 2 * cw;
     visibleH = oh - 2 * ch;
   }
 };
 
 // memcpy of the visible output rows, from a buffer of the same size into the port.
-std::function<void(int)> MemcpyRows(WorkArea& work, std::vector<uint8_t>& src, const Placement& at) {
+std::function<void(int)> MemcpyRows(WorkArea& work, std::vector<uint8_t>& src,
+                                    const Placement& at) {
   return [&work, &src, at](int reps) {
     const bench::MemcpyFn copy = bench::gMemcpy;
-    const int x = at.clip.left > at.x ? at.clip.left : at.x, y = at.clip.top > at.y ? at.clip.top : at.y;
+    const int x = at.clip.left > at.x ? at.clip.left : at.x,
+              y = at.clip.top > at.y ? at.clip.top : at.y;
     for (int i = 0; i < reps; ++i) {
       for (int r = 0; r < at.visibleH; ++r)
-        copy(work.pixels.data() + (size_t)(y + r) * kPortW + x, src.data() + (size_t)r * at.visibleW,
-             (size_t)at.visibleW);
+        copy(work.pixels.data() + (size_t)(y + r) * kPortW + x,
+             src.data() + (size_t)r * at.visibleW, (size_t)at.visibleW);
       benchmark::ClobberMemory();
     }
   };
@@ -335,9 +341,43 @@ void BM_VersusSdl(benchmark::State& state) {
   state.counters["px_per_code"] = (double)w * h / CountCodes(s.buffer->get());
 }
 
-enum class Op { Draw, RemapDraw, DrawSave, RemapDrawSave, Restore, Fill, FillCount };
-const char* const kOpNames[] = {"Draw", "RemapDraw", "DrawSave", "RemapDrawSave",
-                                "Restore", "Fill", "FillCount"};
+enum class Op {
+  Draw,
+  RemapDraw,
+  DrawSave,
+  RemapDrawSave,
+  Restore,
+  Fill,
+  FillCount,
+  // The operations after these run on the picture, button, cursor and glyph scenes.
+  DrawOnKey,
+  RemapDrawOnKey,
+  DrawOnKeyLimited,
+  RemapDrawOnKeyLimited,
+  CopyThrough,
+  RemapCopyThrough,
+  DrawStipple,
+  RemapDrawStipple,
+  DrawEdged,  // full size only
+  GrabUnder,  // full size only
+};
+const char* const kOpNames[] = {"Draw",
+                                "RemapDraw",
+                                "DrawSave",
+                                "RemapDrawSave",
+                                "Restore",
+                                "Fill",
+                                "FillCount",
+                                "DrawOnKey",
+                                "RemapDrawOnKey",
+                                "DrawOnKeyLimited",
+                                "RemapDrawOnKeyLimited",
+                                "CopyThrough",
+                                "RemapCopyThrough",
+                                "DrawStipple",
+                                "RemapDrawStipple",
+                                "DrawEdged",
+                                "GrabUnder"};
 
 // One operation of the grid at one size, beside the direct draw of the same size and memcpy of
 // its output rows. args: shape, operation, n (0 full, 1 half, 3 reduced), clipped
@@ -349,9 +389,13 @@ void BM_Grid(benchmark::State& state) {
   Sprite& s = SpriteFor(shape);
   const int ow = Out(s.pic.width, n), oh = Out(s.pic.height, n);
   const Placement at(ow, oh, clipped);
-  WorkArea work;
+  // The port holds the key of DrawOnKey everywhere: it draws what the plain draw draws, and on
+  // later rounds tests every pixel again. The copy-through's source is a port of its own.
+  WorkArea work, source;
   std::vector<uint8_t> save((size_t)s.pic.width * s.pic.height);
   SpriteHeader* sp = s.buffer->get();
+  const uint8_t key = 3;
+  int budget = 0;
   SpriteSetSaveArea(sp, save.data());
   gClipRect = at.clip;
   SetSpriteRemap(gRemap);
@@ -381,6 +425,38 @@ void BM_Grid(benchmark::State& state) {
         case Op::FillCount:
           sink += SpriteFillCountReduced(p, sp, at.x, at.y, 9, n);
           break;
+        case Op::DrawOnKey:
+          SpriteDrawOnKeyReduced(p, sp, at.x, at.y, key, n);
+          break;
+        case Op::RemapDrawOnKey:
+          SpriteRemapDrawOnKeyReduced(p, sp, at.x, at.y, key, n);
+          break;
+        case Op::DrawOnKeyLimited:
+          budget = 1 << 30;
+          SpriteDrawOnKeyLimitedReduced(p, sp, at.x, at.y, key, &budget, n);
+          break;
+        case Op::RemapDrawOnKeyLimited:
+          budget = 1 << 30;
+          SpriteRemapDrawOnKeyLimitedReduced(p, sp, at.x, at.y, key, &budget, n);
+          break;
+        case Op::CopyThrough:
+          SpriteCopyThroughReduced(p, &source.port, sp, at.x, at.y, n);
+          break;
+        case Op::RemapCopyThrough:
+          SpriteRemapCopyThroughReduced(p, &source.port, sp, at.x, at.y, n);
+          break;
+        case Op::DrawStipple:
+          SpriteDrawStippleReduced(p, sp, at.x, at.y, 2, 1, n);
+          break;
+        case Op::RemapDrawStipple:
+          SpriteRemapDrawStippleReduced(p, sp, at.x, at.y, 2, 1, n);
+          break;
+        case Op::DrawEdged:
+          SpriteDrawEdged(p, sp, at.x, at.y, 250);
+          break;
+        case Op::GrabUnder:
+          SpriteGrabUnder(p, sp, at.x, at.y);
+          break;
       }
       benchmark::ClobberMemory();
     }
@@ -399,6 +475,7 @@ void BM_Grid(benchmark::State& state) {
   const std::string what = std::string(kOpNames[(int)op]) + " n" + std::to_string(n);
   rounds.Run(state, Label(shape, what.c_str(), clipped), (double)at.visibleW * at.visibleH);
   benchmark::DoNotOptimize(sink);
+  benchmark::DoNotOptimize(budget);
   ClearSpriteRemap();
   SpriteSetSaveArea(sp, nullptr);
 }
@@ -438,17 +515,80 @@ void BM_CursorCycle(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 32 * 32);
 }
 
+// SpriteBankFromPicture of one 640 x 480 frame (opening the animation, decoding the frame,
+// finding its box, compressing it and writing the bank) beside memcpy of its pixels.
+void BM_BankFromPicture(benchmark::State& state) {
+  Setup();
+  testsupport::TempDir machine, drive;
+  testsupport::WriteHostFile(machine.path() + "/machine.ini",
+                             "[drives]\nC = fixed " + drive.path() + "\n");
+  w32::MachineUse(machine.path());
+  const gwtools::SpritePicture framed = MakeShape({"frame", 640, 480, Kind::Button});
+  gwtools::Picture8 frame{framed.width, framed.height, framed.pixels};
+  std::vector<gwtools::Rgb> palette(256);
+  for (int i = 0; i < 256; ++i) palette[i] = {(uint8_t)i, (uint8_t)(255 - i), (uint8_t)(i * 7)};
+  testsupport::WriteHostFile(
+      drive.path() + "/frame.flc",
+      gwtools::MakeFlcFile(
+          640, 480, 70,
+          {{{gwtools::FlcChunk::Color256, gwtools::FlcChunk::ByteRun}, frame, palette}}));
+  const Port saved[4] = {WorkPort, PicPort, GeneralPort, ScreenPort};
+  WorkArea work, pic, screen;
+  std::vector<uint8_t> general((size_t)1472 * 736);
+  WorkPort = work.port;
+  PicPort = pic.port;
+  PicPort.width = 640;
+  PicPort.height = 480;
+  GeneralPort = Port{};
+  GeneralPort.width = 1472;
+  GeneralPort.height = 736;
+  GeneralPort.pitch = 1472;
+  GeneralPort.pixels = general.data();
+  ScreenPort = screen.port;
+  std::fill(work.pixels.begin(), work.pixels.end(), kKey);
+  if (!SpriteBankFromPicture("C:\\frame.flc", "C:\\frame.spr", 1, 1, kKey, 0, nullptr, nullptr)) {
+    state.SkipWithError("the bank was not written");
+  } else {
+    auto ours = [&](int reps) {
+      for (int i = 0; i < reps; ++i)
+        SpriteBankFromPicture("C:\\frame.flc", "C:\\frame.spr", 1, 1, kKey, 0, nullptr, nullptr);
+    };
+    std::vector<uint8_t> src((size_t)640 * 480, 5), dst((size_t)640 * 480);
+    auto copy = [&](int reps) {
+      const bench::MemcpyFn f = bench::gMemcpy;
+      for (int i = 0; i < reps; ++i) {
+        f(dst.data(), src.data(), dst.size());
+        benchmark::ClobberMemory();
+      }
+    };
+    bench::Rounds rounds;
+    rounds.Add("SpriteBankFromPicture", ours);
+    rounds.Add("memcpy", copy);
+    rounds.Run(state, "frame640x480 SpriteBankFromPicture", 640.0 * 480);
+  }
+  WorkPort = saved[0];
+  PicPort = saved[1];
+  GeneralPort = saved[2];
+  ScreenPort = saved[3];
+}
+
 void SdlArgs(benchmark::internal::Benchmark* b) {
   for (int shape = 0; shape < kShapeCount; ++shape)
     for (int clipped : {0, 1}) b->Args({shape, clipped});
 }
 // Every operation at full size; Draw and Fill (the fonts' operation) also at half and reduced
-// size.
+// size. The later operations on the picture, button, cursor and glyph at every size they have.
 void GridArgs(benchmark::internal::Benchmark* b) {
   for (int shape = 0; shape < kShapeCount; ++shape)
     for (int op = 0; op <= (int)Op::FillCount; ++op)
       for (int n : {0, 1, 3}) {
         if (n && op != (int)Op::Draw && op != (int)Op::Fill) continue;
+        for (int clipped : {0, 1}) b->Args({shape, op, n, clipped});
+      }
+  for (int shape : {(int)Kind::Picture, (int)Kind::Button, (int)Kind::Cursor, (int)Kind::Glyph})
+    for (int op = (int)Op::DrawOnKey; op <= (int)Op::GrabUnder; ++op)
+      for (int n : {0, 1, 3}) {
+        if (n && op >= (int)Op::DrawEdged) continue;
         for (int clipped : {0, 1}) b->Args({shape, op, n, clipped});
       }
 }
@@ -458,5 +598,6 @@ void GridArgs(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_VersusSdl)->Apply(SdlArgs)->ArgNames({"shape", "clip"});
 BENCHMARK(BM_Grid)->Apply(GridArgs)->ArgNames({"shape", "op", "n", "clip"});
 BENCHMARK(BM_CursorCycle);
+BENCHMARK(BM_BankFromPicture);
 
 BENCH_MAIN_WITH_SUMMARY();
