@@ -62,10 +62,58 @@ inline std::vector<Shape> Shapes() {
   return v;
 }
 
+// Runs of one length class for fill and literal runs beside skips and beside each other, in
+// rows of width 2 * len + 6: skip, fill, skip, literal, skip; literal, fill, skip; literal,
+// skip, literal, skip. Every run has colours of its own.
+inline Shape RunsOfLength(int len) {
+  std::vector<uint8_t> body;
+  int colour = len;
+  auto fill = [&] {
+    body.push_back((uint8_t)len);
+    body.push_back((uint8_t)(colour++ * 29 + 3));
+  };
+  auto lit = [&] {
+    body.push_back((uint8_t)(0x80 + len));
+    for (int i = 0; i < len; ++i) body.push_back((uint8_t)(colour++ * 37 + 11));
+  };
+  auto skip = [&](int c) { body.insert(body.end(), {0x80, (uint8_t)c}); };
+  auto end = [&] { body.push_back(0); };
+  skip(3), fill(), skip(2), lit(), skip(1), end();
+  lit(), fill(), skip(6), end();
+  lit(), skip(3), lit(), skip(3), end();
+  const int w = 2 * len + 6;
+  return {"runs of " + std::to_string(len), gwtools::MakeSpriteRecord(body, w, 3), w, 3};
+}
+
 enum class Mode { Direct, RemapNoTable, RemapTable };
 
 inline int StepOf(int n) { return n <= 0 ? 1 : n == 1 ? 2 : n + 1; }
 inline int Out(int w, int k) { return (w + k - 1) / k; }
+
+// The effective clip edges of a call on an area of w x h (the port, or less), and whether an
+// output of ow x oh at x, y at reduction n meets them: then, and only then, the port is locked.
+struct Edges {
+  int L, R, T, B;
+  Edges(const Rect16& clip, int w, int h)
+      : L(std::max<int>(clip.left, 0)),
+        R(std::min<int>(clip.right, w)),
+        T(std::max<int>(clip.top, 0)),
+        B(std::min<int>(clip.bottom, h)) {}
+  bool Meets(int x, int y, int ow, int oh, int n) const {
+    return n <= 17 && L < R && T < B && x < R && x + ow > L && y < B && y + oh > T;
+  }
+};
+
+// Sets the clip and the colour mode of a call (the direct operations ignore a table that is
+// set); gives the table the reference translates through, null when none.
+inline const uint8_t* UseClipAndMode(const Rect16& clip, Mode mode, const uint8_t* table) {
+  gClipRect = clip;
+  if (mode == Mode::RemapNoTable)
+    ClearSpriteRemap();
+  else
+    SetSpriteRemap(table);
+  return mode == Mode::RemapTable ? table : nullptr;
+}
 
 struct Clip {
   const char* name;

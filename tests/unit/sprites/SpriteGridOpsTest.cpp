@@ -148,20 +148,12 @@ class SpriteGridOps : public spritetest::SpriteTest,
     const bool copy = c.op == RefOp::CopyThrough;
     const bool smaller = copy && c.source == Source::Smaller;
     const int SW = smaller ? PW * 3 / 4 : PW, SH = smaller ? PH - PH / 4 - 1 : PH;
-    const int W = copy ? std::min(PW, SW) : PW, H = copy ? std::min(PH, SH) : PH;
-    const int L = std::max<int>(clip.left, 0), R = std::min<int>(clip.right, W);
-    const int T = std::max<int>(clip.top, 0), B = std::min<int>(clip.bottom, H);
     const int k = StepOf(n);
-    const int ow = Out(width, k), oh = Out(height, k);
-    gClipRect = clip;
     const bool remap = mode != Mode::Direct;
-    if (mode == Mode::RemapNoTable)
-      ClearSpriteRemap();
-    else
-      SetSpriteRemap(table_);
-    const uint8_t* refTable = mode == Mode::RemapTable ? table_ : nullptr;
-    bool meets = n <= 17 && L < R && T < B && x < R && x + ow > L && y < B && y + oh > T;
-    if (c.op == RefOp::DrawOnKeyLimited && c.budget <= 0) meets = false;
+    const uint8_t* refTable = gridcases::UseClipAndMode(clip, mode, table_);
+    const gridcases::Edges edges(clip, std::min(PW, SW), std::min(PH, SH));
+    const bool meets = edges.Meets(x, y, Out(width, k), Out(height, k), n) &&
+                       !(c.op == RefOp::DrawOnKeyLimited && c.budget <= 0);
 
     TestPort target(PW, PH, 8, true, 7);
     TestPort other(SW, SH, 8, true, 8);
@@ -279,22 +271,9 @@ TEST_P(SpriteGridOps, RunsWithClipEdgesInsideThem) {
   int turn = 0;
   for (int len : {1, 3, 4, 16, 17, 64, 127}) {
     const int budgets[] = {3, len + 1, 1 << 30};
-    std::vector<uint8_t> body;
-    int colour = len;
-    auto fill = [&] {
-      body.push_back((uint8_t)len);
-      body.push_back((uint8_t)(colour++ * 29 + 3));
-    };
-    auto lit = [&] {
-      body.push_back((uint8_t)(0x80 + len));
-      for (int i = 0; i < len; ++i) body.push_back((uint8_t)(colour++ * 37 + 11));
-    };
-    auto skip = [&](int c) { body.insert(body.end(), {0x80, (uint8_t)c}); };
-    skip(3), fill(), skip(2), lit(), skip(1), body.push_back(0);
-    lit(), fill(), skip(6), body.push_back(0);
-    lit(), skip(3), lit(), skip(3), body.push_back(0);
-    const int w = 2 * len + 6, h = 3;
-    ts::SpriteBuffer sprite(gwtools::MakeSpriteRecord(body, w, h), true);
+    const Shape sh = gridcases::RunsOfLength(len);
+    const int w = sh.width, h = sh.height;
+    ts::SpriteBuffer sprite(sh.record, true);
     const std::vector<int> decoded = ts::DecodeBody(SpriteBody(sprite.get()), w, h);
     std::vector<int> edges;
     for (int at : {0, 3, len, 3 + len, 5 + len, 2 * len, w})

@@ -54,19 +54,10 @@ class SpriteGridMoves : public SpriteGrid, public ::testing::WithParamInterface<
   void CheckEveryOperation(ts::SpriteBuffer& sprite, const std::vector<int>& decoded, int width,
                            int height, int PW, int PH, const Rect16& clip, int x, int y, int n,
                            Mode mode, const std::string& where) {
-    const int L = std::max<int>(clip.left, 0), R = std::min<int>(clip.right, PW);
-    const int T = std::max<int>(clip.top, 0), B = std::min<int>(clip.bottom, PH);
     const int k = StepOf(n);
-    const int ow = Out(width, k), oh = Out(height, k);
-    gClipRect = clip;
     const bool remap = mode != Mode::Direct;
-    // The direct operations ignore a table that is set.
-    if (mode == Mode::RemapNoTable)
-      ClearSpriteRemap();
-    else
-      SetSpriteRemap(table_);
-    const uint8_t* refTable = mode == Mode::RemapTable ? table_ : nullptr;
-    const bool meets = n <= 17 && L < R && T < B && x < R && x + ow > L && y < B && y + oh > T;
+    const uint8_t* refTable = gridcases::UseClipAndMode(clip, mode, table_);
+    const bool meets = gridcases::Edges(clip, PW, PH).Meets(x, y, Out(width, k), Out(height, k), n);
     auto check = [&](TestPort& port, const std::vector<uint8_t>& expect, int locksBefore,
                      const char* op) {
       ASSERT_EQ(port.Pixels(), expect) << op << " " << where;
@@ -165,25 +156,9 @@ TEST_P(SpriteGridMoves, RunsOfEveryLengthClassWithClipEdgesInsideThem) {
                          31, 32, 33, 47, 63, 64, 65, 96, 126, 127};
   const int PW = 300, PH = 5, x = 20, y = 1;
   for (int len : lengths) {
-    // Rows of width 2 * len + 6: skip, fill, skip, literal, skip; literal, fill, skip; literal,
-    // skip, literal, skip.
-    std::vector<uint8_t> body;
-    int colour = len;
-    auto fill = [&] {
-      body.push_back((uint8_t)len);
-      body.push_back((uint8_t)(colour++ * 29 + 3));
-    };
-    auto lit = [&] {
-      body.push_back((uint8_t)(0x80 + len));
-      for (int i = 0; i < len; ++i) body.push_back((uint8_t)(colour++ * 37 + 11));
-    };
-    auto skip = [&](int c) { body.insert(body.end(), {0x80, (uint8_t)c}); };
-    auto end = [&] { body.push_back(0); };
-    skip(3), fill(), skip(2), lit(), skip(1), end();
-    lit(), fill(), skip(6), end();
-    lit(), skip(3), lit(), skip(3), end();
-    const int w = 2 * len + 6, h = 3;
-    ts::SpriteBuffer sprite(gwtools::MakeSpriteRecord(body, w, h), true);
+    const Shape sh = gridcases::RunsOfLength(len);
+    const int w = sh.width, h = sh.height;
+    ts::SpriteBuffer sprite(sh.record, true);
     const std::vector<int> decoded = ts::DecodeBody(SpriteBody(sprite.get()), w, h);
     // Edges at the starts and ends of the runs, one either side, and the middle of each run.
     std::vector<int> edges;
