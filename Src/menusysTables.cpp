@@ -64,17 +64,6 @@ void ResetMenu(MenuDef& m) {
   for (MenuItem& it : m.items) ResetItem(it);
 }
 
-// Own x (or y) of a sprite as a placed position: the entry's coordinate moved by the sprite's
-// offset from the menu's background sprite, or the sprite's own when the entry has none.
-int16_t PlacedX(const DrawEntry& e, int16_t sprite, int16_t area) {
-  if (e.x == -1) return MenuSpriteX(sprite, area);
-  return (int16_t)(e.x + MenuSpriteX(sprite, area) - MenuSpriteX(e.background, 0));
-}
-int16_t PlacedY(const DrawEntry& e, int16_t sprite, int16_t area) {
-  if (e.y == -1) return MenuSpriteY(sprite, area);
-  return (int16_t)(e.y + MenuSpriteY(sprite, area) - MenuSpriteY(e.background, 0));
-}
-
 // Count of a menu's items of type k (k = 40, 41 or 205).
 int16_t CountOfType(const MenuDef& m, int16_t k) {
   int16_t n = 0;
@@ -118,6 +107,16 @@ void ClipAttributeRect(int16_t menuId, int16_t itemId) {
 }  // namespace
 
 // ---------------------------------------------------------------- lookups
+
+int16_t MenuPlacedX(const DrawEntry& e, int16_t sprite, int16_t area) {
+  if (e.x == -1) return MenuSpriteX(sprite, area);
+  return (int16_t)(e.x + MenuSpriteX(sprite, area) - MenuSpriteX(e.background, 0));
+}
+
+int16_t MenuPlacedY(const DrawEntry& e, int16_t sprite, int16_t area) {
+  if (e.y == -1) return MenuSpriteY(sprite, area);
+  return (int16_t)(e.y + MenuSpriteY(sprite, area) - MenuSpriteY(e.background, 0));
+}
 
 int16_t MenuFindEntry(int16_t menuId) { return DrawStackLocate(6, menuId, 1); }
 
@@ -236,8 +235,8 @@ int16_t MenuGetAttr(int16_t menuId, int16_t itemId, int16_t attribute, int16_t* 
     case 11: v = m.itemCount; break;
     case 10:
     case 38: v = it.type; break;
-    case 12: if (ref) v = PlacedX(e, rs, ra); break;
-    case 13: if (ref) v = PlacedY(e, rs, ra); break;
+    case 12: if (ref) v = MenuPlacedX(e, rs, ra); break;
+    case 13: if (ref) v = MenuPlacedY(e, rs, ra); break;
     case 14: if (ref) v = MenuSpriteW(rs, ra); break;
     case 15: if (ref) v = MenuSpriteH(rs, ra); break;
     case 16: if (ref) v = MenuSpriteX(rs, ra); break;
@@ -245,8 +244,8 @@ int16_t MenuGetAttr(int16_t menuId, int16_t itemId, int16_t attribute, int16_t* 
     case 18: v = it.sound; break;
     case 19: v = it.spriteArea; break;
     case 20: v = it.sprite2Area; break;
-    case 21: if (it.sprite != -1) v = PlacedX(e, it.sprite, it.spriteArea); break;
-    case 22: if (it.sprite != -1) v = PlacedY(e, it.sprite, it.spriteArea); break;
+    case 21: if (it.sprite != -1) v = MenuPlacedX(e, it.sprite, it.spriteArea); break;
+    case 22: if (it.sprite != -1) v = MenuPlacedY(e, it.sprite, it.spriteArea); break;
     case 23: if (it.sprite != -1) v = MenuSpriteW(it.sprite, it.spriteArea); break;
     case 24: if (it.sprite != -1) v = MenuSpriteH(it.sprite, it.spriteArea); break;
     case 25: v = it.textColour; break;

@@ -4,6 +4,7 @@
 
 #include "Core/platform/Corefile.h"
 #include "Core/platform/CoreWndProc.h"
+#include "Core/platform/Corerout.h"
 #include "Machine.h"
 #include "Testing.h"
 #include "SpriteBanks.h"
@@ -113,6 +114,26 @@ void MenuTest::WriteFont(const std::string& name) {
   }
   WriteData("Fonts", name + ".SPR", BankOf(glyphs));
   WriteData("Fonts", name + ".FNT", gwtools::WriteFnt(name + ".SPR", singles));
+}
+
+void FrameTest::SetUp() {
+  MenuTest::SetUp();
+  driver_ = std::make_unique<menuframe::Driver>(kScreenW, kScreenH);
+  WriteData("Sounds", "menu.ds", menuframe::SmallSoundBank(4));
+  ASSERT_TRUE(driver_->StartSounds("menu.ds"));
+  gMenuDragging = 0;
+  gHotkeyPending = 0;
+  gSliderGrab = {0, 0, 0};
+  for (int32_t& c : CountdownCounters) c = 0;
+  CountdownCounters[COUNTER_CARET] = 1;
+  CountdownCounters[COUNTER_HINT] = 100000;
+  TypedChar = 0;
+  KeyCode = 0;
+}
+
+void FrameTest::TearDown() {
+  driver_.reset();
+  MenuTest::TearDown();
 }
 
 std::vector<std::string> MenuTest::Boxes() const {

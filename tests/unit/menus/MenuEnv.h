@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "MenuFiles.h"
 #include "Src/menusys.h"
+#include "support/menus/MenuFrame.h"
 #include "support/Support.h"
 
 namespace menutest {
@@ -53,6 +55,19 @@ class MenuTest : public ::testing::Test {
   std::vector<uint8_t> pixels_;
   size_t blocksBefore_ = 0;
   Port savedWork_{}, savedScreen_{};
+};
+
+// A menu test on a headless screen: the frame driver's window and ports (320 by 240), a sound
+// engine over a bank of four sounds, the menu update's own state at rest, the menu tick at 1
+// and the hint countdown far off.
+class FrameTest : public MenuTest {
+ protected:
+  static constexpr int kScreenW = 320, kScreenH = 240;
+  void SetUp() override;
+  void TearDown() override;
+  menuframe::Result Step(const menuframe::Input& in = {}) { return driver_->Step(in); }
+
+  std::unique_ptr<menuframe::Driver> driver_;
 };
 
 // Glyph widths of WriteFont's fonts: ' ' 3 (transparent), 'A' + k is 4 + k % 3 wide, 9 high,
