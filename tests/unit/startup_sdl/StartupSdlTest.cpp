@@ -221,15 +221,14 @@ class StartupSdl : public ::testing::Test {
     return false;
   }
 
-  // The newest whole capture: frames are written one after the other, so every frame but the
-  // newest of all is complete.
+  // The newest capture: each frame appears under its name only once it is complete.
   bool NewestFrame(Rgb& f) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir_.Sub("frames")))
       if (e.path().extension() == ".png") names.push_back(e.path().string());
-    if (names.size() < 2) return false;
+    if (names.empty()) return false;
     std::sort(names.rbegin(), names.rend());
-    return w32::ReadPngRgb(names[1], f.px, f.width, f.height);
+    return w32::ReadPngRgb(names[0], f.px, f.width, f.height);
   }
 
   // Polls the captures until one equals want; false at the deadline, with the last difference.
