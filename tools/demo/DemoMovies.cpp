@@ -152,10 +152,18 @@ std::string StudioMovie() {
   for (int f = 0; f < frames; ++f) {
     Canvas c(640, 480);
     c.Gradient(0, 0, 640, 480, kSea, 0.02, 0.16);
+    // Stars that twinkle, each on a beat of its own: no two frames are alike.
+    for (int k = 0; k < 40; ++k) {
+      const int x = (k * 157 + 31) % 640, y = (k * 89 + 17) % 470;
+      const double glow = 0.5 + 0.5 * std::sin(f * (0.3 + 0.05 * (k % 7)) + k);
+      c.Put(x, y, Shade(kSteel, 0.3 + 0.7 * glow, x, y));
+      if (glow > 0.8) c.Put(x + 1, y, Shade(kSteel, 0.5 * glow, x + 1, y));
+    }
     const double t = Ease(static_cast<double>(f) / meet);
     const int y = 150;
     const int home[3] = {320 - 70 - 22, 320 - 22, 320 + 70 - 22};
-    const int startX[3] = {-120, 320 - 22, 760}, startY[3] = {y, -160, y};
+    // Each letter is in sight from the first frame, so that every frame of the flight differs.
+    const int startX[3] = {-40, 320 - 22, 640}, startY[3] = {y, -60, y};
     const double flash = f >= meet && f < meet + 8 ? 1.0 - (f - meet) / 8.0 : 0;
     for (int i = 0; i < 3; ++i) {
       const int x = static_cast<int>(startX[i] + (home[i] - startX[i]) * t);

@@ -1,12 +1,13 @@
 // The one stand-in for the game programs GWing.exe and GW.exe, which this repository does not
 // have: the demo data and the tests install it under both names. It appends one JSON line to
 // $GWINGL_STANDIN_LOG (its arguments, current folder, process id, process group and parent) and
-// exits with status 0. With $GWINGL_STANDIN_RELAUNCH set it first waits for the launcher that
-// started it to end and starts that program again with "relaunch", as the game does when the
-// player leaves it.
+// exits with status 0. With $GWINGL_STANDIN_RELAUNCH naming the launcher's program it first waits
+// for the launcher that started it to end and starts that program again with "relaunch", as the
+// game does when the player leaves it.
 #include <fcntl.h>
 #include <limits.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,18 +49,24 @@ void AppendLine(const char* path, const std::string& line) {
   ::close(fd);
 }
 
-// Waits until the parent (the launcher) has ended, then starts its program with "relaunch".
-int Relaunch(pid_t launcher, const std::string& program) {
-  if (program.empty()) {
-    std::fprintf(stderr, "stand-in: the launcher's program is not known\n");
-    return 1;
-  }
-  for (int i = 0; getppid() == launcher; ++i) {
-    if (i == 6000) {  // a minute
-      std::fprintf(stderr, "stand-in: the launcher did not end\n");
-      return 1;
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Waits until the launcher has ended, then starts it again with "relaunch". The launcher ends
+// right after starting its game, so it may be gone already: the parent is waited for only while
+// it is still that program.
+int Relaunch(pid_t parent, const std::string& parentProgram, const std::string& program) {
+  if (SameFile(parentProgram, program)) {
+    for (int i = 0; getppid() == parent; ++i) {
+      if (i == 6000) {  // a minute
+        std::fprintf(stderr, "stand-in: the launcher did not end\n");
+        return 1;
+      }
+      ::usleep(10000);
     }
-    ::usleep(10000);
   }
   std::string arg0 = program, arg1 = "relaunch";
   char* argv[] = {arg0.data(), arg1.data(), nullptr};
@@ -76,11 +83,10 @@ int Relaunch(pid_t launcher, const std::string& program) {
 
 int main(int argc, char** argv) {
   const pid_t parent = getppid();
-  // The launcher's program, read while the launcher still runs.
   char exe[PATH_MAX] = {};
   const std::string link = "/proc/" + std::to_string(parent) + "/exe";
   const ssize_t n = ::readlink(link.c_str(), exe, sizeof exe - 1);
-  const std::string launcherProgram = n > 0 ? std::string(exe, static_cast<size_t>(n)) : "";
+  const std::string parentProgram = n > 0 ? std::string(exe, static_cast<size_t>(n)) : "";
 
   if (const char* log = std::getenv("GWINGL_STANDIN_LOG"); log && *log) {
     std::string line = "{\"argv\":[";
@@ -89,11 +95,10 @@ int main(int argc, char** argv) {
     line += "],\"cwd\":" + Quote(::getcwd(cwd, sizeof cwd) ? cwd : "");
     line += ",\"pid\":" + std::to_string(getpid());
     line += ",\"pgid\":" + std::to_string(getpgrp());
-    line += ",\"ppid\":" + std::to_string(parent);
-    line += ",\"launcher\":" + Quote(launcherProgram.c_str()) + "}\n";
+    line += ",\"ppid\":" + std::to_string(parent) + "}\n";
     AppendLine(log, line);
   }
-  if (const char* again = std::getenv("GWINGL_STANDIN_RELAUNCH"); again && *again)
-    return Relaunch(parent, launcherProgram);
+  if (const char* program = std::getenv("GWINGL_STANDIN_RELAUNCH"); program && *program)
+    return Relaunch(parent, parentProgram, program);
   return 0;
 }
