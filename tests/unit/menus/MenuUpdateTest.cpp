@@ -332,3 +332,11 @@ TEST_F(MenuUpdateTest, AnEmptyDrawStackWarnsOnEveryCall) {
                                                "WARNING: Draw stack is EMPTY."}));
   EXPECT_EQ(driver_->pair.menu, 0);
 }
+
+TEST_F(MenuUpdateTest, KeyboardActivationsPlayTheItemSound) {
+  menuframe::SoundPlays plays;
+  EXPECT_EQ(MenuPlayItemSound(2, 2), 1);
+  EXPECT_EQ(MenuPlayItemSound(2, 3), 0);  // no sound
+  EXPECT_EQ(plays.Take(), 1);
+  EXPECT_TRUE(Boxes().empty());
+}
