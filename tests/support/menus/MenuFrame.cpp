@@ -162,10 +162,12 @@ Result Driver::Step(const Input& in) {
   if (in.hintCountdown != kKeep) CountdownCounters[COUNTER_HINT] = in.hintCountdown;
 
   // The screen in a colour no fixture draws with, so that what the update writes shows.
-  HBRUSH unshown = CreateSolidBrush(0x01000000u | kUnshown);
-  const RECT all = {0, 0, width_, height_};
-  FillRect(ScreenPort.dc, &all, unshown);
-  DeleteObject(unshown);
+  if (trackShown) {
+    HBRUSH unshown = CreateSolidBrush(0x01000000u | kUnshown);
+    const RECT all = {0, 0, width_, height_};
+    FillRect(ScreenPort.dc, &all, unshown);
+    DeleteObject(unshown);
+  }
   if (sounds_) sounds_->Take();
 
   Result r;
@@ -174,6 +176,15 @@ Result Driver::Step(const Input& in) {
   r.pair = pair;
   if (sounds_) r.sounds = sounds_->Take();
 
+  if (trackShown) r.shown = Collect();
+  if (clearKeys) {
+    TypedChar = 0;
+    KeyCode = 0;
+  }
+  return r;
+}
+
+Rect16 Driver::Collect() {
   const w32::TestFrame frame = w32::TestCaptureScreen();
   int left = width_, top = height_, right = 0, bottom = 0;
   for (int y = 0; y < height_ && y < frame.height; ++y) {
@@ -187,12 +198,8 @@ Result Driver::Step(const Input& in) {
       bottom = std::max(bottom, y + 1);
     }
   }
-  if (right > 0) r.shown = {(int16_t)left, (int16_t)top, (int16_t)right, (int16_t)bottom};
-  if (clearKeys) {
-    TypedChar = 0;
-    KeyCode = 0;
-  }
-  return r;
+  if (right == 0) return {0, 0, 0, 0};
+  return {(int16_t)left, (int16_t)top, (int16_t)right, (int16_t)bottom};
 }
 
 }  // namespace menuframe

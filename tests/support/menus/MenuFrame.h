@@ -75,9 +75,12 @@ class Driver {
   MenuPair pair = {0, 0};  // the caller's current item, kept from step to step
   bool hints = true;       // the PRISTINE port is the hint port (else no hints)
   bool clearKeys = true;   // the typed character and key code are cleared after each step
+  bool trackShown = true;  // Result::shown and Screen() are kept (a full capture each step)
 
  private:
   void Send(unsigned message, uintptr_t wParam);
+  // What the step wrote on the screen, taken into the kept screen.
+  Rect16 Collect();
 
   int width_, height_;
   std::vector<uint8_t> screen_;
