@@ -36,9 +36,10 @@ const char* const SoundErrorTexts[CS_ERR_COUNT] = {
 
 namespace {
 
+// Never destroyed: the program may end (CoreExit) from inside an entry that holds it.
 std::recursive_mutex& LockMutex() {
-  static std::recursive_mutex m;
-  return m;
+  static std::recursive_mutex* m = new std::recursive_mutex;
+  return *m;
 }
 // Levels of the lock the calling thread holds.
 thread_local int tLockDepth = 0;

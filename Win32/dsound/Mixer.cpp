@@ -213,8 +213,9 @@ void Device::MixVoice(Voice& v, float* acc, int frames, Afterwards& after) {
     done += n;
     if (v.position < end) continue;
     if (v.looping) {
-      v.position -= end;
-      ++laps;
+      // A step can be longer than the whole buffer: as many laps as it covers.
+      laps += v.position / end;
+      v.position %= end;
       continue;
     }
     // The end of a buffer that does not loop: every position up to it is passed, and it stops

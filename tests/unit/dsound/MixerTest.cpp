@@ -257,6 +257,25 @@ TEST_F(Mixer, LoopsRepeatAndTheSumIsClamped) {
   for (size_t k = 0; k < 240; ++k) ASSERT_EQ(out[2 * k], (ramp[k % 100] - 128) * 256) << k;
   ASSERT_EQ(loop->Stop(), DS_OK);
 
+  // A buffer shorter than one step of its rate goes round several times a frame.
+  Ref<IDirectSoundBuffer> tiny(Make(4, Pcm(8000, 8, 1)));
+  Write(tiny.p, 0, {0x10, 0x20, 0x30, 0x40});
+  ASSERT_EQ(tiny->SetFrequency(200000), DS_OK);  // 25 frames a step: one frame on, and 6 laps
+  ASSERT_EQ(tiny->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+  out = Mix(1);
+  ASSERT_EQ(out.size(), 16u);
+  for (size_t k = 0; k < 8; ++k) EXPECT_EQ(out[2 * k], (0x10 * (1 + static_cast<int>(k % 4)) - 128) * 256) << k;
+  // Interpolated, every sample still lies between the buffer's own.
+  w32::TestSoundExact(0);
+  out = Mix(10);
+  ASSERT_EQ(out.size(), 2u * 441);
+  for (int16_t v : out) {
+    EXPECT_GE(v, (0x10 - 128) * 256);
+    EXPECT_LE(v, (0x40 - 128) * 256);
+  }
+  w32::TestSoundExact(8000);
+  ASSERT_EQ(tiny->Stop(), DS_OK);
+
   // Two loud buffers together stay within 16 bits.
   std::vector<uint8_t> loud(400);
   for (size_t i = 0; i < loud.size(); i += 2) {
