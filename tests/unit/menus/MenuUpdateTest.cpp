@@ -102,6 +102,8 @@ struct Script {
   std::vector<Frame> frames;
 };
 
+void PrintTo(const Script& s, std::ostream* os) { *os << s.name; }
+
 Input At(int x, int y, Button b = Button::kNone) {
   Input in;
   in.x = (int16_t)x;
