@@ -74,8 +74,7 @@ int16_t MenuHintTick(Port* workPort, Port* screenPort, Port* hintPort) {
     gHint.pulseDirection = 1;
     return 1;
   }
-  if (workPort == kMenuHintForget && screenPort == kMenuHintForget &&
-      hintPort == kMenuHintForget) {
+  if (workPort == kMenuHintForget && screenPort == kMenuHintForget && hintPort == kMenuHintForget) {
     gHint.menu = 0;
     gHint.item = 0;
     return 1;
@@ -136,8 +135,8 @@ int16_t MenuHintTick(Port* workPort, Port* screenPort, Port* hintPort) {
 }
 
 int16_t MenuDrawHintBox(Port* hintPort, Port* screenPort, Port* workPort, Rect16* rect,
-                        const char* text, int16_t fontCode, int16_t textColour,
-                        int16_t boxColour, int16_t x, int16_t y) {
+                        const char* text, int16_t fontCode, int16_t textColour, int16_t boxColour,
+                        int16_t x, int16_t y) {
   if (rect) *rect = {0, 0, 0, 0};
   if (hintPort == kMenuHintReset && screenPort == kMenuHintReset) {
     gHint.previousBox = {0, 0, 0, 0};
@@ -213,8 +212,8 @@ int16_t MenuDrawHintBox(Port* hintPort, Port* screenPort, Port* workPort, Rect16
     PortCopyRect(workPort, hintPort, &box, &box);
   } else {
     PortFillRect(hintPort, &box, (uint8_t)boxColour);
-    DrawRectOutline(hintPort, (int16_t)(left + 1), (int16_t)(top + 1),
-                    (int16_t)(right - left - 3), (int16_t)(bottom - top - 3), colour);
+    DrawRectOutline(hintPort, (int16_t)(left + 1), (int16_t)(top + 1), (int16_t)(right - left - 3),
+                    (int16_t)(bottom - top - 3), colour);
     PortCopyRect(hintPort, screenPort, &box, &box);
   }
   if (area) {

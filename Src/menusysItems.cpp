@@ -137,8 +137,8 @@ void SelectRemap(int16_t selector) {
 void FramedIcon(const ItemDraw& d, int16_t frame) {
   const MenuItem& it = d.It();
   d.Sprite(frame, d.P(), it.sprite2Area);
-  if (it.sprite != -1) d.Sprite(it.sprite, d.C(it.sprite, it.spriteArea, frame, it.sprite2Area),
-                                it.spriteArea);
+  if (it.sprite != -1)
+    d.Sprite(it.sprite, d.C(it.sprite, it.spriteArea, frame, it.sprite2Area), it.spriteArea);
 }
 
 // Types 90 and 91: the frame, the label in it, then the sprite at the frame's left, centred on
@@ -288,8 +288,8 @@ int16_t MenuDrawFramedIcon(Port* port, int16_t di, int16_t mi, int16_t ii, int16
   return d.Drawn();
 }
 
-int16_t MenuDrawFramedIconAlways(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*,
-                                 int16_t*, int16_t* redraw) {
+int16_t MenuDrawFramedIconAlways(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*, int16_t*,
+                                 int16_t* redraw) {
   ItemDraw d(port, di, mi, ii, redraw);
   if (!d.Valid()) return 0;
   FramedIcon(d, d.It().sprite2);
@@ -310,16 +310,16 @@ int16_t MenuDrawFramedIconAt(Port* port, int16_t di, int16_t mi, int16_t ii, int
   return d.Drawn();
 }
 
-int16_t MenuDrawFramedIconState(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*,
-                                int16_t*, int16_t* redraw) {
+int16_t MenuDrawFramedIconState(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*, int16_t*,
+                                int16_t* redraw) {
   ItemDraw d(port, di, mi, ii, redraw);
   if (!d.Valid()) return 0;
   FramedIcon(d, (int16_t)(d.It().sprite2 + (d.Enabled() ? 0 : 1)));
   return d.Drawn();
 }
 
-int16_t MenuDrawFramedIconOffset(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*,
-                                 int16_t*, int16_t* redraw) {
+int16_t MenuDrawFramedIconOffset(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*, int16_t*,
+                                 int16_t* redraw) {
   ItemDraw d(port, di, mi, ii, redraw);
   if (!d.Valid()) return 0;
   const MenuItem& it = d.It();
@@ -445,9 +445,9 @@ int16_t MenuDrawColumnText(Port* port, Port*, int16_t di, int16_t mi, int16_t ii
   return 1;
 }
 
-int16_t MenuDrawEntryColumnText(Port* port, Port*, int16_t di, int16_t mi, int16_t ii,
-                                int16_t icon, int16_t iconArea, int16_t cell, int16_t cellArea,
-                                int16_t colour, int16_t justify, const char* text) {
+int16_t MenuDrawEntryColumnText(Port* port, Port*, int16_t di, int16_t mi, int16_t ii, int16_t icon,
+                                int16_t iconArea, int16_t cell, int16_t cellArea, int16_t colour,
+                                int16_t justify, const char* text) {
   int16_t unused = 0;
   ItemDraw d(port, di, mi, ii, &unused);
   if (!d.Valid() || icon == -1) return 0;
@@ -477,12 +477,10 @@ int16_t MenuDrawIconListRow(Port* port, int16_t di, int16_t mi, int16_t ii, int1
   for (int k = 0; k < MENU_COLUMNS; ++k)
     if (le->columnIcon[k] != -1 && it.cellSprite[k] != -1)
       MenuDrawEntryColumnText(port, nullptr, di, mi, ii, le->columnIcon[k], le->columnIconArea,
-                              it.cellSprite[k], it.cellArea[k], colour, justify,
-                              le->columnText[k]);
+                              it.cellSprite[k], it.cellArea[k], colour, justify, le->columnText[k]);
   if (it.sprite != -1) {
     SelectRemap(le->remap);
-    d.Sprite(it.sprite, d.C(it.sprite, it.spriteArea, it.sprite2, it.sprite2Area),
-             it.spriteArea);
+    d.Sprite(it.sprite, d.C(it.sprite, it.spriteArea, it.sprite2, it.sprite2Area), it.spriteArea);
     ClearSpriteRemap();
   }
   return d.Drawn();
@@ -522,8 +520,7 @@ int16_t MenuDrawDropList(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t
   if (!le) return d.Drawn(0);
   if (it.sprite != -1) {
     SelectRemap(le->remap);
-    d.Sprite(it.sprite, d.C(it.sprite, it.spriteArea, it.sprite2, it.sprite2Area),
-             it.spriteArea);
+    d.Sprite(it.sprite, d.C(it.sprite, it.spriteArea, it.sprite2, it.sprite2Area), it.spriteArea);
     ClearSpriteRemap();
   }
   d.Text(le->text, face, d.EntryColour(*le), ItemDraw::EntryJustify(*le));
@@ -549,8 +546,7 @@ int16_t MenuDrawSlider(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*,
       const int dx = s.thumbWidth < s.width ? s.width / 2 - s.thumbWidth / 2 : 0;
       thumb = {(int16_t)(s.p.x + dx), (int16_t)(s.p.y + offset)};
     } else {
-      thumb = {(int16_t)(s.p.x + offset),
-               (int16_t)(s.p.y + s.height / 2 - s.thumbHeight / 2)};
+      thumb = {(int16_t)(s.p.x + offset), (int16_t)(s.p.y + s.height / 2 - s.thumbHeight / 2)};
     }
     d.Sprite(it.sprite, thumb, it.spriteArea);
   }

@@ -63,9 +63,10 @@ struct Driver::Saved {
 Driver::Driver(int width, int height)
     : width_(width), height_(height), screen_((size_t)width * height, 0), saved_(new Saved) {
   Saved& s = *saved_;
-  s = {ScreenPort, WorkPort, PristinePort, PicPort, ButtonPort, GeneralPort, ScreenBufferPort,
-       {}, MainWindow, ScreenWidth, ScreenHeight, ScreenRect, gClipRect, WindowOrigin,
-       UseDirDraw, ScreenPaletteHandle, nullptr};
+  s = {ScreenPort,          WorkPort,         PristinePort, PicPort,      ButtonPort,
+       GeneralPort,         ScreenBufferPort, {},           MainWindow,   ScreenWidth,
+       ScreenHeight,        ScreenRect,       gClipRect,    WindowOrigin, UseDirDraw,
+       ScreenPaletteHandle, nullptr};
   memcpy(s.sizes, PortSizeTable, sizeof s.sizes);
 
   WNDCLASSA wc{};
@@ -147,14 +148,24 @@ void Driver::Send(unsigned message, uintptr_t wParam) {
 Result Driver::Step(const Input& in) {
   if (in.x != -1 || in.y != -1) {
     const WPARAM held = (MouseState.left ? MK_LBUTTON : 0) | (MouseState.right ? MK_RBUTTON : 0);
-    CoreWndProc(MainWindow, WM_MOUSEMOVE, held, MAKELPARAM(in.x + WindowOrigin.x, in.y + WindowOrigin.y));
+    CoreWndProc(MainWindow, WM_MOUSEMOVE, held,
+                MAKELPARAM(in.x + WindowOrigin.x, in.y + WindowOrigin.y));
   }
   switch (in.button) {
-    case Button::kLeftDown: Send(WM_LBUTTONDOWN, MK_LBUTTON); break;
-    case Button::kLeftUp: Send(WM_LBUTTONUP, 0); break;
-    case Button::kRightDown: Send(WM_RBUTTONDOWN, MK_RBUTTON); break;
-    case Button::kRightUp: Send(WM_RBUTTONUP, 0); break;
-    case Button::kNone: break;
+    case Button::kLeftDown:
+      Send(WM_LBUTTONDOWN, MK_LBUTTON);
+      break;
+    case Button::kLeftUp:
+      Send(WM_LBUTTONUP, 0);
+      break;
+    case Button::kRightDown:
+      Send(WM_RBUTTONDOWN, MK_RBUTTON);
+      break;
+    case Button::kRightUp:
+      Send(WM_RBUTTONUP, 0);
+      break;
+    case Button::kNone:
+      break;
   }
   if (in.typed) Send(WM_CHAR, in.typed);
   if (in.key) Send(WM_KEYDOWN, in.key);
@@ -171,8 +182,8 @@ Result Driver::Step(const Input& in) {
   if (sounds_) sounds_->Take();
 
   Result r;
-  r.value = MenuUpdate(&WorkPort, &ScreenPort, hints ? &PristinePort : nullptr, nullptr,
-                       &pair.menu, &pair.item);
+  r.value = MenuUpdate(&WorkPort, &ScreenPort, hints ? &PristinePort : nullptr, nullptr, &pair.menu,
+                       &pair.item);
   r.pair = pair;
   if (sounds_) r.sounds = sounds_->Take();
 

@@ -15,7 +15,7 @@ namespace {
 // 0 the backdrop; 1 menu 2's background; 2 an 11-pixel row (ten characters of the test font's
 // "Testing"); 3 a wide row; 4 the drop-down's menu; 5 the pop-up; 6 a 1-pixel row.
 const std::vector<menutest::SpriteSpec> kSprites = {
-    {0, 0, 640, 480, 1},   {10, 10, 200, 200, 2}, {20, 20, 11, 10, 3}, {20, 40, 400, 10, 4},
+    {0, 0, 640, 480, 1},    {10, 10, 200, 200, 2},  {20, 20, 11, 10, 3}, {20, 40, 400, 10, 4},
     {300, 10, 100, 100, 5}, {450, 10, 100, 100, 6}, {20, 60, 1, 10, 7}};
 
 MnuItem Item(int id, int type, int sprite = 2, int sprite2 = 2, int value = 0) {
@@ -67,16 +67,18 @@ class BehaveTest : public MenuTest {
     MnuMenu back = Menu(1, 0, 0, {});
     back.layerCode = 0;
     // Menu 2: a radio group (110, 110, 120, a disabled 120), a picture, an on/off label.
-    MnuMenu radios = Menu(2, 0, 1, {Item(1, 110), Item(2, 110), Item(3, 120), Item(4, 120),
-                                    Item(5, 3), Item(6, 91, -1, 8)});
+    MnuMenu radios = Menu(
+        2, 0, 1,
+        {Item(1, 110), Item(2, 110), Item(3, 120), Item(4, 120), Item(5, 3), Item(6, 91, -1, 8)});
     radios.items[3].enabled = 0;
     // Menu 3: rows for wrapped text and paging.
     MnuMenu rows = Menu(3, 0, -1, {Item(1, 41), Item(2, 41), Item(3, 41)});
     // Menu 10: a drop-down, its row showing the choice and its button opening menu 11.
     MnuMenu target = Menu(10, 1, 4, {Item(1, 205, -1, 4), Item(2, 200, 4, 11)});
     // Menu 11: the pop-up, its rows and, last, the target's id.
-    MnuMenu popup = Menu(11, 4, 5, {Item(1, 205, -1, 5, 1), Item(2, 205, -1, 5, 2),
-                                    Item(3, 205, -1, 5, 3), Item(4, 70, -1, 5, 10)});
+    MnuMenu popup = Menu(11, 4, 5,
+                         {Item(1, 205, -1, 5, 1), Item(2, 205, -1, 5, 2), Item(3, 205, -1, 5, 3),
+                          Item(4, 70, -1, 5, 10)});
     popup.visible = 0;
     f.menus = {back, radios, rows, target, popup};
     ASSERT_EQ(LoadText(f, kSprites), 1);
@@ -176,8 +178,8 @@ TEST_F(BehaveTest, APressElsewhereClosesThePopup) {
   };
   // Inside the pop-up (its item 1 a list row), on the drop-down's own menu, on a menu whose
   // item 1 is something else, and over nothing.
-  for (const Case& c : {Case{460, 20, true}, Case{310, 20, true}, Case{25, 25, false},
-                        Case{600, 400, false}}) {
+  for (const Case& c :
+       {Case{460, 20, true}, Case{310, 20, true}, Case{25, 25, false}, Case{600, 400, false}}) {
     if (gOpenPopup == -1) MenuToggleDropDown(10, 2);
     MouseState.x = c.x;
     MouseState.y = c.y;
@@ -243,7 +245,9 @@ TEST_F(BehaveTest, WrappedTextsBecomeTheRowsEntries) {
   const std::string longRun(300, 'A');
   const Case cases[] = {
       {"Do you really want to quit?", 0, 2, {"Do you", "really", "want to", "quit?"}},
-      {"Do you really want to quit?", 2, 2,
+      {"Do you really want to quit?",
+       2,
+       2,
        {"Do you", "   really ", "   want", "   to", "   quit?"}},
       {"ABCDEFGHIJKLMNOP", 0, 2, {"ABCDEF", "GHIJKLMNOP"}},
       {"Do you\\nreally want\\rto", 0, 2, {"Do you", "really", "want", "to"}},
@@ -252,9 +256,11 @@ TEST_F(BehaveTest, WrappedTextsBecomeTheRowsEntries) {
       {"AB CD", 0, 6, {"AB", " ", "C", "D"}},
       {longRun.c_str(), 0, 3, {std::string(255, 'A'), std::string(45, 'A')}},
       // A large indent: at most the limit less one, so that each line takes a character.
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 300, 2,
-       {"ABCDEFGHIJKLMNOP", "         Q", "         R", "         S", "         T",
-        "         U", "         V", "         W", "         X", "         Y", "         Z"}},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+       300,
+       2,
+       {"ABCDEFGHIJKLMNOP", "         Q", "         R", "         S", "         T", "         U",
+        "         V", "         W", "         X", "         Y", "         Z"}},
   };
   for (const Case& c : cases) {
     ListStackClear(3, -1);

@@ -101,7 +101,7 @@ TEST_F(FieldTest, KeysEditTheBufferAtTheCaret) {
       {"ABCD", 20, {{0, kLeft}, {0, kLeft}, {'E', 0}}, "ABECD", 3},
       {"AB", 20, {{0, kDelete}}, "AB", 2},
       {"AB", 20, {{0, kEscape}}, "A", 1},
-      {"ABC", 20, {{1, 0}, {'D', 0}}, "DABC", 1},       // typed 1: to the start
+      {"ABC", 20, {{1, 0}, {'D', 0}}, "DABC", 1},  // typed 1: to the start
       {"ABC", 20, {{1, 0}, {4, 0}, {2, 0}, {3, 0}}, "ABC", 2},
       {"ABC", 20, {{0, 1}, {0, kRight}, {0, 2}}, "ABC", 3},
       {"", 20, {{8, 0}, {0, kLeft}, {'?', 0}, {' ', 0}, {'"', 0}}, "? \"", 3},
@@ -158,9 +158,9 @@ TEST_F(FieldTest, ClicksPlaceTheCaret) {
     int16_t x, y;
     int32_t result, caret;
   };
-  const Case cases[] = {{17, 15, 1, 0}, {21, 15, 1, 1}, {25, 20, 1, 1}, {26, 20, 1, 2},
-                        {32, 15, 1, 3}, {12, 15, 1, 3}, {9, 15, 0, -1}, {40, 15, 0, -1},
-                        {20, 30, 0, -1}};
+  const Case cases[] = {{17, 15, 1, 0}, {21, 15, 1, 1},  {25, 20, 1, 1},
+                        {26, 20, 1, 2}, {32, 15, 1, 3},  {12, 15, 1, 3},
+                        {9, 15, 0, -1}, {40, 15, 0, -1}, {20, 30, 0, -1}};
   for (const Case& c : cases) {
     TextFieldMoveCursor(f, 2);
     EXPECT_EQ(TextFieldClick(f, Point16{c.x, c.y}), c.result) << c.x;

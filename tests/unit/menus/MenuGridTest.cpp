@@ -52,8 +52,8 @@ TEST(MenuGrid, LayoutOfTheGridCodes) {
   struct Case {
     int16_t code, result, columns, rows;
   };
-  for (const Case& c : {Case{4, 0, -1, -1}, Case{5, 1, 1, 1}, Case{14, 1, 1, 10},
-                        Case{15, 1, 2, 1}, Case{44, 1, 4, 10}, Case{45, 0, -1, -1}}) {
+  for (const Case& c : {Case{4, 0, -1, -1}, Case{5, 1, 1, 1}, Case{14, 1, 1, 10}, Case{15, 1, 2, 1},
+                        Case{44, 1, 4, 10}, Case{45, 0, -1, -1}}) {
     int16_t columns = -1, rows = -1;
     EXPECT_EQ(MenuGridLayout(c.code, &columns, &rows), c.result) << c.code;
     EXPECT_EQ(columns, c.columns) << c.code;

@@ -72,8 +72,7 @@ class HintTest : public FrameTest {
     Step(At(300, 5));
   }
 
-  static Input At(int x, int y, int32_t countdown = menuframe::kKeep,
-                  Button b = Button::kNone) {
+  static Input At(int x, int y, int32_t countdown = menuframe::kKeep, Button b = Button::kNone) {
     Input in;
     in.x = (int16_t)x;
     in.y = (int16_t)y;
@@ -153,9 +152,9 @@ TEST_F(HintTest, AtTheEdgesTheBoxMovesInsideAndAboveTheCursor) {
   EXPECT_TRUE(Same(r.shown, {289, 198, 302, 211})) << Text(r.shown);
   // An anchor given left of the screen moves the box right whole.
   Rect16 box;
-  EXPECT_EQ(MenuDrawHintBox(&PristinePort, &ScreenPort, &WorkPort, &box, "AB", 10, kText, kBox,
-                            -20, 50),
-            1);
+  EXPECT_EQ(
+      MenuDrawHintBox(&PristinePort, &ScreenPort, &WorkPort, &box, "AB", 10, kText, kBox, -20, 50),
+      1);
   EXPECT_TRUE(Same(box, {0, 53, 14, 67})) << Text(box);
 }
 

@@ -17,9 +17,9 @@ namespace {
 // 0 the menu's background; 1-3 a frame and its two other looks; 4-6 an icon and its looks,
 // narrower and lower than the frame; 7 a cell; 8 a vertical track, 9 its thumb; 10 a list icon.
 const std::vector<menutest::SpriteSpec> kSprites = {
-    {0, 0, 200, 150, 1}, {20, 20, 30, 24, 2}, {20, 20, 30, 24, 3}, {20, 20, 30, 24, 4},
-    {60, 60, 10, 8, 5},  {60, 60, 10, 8, 6},  {60, 60, 10, 8, 7},  {100, 20, 40, 12, 8},
-    {150, 20, 10, 100, 9}, {0, 0, 6, 10, 10}, {0, 0, 4, 4, 11},
+    {0, 0, 200, 150, 1},   {20, 20, 30, 24, 2}, {20, 20, 30, 24, 3}, {20, 20, 30, 24, 4},
+    {60, 60, 10, 8, 5},    {60, 60, 10, 8, 6},  {60, 60, 10, 8, 7},  {100, 20, 40, 12, 8},
+    {150, 20, 10, 100, 9}, {0, 0, 6, 10, 10},   {0, 0, 4, 4, 11},
 };
 
 constexpr int kW = 200, kH = 150;
@@ -76,8 +76,8 @@ class ItemsTest : public MenuTest {
     *redraw = 0;
     It().clean = 0;
     int16_t x = -1, y = -1;
-    return MenuItemHandlerOf(It().type)(&p.port, MenuFindEntry(4), EntryOf(4).menuIndex, 0, &x,
-                                        &y, redraw);
+    return MenuItemHandlerOf(It().type)(&p.port, MenuFindEntry(4), EntryOf(4).menuIndex, 0, &x, &y,
+                                        redraw);
   }
   static void Expect(SmallPort& p, const std::vector<Draw>& draws) {
     for (const Draw& d : draws) SpriteDraw(&p.port, MenuSpriteLookup(d.sprite, 0), d.x, d.y);
@@ -177,8 +177,8 @@ TEST_F(ItemsTest, LabelsFollowTheTextRule) {
   snprintf(It().text, sizeof It().text, "AB");
   const Rect16 frame = {20, 20, 50, 44};
   // Justification -1 and 3 centre, 2 stays right; the colour fills the glyphs.
-  for (const auto& [justify, drawnAs] : std::vector<std::pair<int16_t, int16_t>>{
-           {-1, 1}, {3, 1}, {2, 2}, {0, 0}}) {
+  for (const auto& [justify, drawnAs] :
+       std::vector<std::pair<int16_t, int16_t>>{{-1, 1}, {3, 1}, {2, 2}, {0, 0}}) {
     It().justify = justify;
     SmallPort drawn, expected;
     int16_t redraw = 0;
@@ -327,9 +327,11 @@ namespace {
 
 // 0 the backdrop; 1 a 410-pixel track with 2, a 10-pixel thumb (a 400-pixel travel); 3 a thumb
 // as wide as its track; 4 a list row's frame.
-const std::vector<menutest::SpriteSpec> kDragSprites = {
-    {0, 0, 640, 480, 1}, {100, 300, 410, 12, 2}, {0, 0, 10, 12, 3}, {0, 0, 410, 12, 4},
-    {10, 10, 50, 10, 5}};
+const std::vector<menutest::SpriteSpec> kDragSprites = {{0, 0, 640, 480, 1},
+                                                        {100, 300, 410, 12, 2},
+                                                        {0, 0, 10, 12, 3},
+                                                        {0, 0, 410, 12, 4},
+                                                        {10, 10, 50, 10, 5}};
 
 class DragTest : public MenuTest {
  protected:

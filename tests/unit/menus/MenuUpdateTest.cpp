@@ -22,9 +22,9 @@ namespace {
 // 0 the backdrop; 1 menu 2's background; 2-4 and 5-7 the looks (normal, pressed, disabled) of
 // its two buttons; 8, 9 its two text fields; 10 menu 3's background; 11-13 its text button.
 const std::vector<menutest::SpriteSpec> kSprites = {
-    {0, 0, 320, 240, 1},  {10, 10, 140, 100, 2}, {20, 20, 40, 20, 3},  {20, 20, 40, 20, 4},
-    {20, 20, 40, 20, 5},  {20, 50, 40, 20, 6},   {20, 50, 40, 20, 7},  {20, 50, 40, 20, 8},
-    {70, 20, 70, 14, 9},  {70, 50, 70, 14, 9},   {180, 20, 100, 80, 11}, {190, 30, 40, 20, 12},
+    {0, 0, 320, 240, 1},   {10, 10, 140, 100, 2}, {20, 20, 40, 20, 3},    {20, 20, 40, 20, 4},
+    {20, 20, 40, 20, 5},   {20, 50, 40, 20, 6},   {20, 50, 40, 20, 7},    {20, 50, 40, 20, 8},
+    {70, 20, 70, 14, 9},   {70, 50, 70, 14, 9},   {180, 20, 100, 80, 11}, {190, 30, 40, 20, 12},
     {190, 30, 40, 20, 13}, {190, 30, 40, 20, 15},
 };
 
@@ -171,7 +171,12 @@ std::vector<Script> Scripts() {
         {At(200, 35, Button::kLeftUp), {3, 1}, 1, {190, 30, 231, 51}}}},
       {"hotkey, then the next key activates",
        {{Typed('b'), {2, 2}, 1, kButton2, 0, nullptr, [] { EXPECT_EQ(Value(2, 2), 1); }},
-        {Typed('b'), {2, 2}, 1, kButton2, 0, nullptr,
+        {Typed('b'),
+         {2, 2},
+         1,
+         kButton2,
+         0,
+         nullptr,
          [=] {
            EXPECT_EQ(Value(2, 2), 0);
            released();
@@ -179,27 +184,54 @@ std::vector<Script> Scripts() {
          }}}},
       {"hotkey with an unmatched second key",
        {{Typed('a'), {2, 1}, 1, kButton1},
-        {Typed('z'), {2, 1}, 1, kButton1, 0, nullptr, [=] {
+        {Typed('z'),
+         {2, 1},
+         1,
+         kButton1,
+         0,
+         nullptr,
+         [=] {
            EXPECT_EQ(Value(2, 1), 0);
            released();
          }}}},
       {"Tab names the first field",
-       {{Typed(9), {2, 3}, 1, kNone, 0, nullptr, [=] {
+       {{Typed(9),
+         {2, 3},
+         1,
+         kNone,
+         0,
+         nullptr,
+         [=] {
            released();
            EXPECT_EQ(TypedChar, 0);
          }}}},
       {"Tab with no field clears the character",
-       {{Typed(9), {0, 0}, 0, kNone, 0, [] {
+       {{Typed(9),
+         {0, 0},
+         0,
+         kNone,
+         0,
+         [] {
            ItemOf(2, 3).enabled = 0;
            ItemOf(2, 4).enabled = 0;
          }}}},
       {"keys go to the edited field",
-       {{Typed('C'), {0, 0}, 1, kField3, 0, [] { ASSERT_NE(MenuStartEdit(2, 3, -1, 20), nullptr); },
+       {{Typed('C'),
+         {0, 0},
+         1,
+         kField3,
+         0,
+         [] { ASSERT_NE(MenuStartEdit(2, 3, -1, 20), nullptr); },
          [] {
            EXPECT_STREQ(ItemOf(2, 3).text, "ABC");
            EXPECT_EQ(TypedChar, 0);
          }},
-        {Key(VK_LEFT), {0, 0}, 1, kField3, 0, nullptr,
+        {Key(VK_LEFT),
+         {0, 0},
+         1,
+         kField3,
+         0,
+         nullptr,
          [] {
            EXPECT_EQ(gTextField.caret, 2);
            EXPECT_EQ(KeyCode, 0);
@@ -207,33 +239,65 @@ std::vector<Script> Scripts() {
         // No key: the field is drawn with its caret state and the frame goes on to draw the
         // item, dirty since the edit stored its length.
         {{}, {0, 0}, 1, {70, 20, 141, 35}},
-        {Typed(13), {2, 3}, 1, kField3, 0, nullptr, [=] {
+        {Typed(13),
+         {2, 3},
+         1,
+         kField3,
+         0,
+         nullptr,
+         [=] {
            released();
            EXPECT_EQ(gEditMenu, 2);
          }},
-        {Typed(9), {2, 4}, 1, kField3, 0, nullptr, [=] {
+        {Typed(9),
+         {2, 4},
+         1,
+         kField3,
+         0,
+         nullptr,
+         [=] {
            released();
            EXPECT_EQ(gEditMenu, -1);
            EXPECT_EQ(gEditItem, -1);
          }}}},
       {"a press elsewhere ends the edit",
-       {{At(30, 25, Button::kLeftDown), {2, 1}, 1, kWhole, 1,
+       {{At(30, 25, Button::kLeftDown),
+         {2, 1},
+         1,
+         kWhole,
+         1,
          [] { ASSERT_NE(MenuStartEdit(2, 3, -1, 20), nullptr); },
          [] { EXPECT_EQ(gEditMenu, -1); }}}},
       {"right-button drag",
-       {{At(250, 80, Button::kRightDown), {3, 0}, 1, kWhole, 0, nullptr,
+       {{At(250, 80, Button::kRightDown),
+         {3, 0},
+         1,
+         kWhole,
+         0,
+         nullptr,
          [] {
            EXPECT_EQ(EntryOf(3).sortKey, 10);
            EXPECT_EQ(EntryOf(3).x, 250);
            EXPECT_EQ(EntryOf(3).y, 80);
          }},
-        {At(200, 100), {3, 0}, 1, kWhole, 0, nullptr,
+        {At(200, 100),
+         {3, 0},
+         1,
+         kWhole,
+         0,
+         nullptr,
          [] {
            EXPECT_EQ(EntryOf(3).x, 200);
            EXPECT_EQ(EntryOf(3).y, 100);
            EXPECT_EQ(gMenuDragging, 1);
          }},
-        {At(200, 100, Button::kRightUp), {0, 0}, 1, kWhole, 0, nullptr, [] {
+        {At(200, 100, Button::kRightUp),
+         {0, 0},
+         1,
+         kWhole,
+         0,
+         nullptr,
+         [] {
            EXPECT_EQ(gMenuDragging, 0);
            EXPECT_EQ(EntryOf(3).z, 6);
            EXPECT_EQ(EntryOf(3).sortKey, 6);
