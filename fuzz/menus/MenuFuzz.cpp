@@ -221,12 +221,8 @@ std::vector<Point16> Targets() {
     if (mi < 0 || mi >= MENU_MAX) continue;
     for (int s = -1; s < MenuTable[mi].itemCount && s < MENU_ITEM_MAX; ++s) {
       const int16_t item = s < 0 ? 0 : MenuTable[mi].items[s].id;
-      int16_t x = 0, y = 0, w = 0, h = 0;
-      MenuGetAttr(id, item, 12, &x);
-      MenuGetAttr(id, item, 13, &y);
-      MenuGetAttr(id, item, 14, &w);
-      MenuGetAttr(id, item, 15, &h);
-      v.push_back({(int16_t)(x + w / 2), (int16_t)(y + h / 2)});
+      const Rect16 r = MenuAttrRect(id, item);
+      v.push_back({(int16_t)((r.left + r.right) / 2), (int16_t)((r.top + r.bottom) / 2)});
     }
   }
   return v;

@@ -47,27 +47,40 @@ std::string SmallSoundBank(int count) {
   return gwtools::MakeSoundBank(sounds);
 }
 
-// The engine's globals the driver replaces.
+// The engine's globals the driver replaces, kept as bytes and put back as they were.
 struct Driver::Saved {
-  Port screen, work, pristine, pic, button, general, screenBuffer;
-  Rect16 sizes[PORT_SIZE_COUNT];
-  HWND mainWindow;
-  int16_t screenWidth, screenHeight;
-  Rect16 screenRect, clip;
-  Point16 origin;
-  int useDirDraw;
-  HPALETTE palette;
-  HWND window;
+  struct Global {
+    void* at;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Global> globals;
+  HWND window = nullptr;
+
+  template <class T>
+  void Keep(T& g) {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&g);
+    globals.push_back({&g, std::vector<uint8_t>(p, p + sizeof g)});
+  }
+  void PutBack() {
+    for (const Global& g : globals) memcpy(g.at, g.bytes.data(), g.bytes.size());
+  }
 };
 
 Driver::Driver(int width, int height)
     : width_(width), height_(height), screen_((size_t)width * height, 0), saved_(new Saved) {
   Saved& s = *saved_;
-  s = {ScreenPort,          WorkPort,         PristinePort, PicPort,      ButtonPort,
-       GeneralPort,         ScreenBufferPort, {},           MainWindow,   ScreenWidth,
-       ScreenHeight,        ScreenRect,       gClipRect,    WindowOrigin, UseDirDraw,
-       ScreenPaletteHandle, nullptr};
-  memcpy(s.sizes, PortSizeTable, sizeof s.sizes);
+  for (Port* p : {&ScreenPort, &WorkPort, &PristinePort, &PicPort, &ButtonPort, &GeneralPort,
+                  &ScreenBufferPort})
+    s.Keep(*p);
+  s.Keep(PortSizeTable);
+  s.Keep(MainWindow);
+  s.Keep(ScreenWidth);
+  s.Keep(ScreenHeight);
+  s.Keep(ScreenRect);
+  s.Keep(gClipRect);
+  s.Keep(WindowOrigin);
+  s.Keep(UseDirDraw);
+  s.Keep(ScreenPaletteHandle);
 
   WNDCLASSA wc{};
   wc.lpfnWndProc = FrameProc;
@@ -108,25 +121,9 @@ Driver::~Driver() {
   delete sounds_;
   ReleaseWinGPorts();
   if (ScreenPaletteHandle) DeleteObject(ScreenPaletteHandle);
-  Saved& s = *saved_;
-  ReleaseDC(s.window, ScreenPort.dc);
-  DestroyWindow(s.window);
-  ScreenPort = s.screen;
-  WorkPort = s.work;
-  PristinePort = s.pristine;
-  PicPort = s.pic;
-  ButtonPort = s.button;
-  GeneralPort = s.general;
-  ScreenBufferPort = s.screenBuffer;
-  memcpy(PortSizeTable, s.sizes, sizeof s.sizes);
-  MainWindow = s.mainWindow;
-  ScreenWidth = s.screenWidth;
-  ScreenHeight = s.screenHeight;
-  ScreenRect = s.screenRect;
-  gClipRect = s.clip;
-  WindowOrigin = s.origin;
-  UseDirDraw = s.useDirDraw;
-  ScreenPaletteHandle = s.palette;
+  ReleaseDC(saved_->window, ScreenPort.dc);
+  DestroyWindow(saved_->window);
+  saved_->PutBack();
   delete saved_;
 }
 

@@ -19,25 +19,14 @@ const std::vector<menutest::SpriteSpec> kSprites = {
     {300, 10, 100, 100, 5}, {450, 10, 100, 100, 6}, {20, 60, 1, 10, 7}};
 
 MnuItem Item(int id, int type, int sprite = 2, int sprite2 = 2, int value = 0) {
-  MnuItem it;
-  it.id = id;
-  it.type = type;
-  it.sprite = sprite;
-  it.sprite2 = sprite2;
-  it.value = value;
+  MnuItem it = menutest::MakeItem(id, type, sprite, sprite2, value);
   it.fontCode = 10;
   return it;
 }
 
+// A menu layered at layer + 2.
 MnuMenu Menu(int id, int layer, int background, std::vector<MnuItem> items) {
-  MnuMenu m;
-  m.id = id;
-  m.layerCode = 1;
-  m.layer = layer;
-  m.background = background;
-  m.x = m.y = -1;
-  m.items = std::move(items);
-  return m;
+  return menutest::MakeMenu(id, 1, layer, background, std::move(items));
 }
 
 void Append(int16_t owner, const char* text, int16_t key2 = -1) {
@@ -64,8 +53,7 @@ class BehaveTest : public MenuTest {
     MnuFile f;
     f.bank = "behave.spr";
     f.fonts[0] = "f1";
-    MnuMenu back = Menu(1, 0, 0, {});
-    back.layerCode = 0;
+    MnuMenu back = menutest::MakeMenu(1, 0, 0, 0);
     // Menu 2: a radio group (110, 110, 120, a disabled 120), a picture, an on/off label.
     MnuMenu radios = Menu(
         2, 0, 1,

@@ -227,25 +227,14 @@ class GlueTest : public MenuTest {
     MnuFile f;
     f.bank = "glue.spr";
     f.fonts[0] = "f1";
-    MnuMenu back;
-    back.id = 1;
-    back.background = 0;
-    MnuMenu m;
-    m.id = 6;
-    m.layerCode = 1;
-    m.background = 0;
-    m.x = m.y = -1;
+    MnuMenu m = menutest::MakeMenu(6, 1, 0, 0);
     for (int i = 1; i <= 2; ++i) {
-      MnuItem it;
-      it.id = i;
-      it.type = MIT_TEXT_FIELD;
-      it.sprite = 0;
-      it.sprite2 = i;
+      MnuItem it = menutest::MakeItem(i, MIT_TEXT_FIELD, 0, i);
       it.fontCode = 10;
       it.text = i == 1 ? "ABCDE" : "CD";
       m.items.push_back(it);
     }
-    f.menus = {back, m};
+    f.menus = {menutest::MakeMenu(1, 0, 0, 0), m};
     ASSERT_EQ(LoadText(f, kFieldSprites), 1);
     gActiveTextField = nullptr;
   }

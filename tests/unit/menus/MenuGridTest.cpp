@@ -17,33 +17,17 @@ class GridTest : public MenuTest {
     MenuTest::SetUp();
     MnuFile f;
     f.bank = "grid.spr";
-    MnuMenu a;
-    a.id = 1;
-    a.layerCode = 25;  // 3 columns, 1 row
-    a.background = 0;
-    a.x = a.y = -1;
-    MnuMenu b;
-    b.id = 2;
-    b.background = 1;
+    MnuMenu b = menutest::MakeMenu(2, 0, 0, 1);
     b.x = 300;
     b.y = 200;
-    f.menus = {a, b};
+    f.menus = {menutest::MakeMenu(1, 25, 0, 0), b};  // menu 1: 3 columns, 1 row
     ASSERT_EQ(LoadText(f, kSprites), 1);
   }
 };
 
 // A port of the test's own, filled with one colour.
-struct FilledPort {
-  std::vector<uint8_t> pixels;
-  Port port{};
-  explicit FilledPort(uint8_t colour) : pixels((size_t)640 * 480, colour) {
-    port.width = 640;
-    port.height = 480;
-    port.pitch = 640;
-    port.rect = {0, 0, 640, 480};
-    port.pixels = pixels.data();
-  }
-  uint8_t At(int x, int y) const { return pixels[(size_t)y * 640 + x]; }
+struct FilledPort : menutest::OwnPort {
+  explicit FilledPort(uint8_t colour) : OwnPort(640, 480, colour) {}
 };
 
 }  // namespace

@@ -24,10 +24,7 @@ const std::vector<menutest::SpriteSpec> kSprites = {
 constexpr uint8_t kBox = 20, kText = 30;
 
 MnuItem Button3(int id, int sprite, const std::string& hint) {
-  MnuItem it;
-  it.id = id;
-  it.type = MIT_PICTURE;
-  it.sprite = sprite;
+  MnuItem it = menutest::MakeItem(id, MIT_PICTURE, sprite);
   it.text = hint;
   return it;
 }
@@ -56,17 +53,10 @@ class HintTest : public FrameTest {
     f.hintBoxColour = boxColour;
     f.textColour = kText;
     f.hintFont = font;
-    MnuMenu back;
-    back.id = 1;
-    back.background = 0;
-    MnuMenu m;
-    m.id = 2;
-    m.layerCode = 1;
-    m.background = 1;
-    m.x = m.y = -1;
-    m.items = {Button3(1, 2, "AB"), Button3(2, 4, "CD"), Button3(3, 5, "AB"),
-               Button3(4, 6, "NULL")};
-    f.menus = {back, m};
+    f.menus = {menutest::MakeMenu(1, 0, 0, 0),
+               menutest::MakeMenu(2, 1, 0, 1,
+                                  {Button3(1, 2, "AB"), Button3(2, 4, "CD"), Button3(3, 5, "AB"),
+                                   Button3(4, 6, "NULL")})};
     ASSERT_EQ(LoadText(f, kSprites), 1);
     MenuSetHintDelay(80);
     Step(At(300, 5));

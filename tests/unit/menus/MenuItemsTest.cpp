@@ -24,18 +24,9 @@ const std::vector<menutest::SpriteSpec> kSprites = {
 
 constexpr int kW = 200, kH = 150;
 
-// A port over pixels of its own.
-struct SmallPort {
-  std::vector<uint8_t> pixels = std::vector<uint8_t>((size_t)kW * kH, 0);
-  Port port{};
-  SmallPort() {
-    port.width = kW;
-    port.height = kH;
-    port.pitch = kW;
-    port.rect = {0, 0, kW, kH};
-    port.font = -1;
-    port.pixels = pixels.data();
-  }
+// A port of the test's own at the small size.
+struct SmallPort : menutest::OwnPort {
+  SmallPort() : OwnPort(kW, kH) {}
 };
 
 struct Draw {
@@ -49,17 +40,7 @@ class ItemsTest : public MenuTest {
     MnuFile f;
     f.bank = "items.spr";
     f.fonts[0] = "f1";
-    MnuMenu m;
-    m.id = 4;
-    m.layerCode = 1;
-    m.background = 0;
-    m.x = m.y = -1;
-    MnuItem it;
-    it.id = 1;
-    it.sprite = 4;
-    it.sprite2 = 1;
-    m.items = {it};
-    f.menus = {m};
+    f.menus = {menutest::MakeMenu(4, 1, 0, 0, {menutest::MakeItem(1, MIT_PICTURE, 4, 1)})};
     WriteFont("f1");
     ASSERT_EQ(LoadText(f, kSprites), 1);
     gClipRect = {0, 0, kW, kH};
@@ -339,29 +320,10 @@ class DragTest : public MenuTest {
     MenuTest::SetUp();
     MnuFile f;
     f.bank = "drag.spr";
-    MnuMenu back;
-    back.id = 1;
-    back.background = -1;
-    MnuMenu m;
-    m.id = 5;
-    m.layerCode = 1;
-    m.background = 0;
-    m.x = m.y = -1;
-    MnuItem bar;
-    bar.id = 7;
-    bar.type = MIT_SLIDER;
-    bar.sprite = 2;
-    bar.sprite2 = 1;
-    for (int r = 1; r <= 6; ++r) {
-      MnuItem row;
-      row.id = r;
-      row.type = MIT_LIST_ROW;
-      row.sprite = -1;
-      row.sprite2 = 4;
-      m.items.push_back(row);
-    }
-    m.items.push_back(bar);
-    f.menus = {back, m};
+    MnuMenu m = menutest::MakeMenu(5, 1, 0, 0);
+    for (int r = 1; r <= 6; ++r) m.items.push_back(menutest::MakeItem(r, MIT_LIST_ROW, -1, 4));
+    m.items.push_back(menutest::MakeItem(7, MIT_SLIDER, 2, 1));
+    f.menus = {menutest::MakeMenu(1, 0, 0, -1), m};
     ASSERT_EQ(LoadText(f, kDragSprites), 1);
   }
 

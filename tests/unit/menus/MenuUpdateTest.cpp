@@ -16,6 +16,7 @@ using menuframe::Input;
 using menutest::EntryOf;
 using menutest::FrameTest;
 using menutest::ItemOf;
+using menutest::MakeMenu;
 
 namespace {
 
@@ -30,27 +31,12 @@ const std::vector<menutest::SpriteSpec> kSprites = {
 
 MnuItem Item(int id, int type, int sprite, int sprite2, char hotkey, int sound,
              const std::string& text = "") {
-  MnuItem it;
-  it.id = id;
-  it.type = type;
-  it.sprite = sprite;
-  it.sprite2 = sprite2;
+  MnuItem it = menutest::MakeItem(id, type, sprite, sprite2);
   it.hotkey = hotkey;
   it.sound = sound;
   it.fontCode = 10;
   it.text = text;
   return it;
-}
-
-MnuMenu Menu(int id, int layerCode, int layer, int background, std::vector<MnuItem> items) {
-  MnuMenu m;
-  m.id = id;
-  m.layerCode = layerCode;
-  m.layer = layer;
-  m.background = background;
-  m.x = m.y = -1;
-  m.items = std::move(items);
-  return m;
 }
 
 // A backdrop (entry 0, never hit), menu 2 with two buttons and two text fields at key 2, and
@@ -60,11 +46,11 @@ MnuFile Scene() {
   f.bank = "frame.spr";
   f.fonts[0] = "f1";
   f.menus = {
-      Menu(1, 0, 0, 0, {}),
-      Menu(2, 1, 0, 1,
-           {Item(1, 3, 2, -1, 'a', 1), Item(2, 3, 5, -1, 'b', 2), Item(3, 100, 0, 8, '-', 0, "AB"),
-            Item(4, 100, 0, 9, '-', 0, "CD")}),
-      Menu(3, 1, 3, 10, {Item(1, 50, 11, -1, 'c', 3)}),
+      MakeMenu(1, 0, 0, 0),
+      MakeMenu(2, 1, 0, 1,
+               {Item(1, 3, 2, -1, 'a', 1), Item(2, 3, 5, -1, 'b', 2),
+                Item(3, 100, 0, 8, '-', 0, "AB"), Item(4, 100, 0, 9, '-', 0, "CD")}),
+      MakeMenu(3, 1, 3, 10, {Item(1, 50, 11, -1, 'c', 3)}),
   };
   return f;
 }
