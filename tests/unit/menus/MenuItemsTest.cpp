@@ -68,6 +68,14 @@ class ItemsTest : public MenuTest {
     for (size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
     return n;
   }
+  // Pixels in which the item as its handler draws it differs from the sprite draws given.
+  int Mismatch(const std::vector<Draw>& draws) {
+    SmallPort drawn, expected;
+    int16_t redraw = 0;
+    Handle(drawn, &redraw);
+    Expect(expected, draws);
+    return Differences(drawn, expected);
+  }
 };
 
 }  // namespace
@@ -143,11 +151,7 @@ TEST_F(ItemsTest, AMenuPlacedByItsEntryMovesItsItems) {
   for (const auto& [type, draws] : std::vector<std::pair<int16_t, std::vector<Draw>>>{
            {3, {{4, 160, 110}}}, {30, {{1, 120, 70}, {4, 130, 78}}}, {200, {{4, 160, 110}}}}) {
     It().type = type;
-    SmallPort drawn, expected;
-    int16_t redraw = 0;
-    Handle(drawn, &redraw);
-    Expect(expected, draws);
-    EXPECT_EQ(Differences(drawn, expected), 0) << type;
+    EXPECT_EQ(Mismatch(draws), 0) << type;
   }
 }
 
@@ -173,11 +177,7 @@ TEST_F(ItemsTest, LabelsFollowTheTextRule) {
   }
   // Codes 5 to 9 name no font: nothing but the sprites.
   It().fontCode = 7;
-  SmallPort drawn, expected;
-  int16_t redraw = 0;
-  Handle(drawn, &redraw);
-  Expect(expected, {{1, 20, 20}, {4, 30, 28}});
-  EXPECT_EQ(Differences(drawn, expected), 0);
+  EXPECT_EQ(Mismatch({{1, 20, 20}, {4, 30, 28}}), 0);
 }
 
 TEST_F(ItemsTest, ListRowsShowTheirEntry) {
@@ -277,28 +277,18 @@ TEST_F(ItemsTest, AVerticalSliderAtHalfPutsItsThumbHalfWayDownItsTravel) {
   It().sprite2 = 8;  // 10 by 100
   It().sprite = 9;   // 6 by 10
   It().value = 50;
-  SmallPort drawn, expected;
-  int16_t redraw = 0;
-  Handle(drawn, &redraw);
   // 45 of 90 pixels down, centred across the track.
-  Expect(expected, {{8, 150, 20}, {9, 152, 65}});
-  EXPECT_EQ(Differences(drawn, expected), 0);
+  EXPECT_EQ(Mismatch({{8, 150, 20}, {9, 152, 65}}), 0);
   // A scroll bar shows its scroll position; a disabled 232 its other track, others nothing.
   It().type = MIT_SCROLL_BAR;
   It().scrollPos = 100;
-  SmallPort bar, barExpected;
-  Handle(bar, &redraw);
-  Expect(barExpected, {{8, 150, 20}, {9, 152, 110}});
-  EXPECT_EQ(Differences(bar, barExpected), 0);
+  EXPECT_EQ(Mismatch({{8, 150, 20}, {9, 152, 110}}), 0);
   It().type = MIT_SLIDER_SHOWN;
   It().enabled = 0;
   It().value = 0;
-  SmallPort shown, shownExpected;
-  Handle(shown, &redraw);
-  Expect(shownExpected, {{9, 150, 20}, {9, 152, 20}});
-  EXPECT_EQ(Differences(shown, shownExpected), 0);
+  EXPECT_EQ(Mismatch({{9, 150, 20}, {9, 152, 20}}), 0);
   It().type = MIT_SLIDER;
-  Handle(shown, &redraw);
+  EXPECT_EQ(Mismatch({}), 0);
   EXPECT_EQ(It().clean, 0);
 }
 
