@@ -510,7 +510,7 @@ DemoMovie DemoIntro() {
                  {"THEME", MakeCueWave(Theme())}});
 }
 
-std::vector<DemoFile> DemoMovieFiles() {
+std::vector<DemoFile> DemoMovieFiles(std::string* error) {
   std::vector<DemoFile> out;
   // The palette the launcher looks for to know the CD is in: a fire ramp.
   uint8_t fire[256][3];
@@ -521,6 +521,7 @@ std::vector<DemoFile> DemoMovieFiles() {
   }
   out.push_back({"Gulfire1.pal", MakeMoviePal(fire)});
   for (const DemoMovie& m : {DemoPublisherLogo(), DemoStudioLogo(), DemoIntro()}) {
+    if (error && error->empty() && !m.error.empty()) *error = m.name + ": " + m.error;
     out.push_back({m.name + ".pal", m.pal});
     out.push_back({m.name + ".pat", m.pat});
     if (m.cueName.empty()) continue;

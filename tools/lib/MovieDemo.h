@@ -34,7 +34,8 @@ struct DemoFile {
 };
 // The movie files laid out for a movie folder and a cue folder that are both the root of the CD
 // drive (the registry values "D:"): Gulfire1.pal; KORVID, ZDKLOGO1 and UK_INTRO ".pal" and
-// ".pat"; ZDKLOGO1/ZDKLOGO1.seq, INTRO/INTRO.seq and their WAVs.
-std::vector<DemoFile> DemoMovieFiles();
+// ".pat"; ZDKLOGO1/ZDKLOGO1.seq, INTRO/INTRO.seq and their WAVs. A frame that could not be coded
+// is left out and said in *error.
+std::vector<DemoFile> DemoMovieFiles(std::string* error = nullptr);
 
 }  // namespace gwtools
