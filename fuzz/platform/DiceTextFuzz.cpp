@@ -25,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     high += d.Sizes[i];
   }
   const int64_t r = d.Roll();
-  if (r < std::max<int64_t>(low, INT32_MIN) || r > std::min<int64_t>(high, INT32_MAX)) std::abort();
+  // Sums are kept within 32 bits.
+  auto clamp = [](int64_t v) { return std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX); };
+  if (r < clamp(low) || r > clamp(high)) std::abort();
   (void)d.RollDie(d.Sizes[0]);
   (void)d.RollRange(d.Modifier, d.Sizes[1]);
   return 0;

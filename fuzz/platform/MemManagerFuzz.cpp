@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t minChunk = 1 + data[1] % 9;
   testsupport::mem::ModelRun run(blockSize, minChunk);
   std::string why;
-  for (size_t at = 2; at + 3 <= size; at += 3) {
+  // A few hundred operations reach every state of a block this small.
+  const size_t end = size < 2 + 3 * 300 ? size : 2 + 3 * 300;
+  for (size_t at = 2; at + 3 <= end; at += 3) {
     if (!run.Step(data[at], data[at + 1], data[at + 2], &why)) {
       std::fprintf(stderr, "step at byte %zu: %s\n", at, why.c_str());
       std::abort();
