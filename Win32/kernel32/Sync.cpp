@@ -148,7 +148,6 @@ bool TrySatisfy(Waiter& w, DWORD& result) {
   return true;
 }
 
-// With the lock held: whether `w` has the earliest virtual time limit of the threads waiting.
 bool Satisfiable(const Waiter& w);
 
 // With the lock held: whether a thread other than w's has had its wait ended (satisfied, or
@@ -159,6 +158,7 @@ bool OtherWaiterAboutToRun(const Waiter& w) {
   return false;
 }
 
+// With the lock held: whether `w` has the earliest virtual time limit of the threads waiting.
 bool EarliestDeadline(const Waiter& w) {
   for (const Waiter* o : Waiters()) {
     if (o == &w || !o->timed || o->done || (o->self && o->self->parked)) continue;
