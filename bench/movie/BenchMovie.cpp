@@ -190,6 +190,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const std::string plain = "BM_DecodeUnchecked/type:" + std::to_string(type);
       ratio(checked.c_str(), plain.c_str());
     }
+    // The periphery (BenchMoviePeriph.cpp). Table 0 MaskRows, 1 MonoRows, 2 QuadPatterns, 3
+    // RunRows.
+    for (const char* key : {"1", "0"}) {
+      const std::string banked = std::string("BM_DecodeBanked/key:") + key;
+      const std::string linear = std::string("BM_DecodeLinear/key:") + key;
+      ratio(banked.c_str(), linear.c_str());
+    }
+    for (int table = 0; table < 4; ++table) {
+      const std::string ours = "BM_RowTable/table:" + std::to_string(table);
+      const std::string loop = "BM_RowLoop/table:" + std::to_string(table);
+      ratio(ours.c_str(), loop.c_str());
+    }
+    ratio("BM_DecodeFrame320/key:1", "BM_Memcpy64000");
+    ratio("BM_DecodeFrame320/key:0", "BM_Memcpy64000");
     // The frame budget: a half-size frame decoded and scaled to 640x480 in 100 us (the decode
     // benchmarks report microseconds).
     for (const char* key : {"1", "0"}) {

@@ -1,5 +1,6 @@
-// Writes the decoder fuzz target's seeds, frames of random valid blocks made by the fixture
-// builder: movie_fuzz_seeds <folder> makes <folder>/fuzz_movie_decode/.
+// Writes the decoders' fuzz seeds, frames of random valid blocks made by the fixture builder:
+// movie_fuzz_seeds <folder> makes <folder>/fuzz_movie_decode/, fuzz_movie_banked/ and
+// fuzz_movie320/.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +29,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: movie_fuzz_seeds <folder>\n");
     return 2;
   }
-  const std::filesystem::path dir = std::filesystem::path(argv[1]) / "fuzz_movie_decode";
+  const std::filesystem::path root(argv[1]);
+  const std::filesystem::path dir = root / "fuzz_movie_decode";
   std::mt19937 rng(4242);
   // Per type: a key frame and a delta frame, with the header given by the selector.
   for (int t = 0; t < 3; ++t) {
@@ -41,5 +43,19 @@ int main(int argc, char** argv) {
   Put(dir / "raw2", moviefuzz::kRawFrame, mf::RandomFrame(rng, 2, 50), 0);
   for (uint8_t op : mf::kOpcodes)
     Put(dir / ("op" + std::to_string(op)), moviefuzz::kRawFrame, mf::RandomFrame(rng, 4, 0, op), 0);
+
+  // Headerless frames: a fitted length word for most (selector 0 to 6, the banked target's
+  // granularities), the frame's own for a few.
+  const std::filesystem::path banked = root / "fuzz_movie_banked";
+  Put(banked / "key", 2, mf::RandomBankedFrame(rng, 0), 4);
+  for (uint8_t g = 0; g < 7; ++g)
+    Put(banked / ("delta" + std::to_string(g)), g, mf::RandomBankedFrame(rng, 95), 4);
+  Put(banked / "raw", moviefuzz::kRawFrame, mf::RandomBankedFrame(rng, 98), 0);
+  const std::filesystem::path small = root / "fuzz_movie320";
+  Put(small / "key", 0, mf::RandomFrame320(rng, 0), 4);
+  Put(small / "delta", 0, mf::RandomFrame320(rng, 80), 4);
+  Put(small / "raw", moviefuzz::kRawFrame, mf::RandomFrame320(rng, 50), 0);
+  for (uint8_t op : mf::kOpcodes320)
+    Put(small / ("op" + std::to_string(op)), 0, mf::RandomFrame320(rng, 0, op), 4);
   return 0;
 }
