@@ -3,6 +3,7 @@
 #include "Src/event.h"
 
 #include "Core/platform/Corebeg.h"
+#include "Core/platform/CoreFileDlg.h"
 #include "Core/platform/Corefile.h"
 #include "Core/platform/CoreInit.h"
 #include "Core/platform/Corerout.h"
@@ -215,6 +216,7 @@ void LauncherStart() {
   LoadCycleText(cycle);
   ToggleCycling();
   PortClear(&ScreenBufferPort, 17);
+  FileFilter(nullptr, 0);
   RectSet(&LauncherScreenRect, 0, 0, 640, 480);
   MenuSetScreenRect(&LauncherScreenRect);
   CursorSetPorts(&WorkPort, &ScreenPort);

@@ -230,6 +230,10 @@ int16_t MenuFindItem(int16_t menuId, int16_t itemId, MenuItemRef* ref);
 // -1, else the entry's x (or y) moved by the sprite's offset from the entry's background sprite.
 int16_t MenuPlacedX(const DrawEntry& e, int16_t sprite, int16_t area);
 int16_t MenuPlacedY(const DrawEntry& e, int16_t sprite, int16_t area);
+// The rectangle of attributes 12 to 15 (x, y, width, height) of an item or menu.
+Rect16 MenuAttrRect(int16_t menuId, int16_t itemId);
+// Copies at most size - 1 characters (none from null) and always terminates.
+void MenuCopyText(char* to, size_t size, const char* from);
 
 // ---------------------------------------------------------------- module state
 

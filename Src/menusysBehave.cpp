@@ -3,8 +3,8 @@
 // rows, and paging of list-bound rows.
 #include <algorithm>
 
-#include "Core/sound/Sounds.h"
 #include "Core/platform/CoreWndProc.h"
+#include "Core/sound/Sounds.h"
 #include "Src/menusys.h"
 
 int16_t gItemSounds = 1;

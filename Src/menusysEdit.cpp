@@ -33,8 +33,8 @@ void Measure(TextField* f) { f->textWidth = Width(f, f->buffer, f->length); }
 
 TextField* TextFieldInit(TextField* field, char* buffer, const Rect16* rect, int32_t maxLength,
                          int32_t justify, TextFieldFilter filter, SpriteFont* font,
-                         const SpriteHeader* background, int32_t backgroundX,
-                         int32_t backgroundY, uint8_t backgroundColour) {
+                         const SpriteHeader* background, int32_t backgroundX, int32_t backgroundY,
+                         uint8_t backgroundColour) {
   // The terminator goes at the maximum length, which must lie inside the buffer.
   field->maxLength = std::clamp<int32_t>(maxLength, 0, TEXT_FIELD_MAX);
   field->justify = justify;
@@ -198,11 +198,21 @@ void TextFieldKey() {
   const uint8_t key = TypedChar != 0 ? TypedChar : KeyCode;
   if (!f || key == 0) return;
   switch (key) {
-    case 1: TextFieldMoveCursor(f, 0); break;
-    case 2: TextFieldMoveCursor(f, f->length); break;
-    case 3: TextFieldCursorLeft(f); break;
-    case 4: TextFieldCursorRight(f); break;
-    case 8: TextFieldBackspace(f); break;
+    case 1:
+      TextFieldMoveCursor(f, 0);
+      break;
+    case 2:
+      TextFieldMoveCursor(f, f->length);
+      break;
+    case 3:
+      TextFieldCursorLeft(f);
+      break;
+    case 4:
+      TextFieldCursorRight(f);
+      break;
+    case 8:
+      TextFieldBackspace(f);
+      break;
     default:
       // Key codes without a character (Delete, Shift, Return, the keypad...) do nothing; a
       // character the filter refuses stays pending for the caller.

@@ -12,16 +12,6 @@ bool GridOf(int16_t menuId, int16_t* columns, int16_t* rows) {
   return MenuGetAttr(menuId, 0, 10, &code) && MenuGridLayout(code, columns, rows);
 }
 
-// Attributes 12 to 15 of a menu or item as a rectangle.
-Rect16 RectOf(int16_t menuId, int16_t itemId) {
-  int16_t x = 0, y = 0, w = 0, h = 0;
-  MenuGetAttr(menuId, itemId, 12, &x);
-  MenuGetAttr(menuId, itemId, 13, &y);
-  MenuGetAttr(menuId, itemId, 14, &w);
-  MenuGetAttr(menuId, itemId, 15, &h);
-  return {x, y, (int16_t)(x + w), (int16_t)(y + h)};
-}
-
 }  // namespace
 
 int16_t MenuGridLayout(int16_t code, int16_t* columns, int16_t* rows) {
@@ -103,12 +93,12 @@ int16_t MenuSetScreenRectToMenu(int16_t menuId, int16_t flag) {
   // flag named read as 0 and would leave nothing to present).
   (void)flag;
   if (MenuFindEntry(menuId) < 0) return 0;
-  MenuScreenRect = RectOf(menuId, 0);
+  MenuScreenRect = MenuAttrRect(menuId, 0);
   return (int16_t)(MenuScreenRect.right - MenuScreenRect.left);
 }
 
 int16_t MenuHasPoint(int16_t menuId, int16_t x, int16_t y) {
   if (MenuFindEntry(menuId) < 0) return 0;
-  const Rect16 r = RectOf(menuId, 0);
+  const Rect16 r = MenuAttrRect(menuId, 0);
   return (int16_t)RectHasPoint(Point16{x, y}, &r);
 }

@@ -18,15 +18,6 @@ bool SameRect(const Rect16& a, const Rect16& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-void CopyText(char* to, size_t size, const char* from) {
-  size_t n = 0;
-  while (n + 1 < size && from[n]) {
-    to[n] = from[n];
-    ++n;
-  }
-  to[n] = 0;
-}
-
 bool Showing() { return gHint.menu != 0 || gHint.item != 0; }
 
 // The screen under the shown box back from the work port. The box is then off the screen, so the
@@ -49,12 +40,12 @@ bool TakeText(const MenuDef& m, const MenuItem& it) {
   const bool row = (it.type == MIT_PRESS_OVERLAY || it.type == MIT_ICON_LIST_ROW) &&
                    it.sprite2 != -1 && it.value > 0;
   if (!row) {
-    CopyText(gHint.text, sizeof gHint.text, it.hint);
+    MenuCopyText(gHint.text, sizeof gHint.text, it.hint);
     return true;
   }
   int16_t index = -1;
   if (!ListFindEntry(m.id, &index, it.value)) return false;
-  CopyText(gHint.text, sizeof gHint.text, ListStack[index].text);
+  MenuCopyText(gHint.text, sizeof gHint.text, ListStack[index].text);
   return true;
 }
 
@@ -74,8 +65,7 @@ int16_t MenuHintTick(Port* workPort, Port* screenPort, Port* hintPort) {
     gHint.pulseDirection = 1;
     return 1;
   }
-  if (workPort == kMenuHintForget && screenPort == kMenuHintForget &&
-      hintPort == kMenuHintForget) {
+  if (workPort == kMenuHintForget && screenPort == kMenuHintForget && hintPort == kMenuHintForget) {
     gHint.menu = 0;
     gHint.item = 0;
     return 1;
@@ -136,8 +126,8 @@ int16_t MenuHintTick(Port* workPort, Port* screenPort, Port* hintPort) {
 }
 
 int16_t MenuDrawHintBox(Port* hintPort, Port* screenPort, Port* workPort, Rect16* rect,
-                        const char* text, int16_t fontCode, int16_t textColour,
-                        int16_t boxColour, int16_t x, int16_t y) {
+                        const char* text, int16_t fontCode, int16_t textColour, int16_t boxColour,
+                        int16_t x, int16_t y) {
   if (rect) *rect = {0, 0, 0, 0};
   if (hintPort == kMenuHintReset && screenPort == kMenuHintReset) {
     gHint.previousBox = {0, 0, 0, 0};
@@ -213,8 +203,8 @@ int16_t MenuDrawHintBox(Port* hintPort, Port* screenPort, Port* workPort, Rect16
     PortCopyRect(workPort, hintPort, &box, &box);
   } else {
     PortFillRect(hintPort, &box, (uint8_t)boxColour);
-    DrawRectOutline(hintPort, (int16_t)(left + 1), (int16_t)(top + 1),
-                    (int16_t)(right - left - 3), (int16_t)(bottom - top - 3), colour);
+    DrawRectOutline(hintPort, (int16_t)(left + 1), (int16_t)(top + 1), (int16_t)(right - left - 3),
+                    (int16_t)(bottom - top - 3), colour);
     PortCopyRect(hintPort, screenPort, &box, &box);
   }
   if (area) {

@@ -76,6 +76,24 @@ class ItemDraw {
   void Sprite(int16_t s, Place at, int16_t area) const {
     MenuDrawSprite(port_, s, at.x, at.y, area);
   }
+  // Through list remap table 1 or 2 by a row entry's selector (any other: as the remap stands).
+  void Remapped(int16_t selector, int16_t s, Place at, int16_t area) const {
+    if (selector == 1 || selector == 2) SetSpriteRemap(ListRemapTables[selector - 1]);
+    Sprite(s, at, area);
+    ClearSpriteRemap();
+  }
+  // Where a sprite of the menu lies, by its own position (attributes 21 and 22 for the sprite).
+  Place Own(int16_t s, int16_t area) const {
+    return {MenuPlacedX(*e_, s, area), MenuPlacedY(*e_, s, area)};
+  }
+  // Types 3 and 200 draw at P when their menu has a place, else (x, y stay -1) where the sprite
+  // was cut from.
+  void OwnPlace(int16_t* x, int16_t* y) const {
+    if (!EntryPlaced()) return;
+    const Place p = P();
+    *x = p.x;
+    *y = p.y;
+  }
   // The item is drawn: clean, and the frame has something to present.
   int16_t Drawn(int16_t result = 1) const {
     it_->clean = 1;
@@ -117,6 +135,15 @@ class ItemDraw {
   static int16_t EntryJustify(const ListEntry& le) {
     return le.justify >= 0 && le.justify <= 2 ? le.justify : 0;
   }
+  void EntryText(const ListEntry& le, Rect16 rect) const {
+    Text(le.text, rect, EntryColour(le), EntryJustify(le));
+  }
+  // A column cell's text (none: nothing); unset colours are the header's for bitmap fonts.
+  void CellText(const char* text, Rect16 rect, int16_t colour, int16_t justify) const {
+    if (!text) return;
+    if (it_->fontCode < 10 && colour == -1) colour = MenuTable[0].textColour;
+    Text(text, rect, colour, justify);
+  }
 
   Port* port() const { return port_; }
 
@@ -128,17 +155,25 @@ class ItemDraw {
   MenuItem* it_ = nullptr;
 };
 
-// Selector 1 or 2 draws through its list remap table; any other draws as the remap stands.
-void SelectRemap(int16_t selector) {
-  if (selector == 1 || selector == 2) SetSpriteRemap(ListRemapTables[selector - 1]);
+// Whether a disabled item of a type is drawn (its look chosen by the handler) or skipped.
+enum class Disabled { kDrawn, kSkipped };
+
+// The common start of a handler: no item, nothing (0); a disabled item of a type that skips
+// disabled items stays dirty (1); else the body's drawing.
+template <class Body>
+int16_t Handle(const ItemDraw& d, Disabled disabled, Body body) {
+  if (!d.Valid()) return 0;
+  if (!d.Enabled() && disabled == Disabled::kSkipped) return 1;
+  return body();
 }
 
 // Frame (second sprite) at P and the icon centred on it when there is one.
-void FramedIcon(const ItemDraw& d, int16_t frame) {
+int16_t FramedIcon(const ItemDraw& d, int16_t frame) {
   const MenuItem& it = d.It();
   d.Sprite(frame, d.P(), it.sprite2Area);
-  if (it.sprite != -1) d.Sprite(it.sprite, d.C(it.sprite, it.spriteArea, frame, it.sprite2Area),
-                                it.spriteArea);
+  if (it.sprite != -1)
+    d.Sprite(it.sprite, d.C(it.sprite, it.spriteArea, frame, it.sprite2Area), it.spriteArea);
+  return d.Drawn();
 }
 
 // Types 90 and 91: the frame, the label in it, then the sprite at the frame's left, centred on
@@ -237,125 +272,105 @@ MenuItemHandler MenuItemHandlerOf(int16_t type) {
 int16_t MenuDrawPicture(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t* x, int16_t* y,
                         int16_t* redraw) {
   ItemDraw d(port, di, mi, ii, redraw);
-  if (!d.Valid()) return 0;
-  if (!d.Enabled()) return MenuDrawPictureDisabled(port, di, mi, ii, x, y, redraw);
-  const MenuItem& it = d.It();
-  // Without a place of its menu the sprite is drawn where it was cut from.
-  if (d.EntryPlaced()) {
-    const Place p = d.P();
-    *x = p.x;
-    *y = p.y;
-  }
-  MenuDrawSprite(port, (int16_t)(it.sprite + it.value), *x, *y, it.spriteArea);
-  return d.Drawn();
+  if (d.Valid() && !d.Enabled()) return MenuDrawPictureDisabled(port, di, mi, ii, x, y, redraw);
+  return Handle(d, Disabled::kDrawn, [&] {
+    d.OwnPlace(x, y);
+    MenuDrawSprite(port, (int16_t)(d.It().sprite + d.It().value), *x, *y, d.It().spriteArea);
+    return d.Drawn();
+  });
 }
 
 int16_t MenuDrawPictureDisabled(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t* x,
                                 int16_t* y, int16_t* redraw) {
   ItemDraw d(port, di, mi, ii, redraw);
-  if (!d.Valid()) return 0;
-  const MenuItem& it = d.It();
-  // A disabled picture with a second sprite is not shown at all.
-  if (it.sprite2 > 0) return 0;
-  if (d.EntryPlaced()) {
-    const Place p = d.P();
-    *x = p.x;
-    *y = p.y;
-  }
-  MenuDrawSprite(port, (int16_t)(it.sprite + 2), *x, *y, it.spriteArea);
-  return d.Drawn();
+  return Handle(d, Disabled::kDrawn, [&]() -> int16_t {
+    // A disabled picture with a second sprite is not shown at all.
+    if (d.It().sprite2 > 0) return 0;
+    d.OwnPlace(x, y);
+    MenuDrawSprite(port, (int16_t)(d.It().sprite + 2), *x, *y, d.It().spriteArea);
+    return d.Drawn();
+  });
 }
 
 int16_t MenuDrawPressOverlay(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*, int16_t*,
                              int16_t* redraw) {
   ItemDraw d(port, di, mi, ii, redraw);
-  if (!d.Valid()) return 0;
-  if (!d.Enabled()) return 1;
-  const MenuItem& it = d.It();
-  if (it.sprite2 != -1) {
-    const Place p = d.P();
-    d.Sprite(it.sprite2, {(int16_t)(p.x + 1), (int16_t)(p.y + 1)}, it.sprite2Area);
-  }
-  return d.Drawn();
+  return Handle(d, Disabled::kSkipped, [&] {
+    const MenuItem& it = d.It();
+    if (it.sprite2 != -1) {
+      const Place p = d.P();
+      d.Sprite(it.sprite2, {(int16_t)(p.x + 1), (int16_t)(p.y + 1)}, it.sprite2Area);
+    }
+    return d.Drawn();
+  });
 }
 
 int16_t MenuDrawFramedIcon(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*, int16_t*,
                            int16_t* redraw) {
   ItemDraw d(port, di, mi, ii, redraw);
-  if (!d.Valid()) return 0;
-  if (!d.Enabled()) return 1;
-  FramedIcon(d, d.It().sprite2);
-  return d.Drawn();
+  return Handle(d, Disabled::kSkipped, [&] { return FramedIcon(d, d.It().sprite2); });
 }
 
-int16_t MenuDrawFramedIconAlways(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*,
-                                 int16_t*, int16_t* redraw) {
+int16_t MenuDrawFramedIconAlways(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*, int16_t*,
+                                 int16_t* redraw) {
   ItemDraw d(port, di, mi, ii, redraw);
-  if (!d.Valid()) return 0;
-  FramedIcon(d, d.It().sprite2);
-  return d.Drawn();
+  return Handle(d, Disabled::kDrawn, [&] { return FramedIcon(d, d.It().sprite2); });
 }
 
 int16_t MenuDrawFramedIconAt(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*, int16_t*,
                              int16_t* redraw) {
   ItemDraw d(port, di, mi, ii, redraw);
-  if (!d.Valid()) return 0;
-  const MenuItem& it = d.It();
-  d.Sprite(it.sprite2, d.P(), it.sprite2Area);
-  if (it.sprite != -1) {
-    const Place own = {MenuPlacedX(d.Entry(), it.sprite, it.spriteArea),
-                       MenuPlacedY(d.Entry(), it.sprite, it.spriteArea)};
-    d.Sprite(it.sprite, own, it.spriteArea);
-  }
-  return d.Drawn();
+  return Handle(d, Disabled::kDrawn, [&] {
+    const MenuItem& it = d.It();
+    d.Sprite(it.sprite2, d.P(), it.sprite2Area);
+    if (it.sprite != -1) d.Sprite(it.sprite, d.Own(it.sprite, it.spriteArea), it.spriteArea);
+    return d.Drawn();
+  });
 }
 
-int16_t MenuDrawFramedIconState(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*,
-                                int16_t*, int16_t* redraw) {
+int16_t MenuDrawFramedIconState(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*, int16_t*,
+                                int16_t* redraw) {
   ItemDraw d(port, di, mi, ii, redraw);
-  if (!d.Valid()) return 0;
-  FramedIcon(d, (int16_t)(d.It().sprite2 + (d.Enabled() ? 0 : 1)));
-  return d.Drawn();
+  return Handle(d, Disabled::kDrawn,
+                [&] { return FramedIcon(d, (int16_t)(d.It().sprite2 + (d.Enabled() ? 0 : 1))); });
 }
 
-int16_t MenuDrawFramedIconOffset(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*,
-                                 int16_t*, int16_t* redraw) {
+int16_t MenuDrawFramedIconOffset(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*, int16_t*,
+                                 int16_t* redraw) {
   ItemDraw d(port, di, mi, ii, redraw);
-  if (!d.Valid()) return 0;
-  const MenuItem& it = d.It();
-  d.Sprite(it.sprite2, d.P(), it.sprite2Area);
-  // The frame strip's pictures are centred by the size of its first.
-  if (d.Enabled())
-    d.Sprite((int16_t)(it.sprite + it.frameOffset),
-             d.C(it.sprite, it.spriteArea, it.sprite2, it.sprite2Area), it.spriteArea);
-  return d.Drawn();
+  return Handle(d, Disabled::kDrawn, [&] {
+    const MenuItem& it = d.It();
+    d.Sprite(it.sprite2, d.P(), it.sprite2Area);
+    // The frame strip's pictures are centred by the size of its first.
+    if (d.Enabled())
+      d.Sprite((int16_t)(it.sprite + it.frameOffset),
+               d.C(it.sprite, it.spriteArea, it.sprite2, it.sprite2Area), it.spriteArea);
+    return d.Drawn();
+  });
 }
 
 int16_t MenuDrawTextButton(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*, int16_t*,
                            int16_t* redraw) {
   ItemDraw d(port, di, mi, ii, redraw);
-  if (!d.Valid()) return 0;
-  const MenuItem& it = d.It();
-  if (!d.Enabled() && it.sprite2 > 0) return 0;
-  const int16_t look = (int16_t)(it.sprite + (d.Enabled() ? it.value : 2));
-  d.Sprite(look, d.P(), it.spriteArea);
-  d.Label(d.R(it.sprite, it.spriteArea));
-  return d.Drawn();
+  return Handle(d, Disabled::kDrawn, [&]() -> int16_t {
+    const MenuItem& it = d.It();
+    if (!d.Enabled() && it.sprite2 > 0) return 0;
+    d.Sprite((int16_t)(it.sprite + (d.Enabled() ? it.value : 2)), d.P(), it.spriteArea);
+    d.Label(d.R(it.sprite, it.spriteArea));
+    return d.Drawn();
+  });
 }
 
 int16_t MenuDrawDropButton(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t* x, int16_t* y,
                            int16_t* redraw) {
   ItemDraw d(port, di, mi, ii, redraw);
-  if (!d.Valid()) return 0;
-  const MenuItem& it = d.It();
-  if (d.EntryPlaced()) {
-    const Place p = d.P();
-    *x = p.x;
-    *y = p.y;
-  }
-  const int16_t look = (int16_t)(it.sprite + (d.Enabled() ? it.value : 2));
-  MenuDrawSprite(port, look, *x, *y, it.spriteArea);
-  return d.Drawn();
+  return Handle(d, Disabled::kDrawn, [&] {
+    const MenuItem& it = d.It();
+    d.OwnPlace(x, y);
+    MenuDrawSprite(port, (int16_t)(it.sprite + (d.Enabled() ? it.value : 2)), *x, *y,
+                   it.spriteArea);
+    return d.Drawn();
+  });
 }
 
 // ---------------------------------------------------------------- labels and radios
@@ -363,71 +378,68 @@ int16_t MenuDrawDropButton(Port* port, int16_t di, int16_t mi, int16_t ii, int16
 int16_t MenuDrawLabel60(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*, int16_t*,
                         int16_t* redraw) {
   ItemDraw d(port, di, mi, ii, redraw);
-  return d.Valid() ? IconLabel(d) : 0;
+  return Handle(d, Disabled::kDrawn, [&] { return IconLabel(d); });
 }
 
 int16_t MenuDrawLabel61(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*, int16_t*,
                         int16_t* redraw) {
   ItemDraw d(port, di, mi, ii, redraw);
-  if (!d.Valid()) return 0;
-  if (!d.Enabled()) return 1;
-  return IconLabel(d);
+  return Handle(d, Disabled::kSkipped, [&] { return IconLabel(d); });
 }
 
 int16_t MenuDrawLabel80(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*, int16_t*,
                         int16_t* redraw) {
   ItemDraw d(port, di, mi, ii, redraw);
-  if (!d.Valid()) return 0;
-  const MenuItem& it = d.It();
-  const Place p = d.P();
-  d.Sprite(it.sprite2, p, it.sprite2Area);
-  if (d.Enabled()) d.Sprite(it.sprite, p, it.spriteArea);
-  d.Label(d.R(it.sprite, it.spriteArea));
-  return d.Drawn();
+  return Handle(d, Disabled::kDrawn, [&] {
+    const MenuItem& it = d.It();
+    const Place p = d.P();
+    d.Sprite(it.sprite2, p, it.sprite2Area);
+    if (d.Enabled()) d.Sprite(it.sprite, p, it.spriteArea);
+    d.Label(d.R(it.sprite, it.spriteArea));
+    return d.Drawn();
+  });
 }
 
 int16_t MenuDrawLabel90(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*, int16_t*,
                         int16_t* redraw) {
   ItemDraw d(port, di, mi, ii, redraw);
-  return d.Valid() ? CentredLabel(d, 2) : 0;
+  return Handle(d, Disabled::kDrawn, [&] { return CentredLabel(d, 2); });
 }
 
 int16_t MenuDrawLabel91(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*, int16_t*,
                         int16_t* redraw) {
   ItemDraw d(port, di, mi, ii, redraw);
-  return d.Valid() ? CentredLabel(d, 1) : 0;
+  return Handle(d, Disabled::kDrawn, [&] { return CentredLabel(d, 1); });
 }
 
 int16_t MenuDrawRadioLabel(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*, int16_t*,
                            int16_t* redraw) {
   ItemDraw d(port, di, mi, ii, redraw);
-  if (!d.Valid()) return 0;
-  const MenuItem& it = d.It();
-  const Place p = d.P();
-  d.Sprite(it.sprite2, p, it.sprite2Area);
-  Rect16 r = d.R(it.sprite2, it.sprite2Area);
-  r.left = (int16_t)(r.left + 24);
-  r.right = (int16_t)(r.right + 24);
-  d.Label(r);
-  const int16_t mark = (int16_t)(it.sprite + (it.value != 0 ? 1 : 0));
-  const Place c = ItemDraw::Centre(p, it.sprite, it.spriteArea, it.sprite2, it.sprite2Area);
-  d.Sprite(mark, {p.x, c.y}, it.spriteArea);
-  return d.Drawn();
+  return Handle(d, Disabled::kDrawn, [&] {
+    const MenuItem& it = d.It();
+    const Place p = d.P();
+    d.Sprite(it.sprite2, p, it.sprite2Area);
+    Rect16 r = d.R(it.sprite2, it.sprite2Area);
+    r.left = (int16_t)(r.left + 24);
+    r.right = (int16_t)(r.right + 24);
+    d.Label(r);
+    const int16_t mark = (int16_t)(it.sprite + (it.value != 0 ? 1 : 0));
+    const Place c = ItemDraw::Centre(p, it.sprite, it.spriteArea, it.sprite2, it.sprite2Area);
+    d.Sprite(mark, {p.x, c.y}, it.spriteArea);
+    return d.Drawn();
+  });
 }
 
 int16_t MenuDrawRadio(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*, int16_t*,
                       int16_t* redraw) {
   ItemDraw d(port, di, mi, ii, redraw);
-  if (!d.Valid()) return 0;
-  const MenuItem& it = d.It();
-  if (!d.Enabled()) {
-    const Place own = {MenuPlacedX(d.Entry(), it.sprite, it.spriteArea),
-                       MenuPlacedY(d.Entry(), it.sprite, it.spriteArea)};
-    d.Sprite(it.sprite2, own, it.sprite2Area);
-  }
-  if (it.sprite != -1)
-    d.Sprite((int16_t)(it.sprite + (it.value != 0 ? 1 : 0)), d.P(), it.spriteArea);
-  return d.Drawn();
+  return Handle(d, Disabled::kDrawn, [&] {
+    const MenuItem& it = d.It();
+    if (!d.Enabled()) d.Sprite(it.sprite2, d.Own(it.sprite, it.spriteArea), it.sprite2Area);
+    if (it.sprite != -1)
+      d.Sprite((int16_t)(it.sprite + (it.value != 0 ? 1 : 0)), d.P(), it.spriteArea);
+    return d.Drawn();
+  });
 }
 
 // ---------------------------------------------------------------- list rows
@@ -439,95 +451,80 @@ int16_t MenuDrawColumnText(Port* port, Port*, int16_t di, int16_t mi, int16_t ii
   if (!d.Valid() || cell == -1) return 0;
   const Rect16 r = d.R(cell, cellArea);
   d.Sprite(cell, {r.left, r.top}, cellArea);
-  if (!text) return 1;
-  if (d.It().fontCode < 10 && colour == -1) colour = MenuTable[0].textColour;
-  d.Text(text, r, colour, justify);
+  d.CellText(text, r, colour, justify);
   return 1;
 }
 
-int16_t MenuDrawEntryColumnText(Port* port, Port*, int16_t di, int16_t mi, int16_t ii,
-                                int16_t icon, int16_t iconArea, int16_t cell, int16_t cellArea,
-                                int16_t colour, int16_t justify, const char* text) {
+int16_t MenuDrawEntryColumnText(Port* port, Port*, int16_t di, int16_t mi, int16_t ii, int16_t icon,
+                                int16_t iconArea, int16_t cell, int16_t cellArea, int16_t colour,
+                                int16_t justify, const char* text) {
   int16_t unused = 0;
   ItemDraw d(port, di, mi, ii, &unused);
   if (!d.Valid() || icon == -1) return 0;
   const Rect16 r = d.R(cell, cellArea);
   d.Sprite(icon, ItemDraw::Centre({r.left, r.top}, icon, iconArea, cell, cellArea), iconArea);
-  if (!text) return 1;
-  if (d.It().fontCode < 10 && colour == -1) colour = MenuTable[0].textColour;
-  d.Text(text, r, colour, justify);
+  d.CellText(text, r, colour, justify);
   return 1;
 }
 
 int16_t MenuDrawIconListRow(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*, int16_t*,
                             int16_t* redraw) {
   ItemDraw d(port, di, mi, ii, redraw);
-  if (!d.Valid()) return 0;
-  if (!d.Enabled()) return 1;
-  const MenuItem& it = d.It();
-  d.Sprite(it.sprite2, d.P(), it.sprite2Area);
-  const ListEntry* le = d.RowEntry();
-  const int16_t colour = le ? d.EntryColour(*le) : -1;
-  const int16_t justify = le ? ItemDraw::EntryJustify(*le) : 0;
-  for (int k = 0; k < MENU_COLUMNS; ++k)
-    if (it.cellSprite[k] != -1)
-      MenuDrawColumnText(port, nullptr, di, mi, ii, it.cellSprite[k], it.cellArea[k], colour,
-                         justify, le ? le->columnText[k] : nullptr);
-  if (!le) return d.Drawn(0);
-  for (int k = 0; k < MENU_COLUMNS; ++k)
-    if (le->columnIcon[k] != -1 && it.cellSprite[k] != -1)
-      MenuDrawEntryColumnText(port, nullptr, di, mi, ii, le->columnIcon[k], le->columnIconArea,
-                              it.cellSprite[k], it.cellArea[k], colour, justify,
-                              le->columnText[k]);
-  if (it.sprite != -1) {
-    SelectRemap(le->remap);
-    d.Sprite(it.sprite, d.C(it.sprite, it.spriteArea, it.sprite2, it.sprite2Area),
-             it.spriteArea);
-    ClearSpriteRemap();
-  }
-  return d.Drawn();
+  return Handle(d, Disabled::kSkipped, [&] {
+    const MenuItem& it = d.It();
+    d.Sprite(it.sprite2, d.P(), it.sprite2Area);
+    const ListEntry* le = d.RowEntry();
+    const int16_t colour = le ? d.EntryColour(*le) : -1;
+    const int16_t justify = le ? ItemDraw::EntryJustify(*le) : 0;
+    for (int k = 0; k < MENU_COLUMNS; ++k)
+      if (it.cellSprite[k] != -1)
+        MenuDrawColumnText(port, nullptr, di, mi, ii, it.cellSprite[k], it.cellArea[k], colour,
+                           justify, le ? le->columnText[k] : nullptr);
+    if (!le) return d.Drawn(0);
+    for (int k = 0; k < MENU_COLUMNS; ++k)
+      if (le->columnIcon[k] != -1 && it.cellSprite[k] != -1)
+        MenuDrawEntryColumnText(port, nullptr, di, mi, ii, le->columnIcon[k], le->columnIconArea,
+                                it.cellSprite[k], it.cellArea[k], colour, justify,
+                                le->columnText[k]);
+    if (it.sprite != -1)
+      d.Remapped(le->remap, it.sprite, d.C(it.sprite, it.spriteArea, it.sprite2, it.sprite2Area),
+                 it.spriteArea);
+    return d.Drawn();
+  });
 }
 
 int16_t MenuDrawListRow(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*, int16_t*,
                         int16_t* redraw) {
   ItemDraw d(port, di, mi, ii, redraw);
-  if (!d.Valid()) return 0;
-  if (!d.Enabled()) return 1;
-  const MenuItem& it = d.It();
-  const Place p = d.P();
-  d.Sprite(it.sprite2, p, it.sprite2Area);
-  if (it.value <= 0) return d.Drawn();
-  const ListEntry* le = d.RowEntry();
-  if (!le) return d.Drawn(0);
-  if (le->icon != -1) {
-    SelectRemap(le->remap);
-    d.Sprite(le->icon, p, it.spriteArea);
-    ClearSpriteRemap();
-  }
-  d.Text(le->text, d.R(it.sprite2, it.sprite2Area), d.EntryColour(*le),
-         ItemDraw::EntryJustify(*le));
-  return d.Drawn();
+  return Handle(d, Disabled::kSkipped, [&] {
+    const MenuItem& it = d.It();
+    const Place p = d.P();
+    d.Sprite(it.sprite2, p, it.sprite2Area);
+    if (it.value <= 0) return d.Drawn();
+    const ListEntry* le = d.RowEntry();
+    if (!le) return d.Drawn(0);
+    if (le->icon != -1) d.Remapped(le->remap, le->icon, p, it.spriteArea);
+    d.EntryText(*le, d.R(it.sprite2, it.sprite2Area));
+    return d.Drawn();
+  });
 }
 
 int16_t MenuDrawDropList(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*, int16_t*,
                          int16_t* redraw) {
   ItemDraw d(port, di, mi, ii, redraw);
-  if (!d.Valid()) return 0;
-  if (!d.Enabled()) return 1;
-  const MenuItem& it = d.It();
-  const Rect16 face = d.R(it.sprite2, it.sprite2Area);
-  d.Sprite(it.sprite2, {face.left, face.top}, it.sprite2Area);
-  if (it.value <= 0) return d.Drawn();
-  const ListEntry* le = d.RowEntry();
-  if (!le) return d.Drawn(0);
-  if (it.sprite != -1) {
-    SelectRemap(le->remap);
-    d.Sprite(it.sprite, d.C(it.sprite, it.spriteArea, it.sprite2, it.sprite2Area),
-             it.spriteArea);
-    ClearSpriteRemap();
-  }
-  d.Text(le->text, face, d.EntryColour(*le), ItemDraw::EntryJustify(*le));
-  return d.Drawn();
+  return Handle(d, Disabled::kSkipped, [&] {
+    const MenuItem& it = d.It();
+    const Rect16 face = d.R(it.sprite2, it.sprite2Area);
+    d.Sprite(it.sprite2, {face.left, face.top}, it.sprite2Area);
+    if (it.value <= 0) return d.Drawn();
+    const ListEntry* le = d.RowEntry();
+    if (!le) return d.Drawn(0);
+    if (it.sprite != -1)
+      d.Remapped(le->remap, it.sprite, d.C(it.sprite, it.spriteArea, it.sprite2, it.sprite2Area),
+                 it.spriteArea);
+    d.EntryText(*le, face);
+    return d.Drawn();
+  });
 }
 
 // ---------------------------------------------------------------- sliders
@@ -549,8 +546,7 @@ int16_t MenuDrawSlider(Port* port, int16_t di, int16_t mi, int16_t ii, int16_t*,
       const int dx = s.thumbWidth < s.width ? s.width / 2 - s.thumbWidth / 2 : 0;
       thumb = {(int16_t)(s.p.x + dx), (int16_t)(s.p.y + offset)};
     } else {
-      thumb = {(int16_t)(s.p.x + offset),
-               (int16_t)(s.p.y + s.height / 2 - s.thumbHeight / 2)};
+      thumb = {(int16_t)(s.p.x + offset), (int16_t)(s.p.y + s.height / 2 - s.thumbHeight / 2)};
     }
     d.Sprite(it.sprite, thumb, it.spriteArea);
   }

@@ -22,17 +22,6 @@ int16_t gItemAnimation = 0;
 
 namespace {
 
-// Copies at most size - 1 characters and always terminates.
-void CopyText(char* to, size_t size, const char* from) {
-  size_t n = 0;
-  if (from)
-    while (n + 1 < size && from[n]) {
-      to[n] = from[n];
-      ++n;
-    }
-  to[n] = 0;
-}
-
 void ResetItem(MenuItem& it) {
   const int16_t editLength = it.editLength;
   memset(&it, 0, sizeof it);
@@ -93,20 +82,28 @@ void Redraw(const MenuItemRef& r, int16_t menuId) {
   r.entry->drawn = 0;
 }
 
-// The rectangle of attributes 12 to 15 of the item or menu into ChangedRect.
-void ClipAttributeRect(int16_t menuId, int16_t itemId) {
+}  // namespace
+
+// ---------------------------------------------------------------- lookups
+
+void MenuCopyText(char* to, size_t size, const char* from) {
+  size_t n = 0;
+  if (from)
+    while (n + 1 < size && from[n]) {
+      to[n] = from[n];
+      ++n;
+    }
+  to[n] = 0;
+}
+
+Rect16 MenuAttrRect(int16_t menuId, int16_t itemId) {
   int16_t x = 0, y = 0, w = 0, h = 0;
   MenuGetAttr(menuId, itemId, 12, &x);
   MenuGetAttr(menuId, itemId, 13, &y);
   MenuGetAttr(menuId, itemId, 14, &w);
   MenuGetAttr(menuId, itemId, 15, &h);
-  const Rect16 r = {x, y, (int16_t)(x + w), (int16_t)(y + h)};
-  MenuClipToScreen(&r);
+  return {x, y, (int16_t)(x + w), (int16_t)(y + h)};
 }
-
-}  // namespace
-
-// ---------------------------------------------------------------- lookups
 
 int16_t MenuPlacedX(const DrawEntry& e, int16_t sprite, int16_t area) {
   if (e.x == -1) return MenuSpriteX(sprite, area);
@@ -329,7 +326,8 @@ int16_t MenuSetAttr(int16_t menuId, int16_t itemId, int16_t attribute, int16_t v
     }
   }
   if (attribute == 0 || attribute == 1 || attribute == 7) {
-    ClipAttributeRect(menuId, itemId);
+    const Rect16 r = MenuAttrRect(menuId, itemId);
+    MenuClipToScreen(&r);
     MenuMarkDirty(menuId);
   }
   return 1;
@@ -442,7 +440,7 @@ namespace {
 int16_t SetText(int16_t menuId, int16_t itemId, const char* text, bool redraw) {
   MenuItemRef r;
   if (!MenuFindItem(menuId, itemId, &r) || !r.item) return 0;
-  CopyText(r.item->text, sizeof r.item->text, text);
+  MenuCopyText(r.item->text, sizeof r.item->text, text);
   if (redraw) r.item->clean = 0;
   return 1;
 }
@@ -459,14 +457,14 @@ int16_t MenuSetItemTextNoRedraw(int16_t menuId, int16_t itemId, const char* text
 int16_t MenuGetItemText(int16_t menuId, int16_t itemId, char* out) {
   MenuItemRef r;
   if (!MenuFindItem(menuId, itemId, &r) || !r.item) return 0;
-  CopyText(out, MENU_TEXT_SIZE, r.item->text);
+  MenuCopyText(out, MENU_TEXT_SIZE, r.item->text);
   return 1;
 }
 
 int16_t MenuSetHint(int16_t menuId, int16_t itemId, const char* text) {
   MenuItemRef r;
   if (!MenuFindItem(menuId, itemId, &r) || !r.item) return 0;
-  CopyText(r.item->hint, sizeof r.item->hint, text);
+  MenuCopyText(r.item->hint, sizeof r.item->hint, text);
   MenuHintTick(kMenuHintForget, kMenuHintForget, kMenuHintForget);
   return 1;
 }

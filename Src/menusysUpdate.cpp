@@ -19,14 +19,9 @@ bool IsPressedLook(int16_t type) {
   return type == MIT_PICTURE || type == MIT_TEXT_BUTTON || type == MIT_DROP_BUTTON;
 }
 
-// The menu rectangle of attributes 12 to 15 into the changed rectangle.
+// The menu's rectangle into the changed rectangle.
 void ClipMenuRect(int16_t menuId) {
-  int16_t x = 0, y = 0, w = 0, h = 0;
-  MenuGetAttr(menuId, 0, 12, &x);
-  MenuGetAttr(menuId, 0, 13, &y);
-  MenuGetAttr(menuId, 0, 14, &w);
-  MenuGetAttr(menuId, 0, 15, &h);
-  const Rect16 r = {x, y, (int16_t)(x + w), (int16_t)(y + h)};
+  const Rect16 r = MenuAttrRect(menuId, 0);
   MenuClipToScreen(&r);
 }
 

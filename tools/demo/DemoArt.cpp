@@ -29,7 +29,7 @@ struct Ellipse {
 const Ellipse kClouds[] = {{120, 92, 110, 10}, {300, 70, 150, 8}, {520, 118, 120, 9},
                            {430, 170, 160, 7}, {90, 200, 120, 6},  {600, 226, 90, 5}};
 
-void DrawShip(Canvas& c, double s, double bowX, double waterline, double size, double flash) {
+void DrawShip(Canvas& c, double s, double bowX, double waterline, double size) {
   const double k = s * size;
   auto P = [&](double x, double y) { return std::pair<double, double>(bowX + x * k, waterline + y * k); };
   const uint8_t dark = static_cast<uint8_t>(kHull.first + 2), rim = static_cast<uint8_t>(kHull.first + 7);
@@ -51,42 +51,6 @@ void DrawShip(Canvas& c, double s, double bowX, double waterline, double size, d
   c.Line(P(12, -16).first, P(12, -16).second, P(200, -18).first, P(200, -18).second, rim);
   // Portholes.
   for (double x = 24; x < 200; x += 14) c.Put(static_cast<int>(P(x, -9).first), static_cast<int>(P(x, -9).second), rim);
-  if (flash > 0) {
-    const auto muzzle = P(4, -24);
-    const double glow = 16 * k * flash;
-    for (int y = static_cast<int>(muzzle.second - glow); y <= muzzle.second + glow; ++y)
-      for (int x = static_cast<int>(muzzle.first - glow * 1.6); x <= muzzle.first + glow * 0.6; ++x) {
-        const double dx = (x - muzzle.first) / 1.6, dy = y - muzzle.second;
-        const double d = std::sqrt(dx * dx + dy * dy) / glow;
-        if (d < 1) c.Put(x, y, Shade(kFire, 1.0 - 0.7 * d, x, y));
-      }
-  }
-}
-
-// Smoke of a shot: puffs that drift left and fade as the flash dies down.
-void DrawSmoke(Canvas& c, double s, double bowX, double waterline, double size, double after) {
-  if (after <= 0 || after > 1) return;
-  const double k = s * size;
-  for (int i = 0; i < 6; ++i) {
-    const double x = bowX + (4 - 18 * i * after - 30 * after) * k;
-    const double y = waterline + (-26 - 4 * i * after) * k;
-    const double r = (5 + 3 * i) * k * (0.5 + after);
-    const double t = 0.55 - 0.35 * after - 0.04 * i;
-    for (int py = static_cast<int>(y - r); py <= y + r; ++py)
-      for (int px = static_cast<int>(x - r); px <= x + r; ++px) {
-        const double dx = px - x, dy = py - y;
-        if (dx * dx + dy * dy <= r * r && Hash(px, py, i) < 0.85 - 0.5 * after)
-          c.Put(px, py, Shade(kSteel, t, px, py));
-      }
-  }
-}
-
-void DrawPlane(Canvas& c, double s, double x, double y) {
-  auto P = [&](double dx, double dy) { return std::pair<double, double>(x + dx * s, y + dy * s); };
-  const uint8_t dark = static_cast<uint8_t>(kHull.first + 1);
-  c.Polygon({P(0, 0), P(10, -3), P(44, -3), P(52, -12), P(56, -12), P(54, -2), P(58, 0), P(10, 3)}, dark);
-  c.Polygon({P(20, 0), P(34, 0), P(26, 10), P(22, 10)}, dark);
-  c.Polygon({P(20, -2), P(32, -2), P(26, -9), P(23, -9)}, dark);
 }
 
 void DrawGull(Canvas& c, double s, double x, double y, double flap) {
@@ -136,11 +100,7 @@ void DrawSea(Canvas& c, const SeaScene& scene) {
         c.Put(x, y, colour);
       }
     }
-  const double waterline = horizon + 5 * s;
-  const double size = scene.flash > 0 || scene.shipX > 200 ? 1.0 : 0.62;
-  DrawShip(c, s, scene.shipX * s, waterline, size, scene.flash > 0.5 ? (scene.flash - 0.5) * 2 : 0);
-  DrawSmoke(c, s, scene.shipX * s, waterline, size, scene.flash > 0 && scene.flash <= 0.5 ? 1 - scene.flash * 2 : 0);
-  if (scene.planeX >= 0) DrawPlane(c, s, scene.planeX * s, 150 * s);
+  DrawShip(c, s, scene.shipX * s, horizon + 5 * s, scene.shipSize);
   if (scene.gulls) {
     const double flap = std::sin(scene.time * 6);
     DrawGull(c, s, (90 + 12 * scene.time) * s, 150 * s, flap);
@@ -236,6 +196,7 @@ Canvas Backdrop() {
   Canvas c(640, 480);
   SeaScene scene;
   scene.shipX = 16;
+  scene.shipSize = 0.62;
   DrawSea(c, scene);
   DrawTitle(c, 34, 1.0);
   const Mask sub = TextMask("NAVAL STRATEGY", 2, 2);

@@ -1,4 +1,4 @@
-// The demo's pictures and fonts: the sea scene behind the menus and in the intro, the menus'
+// The demo's pictures and fonts: the sea scene behind the menus, the menus'
 // sprites, the loading page, the cursors, the bitmap fonts and the menus' sprite font.
 #pragma once
 
@@ -10,13 +10,12 @@
 
 namespace demo {
 
-// The sea at sunset. Everything is placed for 640 by 480 and scaled to the canvas; time moves
-// the waves, shipX places the ship (its bow), flash > 0 shows its gun firing and the smoke after.
+// The sea at sunset behind the menus. Everything is placed for 640 by 480 and scaled to the
+// canvas; time moves the clouds and the gulls' wings, shipX places the ship's bow.
 struct SeaScene {
   double time = 0;
   double shipX = 300;
-  double flash = 0;
-  double planeX = -1;  // a jet over the sea when at least 0
+  double shipSize = 1;
   bool gulls = true;
 };
 void DrawSea(Canvas& c, const SeaScene& scene);

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "DemoArt.h"
-#include "DemoMovies.h"
 #include "DisplayFiles.h"
 #include "MenuFiles.h"
+#include "MovieDemo.h"
 #include "SoundFiles.h"
 
 namespace fs = std::filesystem;
@@ -67,7 +67,7 @@ bool Install(const fs::path& program, const fs::path& to) {
   return !ec;
 }
 
-std::vector<demo::DemoFile> DataRootFiles() {
+std::vector<gwtools::DemoFile> DataRootFiles() {
   uint8_t rgb[256][3];
   demo::DemoPalette(rgb);
   const std::string palette = gwtools::MakePalFile(rgb);
@@ -104,10 +104,15 @@ int main(int argc, char** argv) {
   }
   const fs::path root = argv[1];
   bool ok = true;
-  for (const demo::DemoFile& f : DataRootFiles()) ok = Write(root / "c" / "GullWing" / f.path, f.bytes) && ok;
+  for (const gwtools::DemoFile& f : DataRootFiles()) ok = Write(root / "c" / "GullWing" / f.path, f.bytes) && ok;
   ok = Install(argv[2], root / "c" / "GullWing" / "GWing.exe") && ok;
   ok = Install(argv[2], root / "c" / "GullWing" / "GW.exe") && ok;
-  for (const demo::DemoFile& f : demo::DemoMovieFiles()) ok = Write(root / "d" / f.path, f.bytes) && ok;
+  std::string movieError;
+  for (const gwtools::DemoFile& f : gwtools::DemoMovieFiles(&movieError)) ok = Write(root / "d" / f.path, f.bytes) && ok;
+  if (!movieError.empty()) {
+    std::fprintf(stderr, "gwingl_demo: %s\n", movieError.c_str());
+    ok = false;
+  }
   ok = Write(root / "registry.reg", kRegistry) && ok;
   if (!ok) return 1;
   return Write(root / "demo.stamp", "") ? 0 : 1;

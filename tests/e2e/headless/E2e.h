@@ -11,8 +11,8 @@
 
 namespace e2e {
 
-// The intro ends within 10 seconds of virtual time: menu input is given after it.
-constexpr int kAfterIntro = 11000;
+// The intro ends within 11 seconds of virtual time: menu input is given after it.
+constexpr int kAfterIntro = 12000;
 
 // Escape on the first pass of the first movie: the intro is skipped.
 inline std::string SkipIntro() { return "key VK_ESCAPE\n"; }

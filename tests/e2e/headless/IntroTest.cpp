@@ -9,9 +9,9 @@
 namespace e2e {
 namespace {
 
-// A normal start plays the whole intro: the first logo's sound, the second's with its two cues
-// at frames 0 and 22, the intro's four cues at frames 0, 44, 92 and 114, then the menu; a quit by
-// mouse restores the desktop and deletes res.txt, which held it meanwhile.
+// A normal start plays the whole intro: the first logo's sound, the second's with its two cues,
+// the intro's nine cues, then the menu; a quit by mouse restores the desktop and deletes res.txt,
+// which held it meanwhile.
 TEST_F(E2e, NormalStartPlaysTheIntroThenAQuitRestoresTheDesktop) {
   machine_.Configure(800, 600);
   const std::string go = machine_.Signal("go");
@@ -31,14 +31,17 @@ TEST_F(E2e, NormalStartPlaysTheIntroThenAQuitRestoresTheDesktop) {
 
   const std::vector<int> starts = SoundStarts(run);
   const std::vector<long long> rates = SoundRates(run);
-  // Intro: the logo chime, the fanfare and its 2 cues, the intro's 4 cues; then Quit and Yes.
-  ASSERT_EQ(rates.size(), 10u) << run.Text();
+  // The logo chime, the fanfare and its 2 cues, the intro's 9 cues; then Quit and Yes.
+  ASSERT_EQ(rates.size(), 15u) << run.Text();
   EXPECT_EQ(rates[0], 44100);
   for (size_t i = 1; i < rates.size(); ++i) EXPECT_EQ(rates[i], 11025) << i;
-  // Cues start at their frames: the frames shown between two cues are the frames between them.
-  EXPECT_NEAR(FramesBetween(run, starts[2], starts[3]), 22, 1);
-  EXPECT_NEAR(FramesBetween(run, starts[4], starts[5]), 44, 1);
-  EXPECT_NEAR(FramesBetween(run, starts[5], starts[6]), 48, 1);
+  // Cues start at their frames (2 and 48 of the studio's logo; 20, 60 and 66 of the intro): the
+  // frames shown between two cues are the frames between them.
+  const struct {
+    int from, to, frames;
+  } cues[] = {{2, 3, 46}, {5, 6, 40}, {6, 7, 6}};
+  for (const auto& c : cues)
+    EXPECT_NEAR(FramesBetween(run, starts[c.from], starts[c.to]), c.frames, 1) << c.from << " to " << c.to;
 
   const int created = run.Find("file-create"), deleted = run.Find("file-delete");
   ASSERT_GE(created, 0);
@@ -75,25 +78,26 @@ TEST_F(E2e, ASkipEndsTheWholeIntro) {
     size_t introSounds;  // started before the menu's
   } cases[] = {
       {"escape-publisher", "at 800 key VK_ESCAPE\n", 1},
-      {"click-studio", "at 2400 click 100 100\n", 3},  // the fanfare and the first cue
-      {"escape-intro", "at 5000 key VK_ESCAPE\n", 5},  // and the second cue, the intro's first
+      {"click-studio", "at 3000 click 100 100\n", 3},  // the fanfare and the first cue
+      {"escape-intro", "at 6000 key VK_ESCAPE\n", 6},  // and the second cue, the intro's first two
       {"held-at-start", "lbuttondown 100 100\n", 1},   // skipped on the first logo's first frame
   };
   for (const auto& c : cases) {
-    const Outcome run = machine_.RunToEnd({}, c.script + QuitByMouse(), true, c.name);
+    const Outcome run = machine_.RunToEnd({}, c.script + QuitByMouse(), false, c.name);
     ASSERT_EQ(run.status, 0) << c.name << "\n" << run.Text();
     EXPECT_TRUE(run.Boxes().empty()) << c.name;
     // The menu's two clicks come after the intro's sounds.
     EXPECT_EQ(SoundRates(run).size(), c.introSounds + 2) << c.name << "\n" << run.Text();
+    const std::vector<int> starts = SoundStarts(run);
+    // Frames shown while the first logo's sound plays, until the skip stops it.
+    const int shown = FramesBetween(run, starts[0], run.Find("sound", starts[0] + 1));
+    if (std::string(c.name) == "escape-publisher") {
+      EXPECT_NEAR(shown, 800 / 34, 3);
+    }
+    // A button held as the first logo starts: not one of its frames is shown, only the black
+    // screen in the movie's palette, which the first frame's decoding applies.
     if (std::string(c.name) == "held-at-start") {
-      // Not one movie frame is shown: the first logo's first frame is all near-black (the
-      // palette's entry 1), where the screen before the menu is black.
-      for (int n = 0; n < static_cast<int>(run.Of("frame").size()); ++n) {
-        Picture p;
-        ASSERT_TRUE(Capture(run, n, p));
-        const Rgb c = p.At(320, 100);
-        EXPECT_FALSE(c.r == 8 && c.g == 8 && c.b == 12) << "frame " << n << " is a movie frame";
-      }
+      EXPECT_LE(shown, 1) << run.Text();
     }
   }
 }

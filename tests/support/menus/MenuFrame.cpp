@@ -47,26 +47,40 @@ std::string SmallSoundBank(int count) {
   return gwtools::MakeSoundBank(sounds);
 }
 
-// The engine's globals the driver replaces.
+// The engine's globals the driver replaces, kept as bytes and put back as they were.
 struct Driver::Saved {
-  Port screen, work, pristine, pic, button, general, screenBuffer;
-  Rect16 sizes[PORT_SIZE_COUNT];
-  HWND mainWindow;
-  int16_t screenWidth, screenHeight;
-  Rect16 screenRect, clip;
-  Point16 origin;
-  int useDirDraw;
-  HPALETTE palette;
-  HWND window;
+  struct Global {
+    void* at;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Global> globals;
+  HWND window = nullptr;
+
+  template <class T>
+  void Keep(T& g) {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&g);
+    globals.push_back({&g, std::vector<uint8_t>(p, p + sizeof g)});
+  }
+  void PutBack() {
+    for (const Global& g : globals) memcpy(g.at, g.bytes.data(), g.bytes.size());
+  }
 };
 
 Driver::Driver(int width, int height)
     : width_(width), height_(height), screen_((size_t)width * height, 0), saved_(new Saved) {
   Saved& s = *saved_;
-  s = {ScreenPort, WorkPort, PristinePort, PicPort, ButtonPort, GeneralPort, ScreenBufferPort,
-       {}, MainWindow, ScreenWidth, ScreenHeight, ScreenRect, gClipRect, WindowOrigin,
-       UseDirDraw, ScreenPaletteHandle, nullptr};
-  memcpy(s.sizes, PortSizeTable, sizeof s.sizes);
+  for (Port* p : {&ScreenPort, &WorkPort, &PristinePort, &PicPort, &ButtonPort, &GeneralPort,
+                  &ScreenBufferPort})
+    s.Keep(*p);
+  s.Keep(PortSizeTable);
+  s.Keep(MainWindow);
+  s.Keep(ScreenWidth);
+  s.Keep(ScreenHeight);
+  s.Keep(ScreenRect);
+  s.Keep(gClipRect);
+  s.Keep(WindowOrigin);
+  s.Keep(UseDirDraw);
+  s.Keep(ScreenPaletteHandle);
 
   WNDCLASSA wc{};
   wc.lpfnWndProc = FrameProc;
@@ -107,25 +121,9 @@ Driver::~Driver() {
   delete sounds_;
   ReleaseWinGPorts();
   if (ScreenPaletteHandle) DeleteObject(ScreenPaletteHandle);
-  Saved& s = *saved_;
-  ReleaseDC(s.window, ScreenPort.dc);
-  DestroyWindow(s.window);
-  ScreenPort = s.screen;
-  WorkPort = s.work;
-  PristinePort = s.pristine;
-  PicPort = s.pic;
-  ButtonPort = s.button;
-  GeneralPort = s.general;
-  ScreenBufferPort = s.screenBuffer;
-  memcpy(PortSizeTable, s.sizes, sizeof s.sizes);
-  MainWindow = s.mainWindow;
-  ScreenWidth = s.screenWidth;
-  ScreenHeight = s.screenHeight;
-  ScreenRect = s.screenRect;
-  gClipRect = s.clip;
-  WindowOrigin = s.origin;
-  UseDirDraw = s.useDirDraw;
-  ScreenPaletteHandle = s.palette;
+  ReleaseDC(saved_->window, ScreenPort.dc);
+  DestroyWindow(saved_->window);
+  saved_->PutBack();
   delete saved_;
 }
 
@@ -147,14 +145,24 @@ void Driver::Send(unsigned message, uintptr_t wParam) {
 Result Driver::Step(const Input& in) {
   if (in.x != -1 || in.y != -1) {
     const WPARAM held = (MouseState.left ? MK_LBUTTON : 0) | (MouseState.right ? MK_RBUTTON : 0);
-    CoreWndProc(MainWindow, WM_MOUSEMOVE, held, MAKELPARAM(in.x + WindowOrigin.x, in.y + WindowOrigin.y));
+    CoreWndProc(MainWindow, WM_MOUSEMOVE, held,
+                MAKELPARAM(in.x + WindowOrigin.x, in.y + WindowOrigin.y));
   }
   switch (in.button) {
-    case Button::kLeftDown: Send(WM_LBUTTONDOWN, MK_LBUTTON); break;
-    case Button::kLeftUp: Send(WM_LBUTTONUP, 0); break;
-    case Button::kRightDown: Send(WM_RBUTTONDOWN, MK_RBUTTON); break;
-    case Button::kRightUp: Send(WM_RBUTTONUP, 0); break;
-    case Button::kNone: break;
+    case Button::kLeftDown:
+      Send(WM_LBUTTONDOWN, MK_LBUTTON);
+      break;
+    case Button::kLeftUp:
+      Send(WM_LBUTTONUP, 0);
+      break;
+    case Button::kRightDown:
+      Send(WM_RBUTTONDOWN, MK_RBUTTON);
+      break;
+    case Button::kRightUp:
+      Send(WM_RBUTTONUP, 0);
+      break;
+    case Button::kNone:
+      break;
   }
   if (in.typed) Send(WM_CHAR, in.typed);
   if (in.key) Send(WM_KEYDOWN, in.key);
@@ -162,18 +170,29 @@ Result Driver::Step(const Input& in) {
   if (in.hintCountdown != kKeep) CountdownCounters[COUNTER_HINT] = in.hintCountdown;
 
   // The screen in a colour no fixture draws with, so that what the update writes shows.
-  HBRUSH unshown = CreateSolidBrush(0x01000000u | kUnshown);
-  const RECT all = {0, 0, width_, height_};
-  FillRect(ScreenPort.dc, &all, unshown);
-  DeleteObject(unshown);
+  if (trackShown) {
+    HBRUSH unshown = CreateSolidBrush(0x01000000u | kUnshown);
+    const RECT all = {0, 0, width_, height_};
+    FillRect(ScreenPort.dc, &all, unshown);
+    DeleteObject(unshown);
+  }
   if (sounds_) sounds_->Take();
 
   Result r;
-  r.value = MenuUpdate(&WorkPort, &ScreenPort, hints ? &PristinePort : nullptr, nullptr,
-                       &pair.menu, &pair.item);
+  r.value = MenuUpdate(&WorkPort, &ScreenPort, hints ? &PristinePort : nullptr, nullptr, &pair.menu,
+                       &pair.item);
   r.pair = pair;
   if (sounds_) r.sounds = sounds_->Take();
 
+  if (trackShown) r.shown = Collect();
+  if (clearKeys) {
+    TypedChar = 0;
+    KeyCode = 0;
+  }
+  return r;
+}
+
+Rect16 Driver::Collect() {
   const w32::TestFrame frame = w32::TestCaptureScreen();
   int left = width_, top = height_, right = 0, bottom = 0;
   for (int y = 0; y < height_ && y < frame.height; ++y) {
@@ -187,12 +206,8 @@ Result Driver::Step(const Input& in) {
       bottom = std::max(bottom, y + 1);
     }
   }
-  if (right > 0) r.shown = {(int16_t)left, (int16_t)top, (int16_t)right, (int16_t)bottom};
-  if (clearKeys) {
-    TypedChar = 0;
-    KeyCode = 0;
-  }
-  return r;
+  if (right == 0) return {0, 0, 0, 0};
+  return {(int16_t)left, (int16_t)top, (int16_t)right, (int16_t)bottom};
 }
 
 }  // namespace menuframe

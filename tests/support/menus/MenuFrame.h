@@ -34,19 +34,19 @@ enum class Button { kNone, kLeftDown, kLeftUp, kRightDown, kRightUp };
 constexpr int32_t kKeep = INT32_MIN;
 
 struct Input {
-  int16_t x = -1, y = -1;          // the mouse moves here first; -1, -1 leaves it where it is
-  Button button = Button::kNone;   // then this button goes down or up where the mouse is
-  uint8_t typed = 0;               // then a typed character (WM_CHAR)
-  uint8_t key = 0;                 // then a key (WM_KEYDOWN of this virtual key)
-  int32_t menuTick = kKeep;        // the menu tick and hint countdown, set just before the update
+  int16_t x = -1, y = -1;         // the mouse moves here first; -1, -1 leaves it where it is
+  Button button = Button::kNone;  // then this button goes down or up where the mouse is
+  uint8_t typed = 0;              // then a typed character (WM_CHAR)
+  uint8_t key = 0;                // then a key (WM_KEYDOWN of this virtual key)
+  int32_t menuTick = kKeep;       // the menu tick and hint countdown, set just before the update
   int32_t hintCountdown = kKeep;
 };
 
 struct Result {
-  int16_t value = 0;               // MenuUpdate's result
+  int16_t value = 0;  // MenuUpdate's result
   MenuPair pair = {0, 0};
-  Rect16 shown = {0, 0, 0, 0};     // what the update wrote on the screen, (0, 0, 0, 0) nothing
-  int sounds = 0;                  // sounds started during the update
+  Rect16 shown = {0, 0, 0, 0};  // what the update wrote on the screen, (0, 0, 0, 0) nothing
+  int sounds = 0;               // sounds started during the update
 };
 
 // Screen pixels of this colour count as not written by a step: fixtures draw with others.
@@ -75,9 +75,12 @@ class Driver {
   MenuPair pair = {0, 0};  // the caller's current item, kept from step to step
   bool hints = true;       // the PRISTINE port is the hint port (else no hints)
   bool clearKeys = true;   // the typed character and key code are cleared after each step
+  bool trackShown = true;  // Result::shown and Screen() are kept (a full capture each step)
 
  private:
   void Send(unsigned message, uintptr_t wParam);
+  // What the step wrote on the screen, taken into the kept screen.
+  Rect16 Collect();
 
   int width_, height_;
   std::vector<uint8_t> screen_;

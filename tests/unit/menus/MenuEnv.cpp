@@ -8,6 +8,7 @@
 #include "Machine.h"
 #include "Testing.h"
 #include "SpriteBanks.h"
+#include "support/PortOver.h"
 
 namespace menutest {
 
@@ -143,6 +144,32 @@ std::vector<std::string> MenuTest::Boxes() const {
 }
 
 void MenuTest::ClearBoxes() { w32::TestClearShownBoxes(); }
+
+gwtools::MnuMenu MakeMenu(int id, int layerCode, int layer, int background,
+                          std::vector<gwtools::MnuItem> items) {
+  gwtools::MnuMenu m;
+  m.id = id;
+  m.layerCode = layerCode;
+  m.layer = layer;
+  m.background = background;
+  m.x = m.y = -1;
+  m.items = std::move(items);
+  return m;
+}
+
+gwtools::MnuItem MakeItem(int id, int type, int sprite, int sprite2, int value) {
+  gwtools::MnuItem it;
+  it.id = id;
+  it.type = type;
+  it.sprite = sprite;
+  it.sprite2 = sprite2;
+  it.value = value;
+  return it;
+}
+
+OwnPort::OwnPort(int width, int height, uint8_t colour)
+    : pixels((size_t)width * height, colour),
+      port(testsupport::PortOver(pixels.data(), width, height, width)) {}
 
 MenuItem& ItemOf(int16_t menuId, int16_t itemId) {
   MenuItemRef r{};

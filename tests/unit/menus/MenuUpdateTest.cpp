@@ -16,41 +16,27 @@ using menuframe::Input;
 using menutest::EntryOf;
 using menutest::FrameTest;
 using menutest::ItemOf;
+using menutest::MakeMenu;
 
 namespace {
 
 // 0 the backdrop; 1 menu 2's background; 2-4 and 5-7 the looks (normal, pressed, disabled) of
 // its two buttons; 8, 9 its two text fields; 10 menu 3's background; 11-13 its text button.
 const std::vector<menutest::SpriteSpec> kSprites = {
-    {0, 0, 320, 240, 1},  {10, 10, 140, 100, 2}, {20, 20, 40, 20, 3},  {20, 20, 40, 20, 4},
-    {20, 20, 40, 20, 5},  {20, 50, 40, 20, 6},   {20, 50, 40, 20, 7},  {20, 50, 40, 20, 8},
-    {70, 20, 70, 14, 9},  {70, 50, 70, 14, 9},   {180, 20, 100, 80, 11}, {190, 30, 40, 20, 12},
+    {0, 0, 320, 240, 1},   {10, 10, 140, 100, 2}, {20, 20, 40, 20, 3},    {20, 20, 40, 20, 4},
+    {20, 20, 40, 20, 5},   {20, 50, 40, 20, 6},   {20, 50, 40, 20, 7},    {20, 50, 40, 20, 8},
+    {70, 20, 70, 14, 9},   {70, 50, 70, 14, 9},   {180, 20, 100, 80, 11}, {190, 30, 40, 20, 12},
     {190, 30, 40, 20, 13}, {190, 30, 40, 20, 15},
 };
 
 MnuItem Item(int id, int type, int sprite, int sprite2, char hotkey, int sound,
              const std::string& text = "") {
-  MnuItem it;
-  it.id = id;
-  it.type = type;
-  it.sprite = sprite;
-  it.sprite2 = sprite2;
+  MnuItem it = menutest::MakeItem(id, type, sprite, sprite2);
   it.hotkey = hotkey;
   it.sound = sound;
   it.fontCode = 10;
   it.text = text;
   return it;
-}
-
-MnuMenu Menu(int id, int layerCode, int layer, int background, std::vector<MnuItem> items) {
-  MnuMenu m;
-  m.id = id;
-  m.layerCode = layerCode;
-  m.layer = layer;
-  m.background = background;
-  m.x = m.y = -1;
-  m.items = std::move(items);
-  return m;
 }
 
 // A backdrop (entry 0, never hit), menu 2 with two buttons and two text fields at key 2, and
@@ -60,11 +46,11 @@ MnuFile Scene() {
   f.bank = "frame.spr";
   f.fonts[0] = "f1";
   f.menus = {
-      Menu(1, 0, 0, 0, {}),
-      Menu(2, 1, 0, 1,
-           {Item(1, 3, 2, -1, 'a', 1), Item(2, 3, 5, -1, 'b', 2), Item(3, 100, 0, 8, '-', 0, "AB"),
-            Item(4, 100, 0, 9, '-', 0, "CD")}),
-      Menu(3, 1, 3, 10, {Item(1, 50, 11, -1, 'c', 3)}),
+      MakeMenu(1, 0, 0, 0),
+      MakeMenu(2, 1, 0, 1,
+               {Item(1, 3, 2, -1, 'a', 1), Item(2, 3, 5, -1, 'b', 2),
+                Item(3, 100, 0, 8, '-', 0, "AB"), Item(4, 100, 0, 9, '-', 0, "CD")}),
+      MakeMenu(3, 1, 3, 10, {Item(1, 50, 11, -1, 'c', 3)}),
   };
   return f;
 }
@@ -101,6 +87,8 @@ struct Script {
   const char* name;
   std::vector<Frame> frames;
 };
+
+void PrintTo(const Script& s, std::ostream* os) { *os << s.name; }
 
 Input At(int x, int y, Button b = Button::kNone) {
   Input in;
@@ -169,7 +157,12 @@ std::vector<Script> Scripts() {
         {At(200, 35, Button::kLeftUp), {3, 1}, 1, {190, 30, 231, 51}}}},
       {"hotkey, then the next key activates",
        {{Typed('b'), {2, 2}, 1, kButton2, 0, nullptr, [] { EXPECT_EQ(Value(2, 2), 1); }},
-        {Typed('b'), {2, 2}, 1, kButton2, 0, nullptr,
+        {Typed('b'),
+         {2, 2},
+         1,
+         kButton2,
+         0,
+         nullptr,
          [=] {
            EXPECT_EQ(Value(2, 2), 0);
            released();
@@ -177,27 +170,54 @@ std::vector<Script> Scripts() {
          }}}},
       {"hotkey with an unmatched second key",
        {{Typed('a'), {2, 1}, 1, kButton1},
-        {Typed('z'), {2, 1}, 1, kButton1, 0, nullptr, [=] {
+        {Typed('z'),
+         {2, 1},
+         1,
+         kButton1,
+         0,
+         nullptr,
+         [=] {
            EXPECT_EQ(Value(2, 1), 0);
            released();
          }}}},
       {"Tab names the first field",
-       {{Typed(9), {2, 3}, 1, kNone, 0, nullptr, [=] {
+       {{Typed(9),
+         {2, 3},
+         1,
+         kNone,
+         0,
+         nullptr,
+         [=] {
            released();
            EXPECT_EQ(TypedChar, 0);
          }}}},
       {"Tab with no field clears the character",
-       {{Typed(9), {0, 0}, 0, kNone, 0, [] {
+       {{Typed(9),
+         {0, 0},
+         0,
+         kNone,
+         0,
+         [] {
            ItemOf(2, 3).enabled = 0;
            ItemOf(2, 4).enabled = 0;
          }}}},
       {"keys go to the edited field",
-       {{Typed('C'), {0, 0}, 1, kField3, 0, [] { ASSERT_NE(MenuStartEdit(2, 3, -1, 20), nullptr); },
+       {{Typed('C'),
+         {0, 0},
+         1,
+         kField3,
+         0,
+         [] { ASSERT_NE(MenuStartEdit(2, 3, -1, 20), nullptr); },
          [] {
            EXPECT_STREQ(ItemOf(2, 3).text, "ABC");
            EXPECT_EQ(TypedChar, 0);
          }},
-        {Key(VK_LEFT), {0, 0}, 1, kField3, 0, nullptr,
+        {Key(VK_LEFT),
+         {0, 0},
+         1,
+         kField3,
+         0,
+         nullptr,
          [] {
            EXPECT_EQ(gTextField.caret, 2);
            EXPECT_EQ(KeyCode, 0);
@@ -205,33 +225,65 @@ std::vector<Script> Scripts() {
         // No key: the field is drawn with its caret state and the frame goes on to draw the
         // item, dirty since the edit stored its length.
         {{}, {0, 0}, 1, {70, 20, 141, 35}},
-        {Typed(13), {2, 3}, 1, kField3, 0, nullptr, [=] {
+        {Typed(13),
+         {2, 3},
+         1,
+         kField3,
+         0,
+         nullptr,
+         [=] {
            released();
            EXPECT_EQ(gEditMenu, 2);
          }},
-        {Typed(9), {2, 4}, 1, kField3, 0, nullptr, [=] {
+        {Typed(9),
+         {2, 4},
+         1,
+         kField3,
+         0,
+         nullptr,
+         [=] {
            released();
            EXPECT_EQ(gEditMenu, -1);
            EXPECT_EQ(gEditItem, -1);
          }}}},
       {"a press elsewhere ends the edit",
-       {{At(30, 25, Button::kLeftDown), {2, 1}, 1, kWhole, 1,
+       {{At(30, 25, Button::kLeftDown),
+         {2, 1},
+         1,
+         kWhole,
+         1,
          [] { ASSERT_NE(MenuStartEdit(2, 3, -1, 20), nullptr); },
          [] { EXPECT_EQ(gEditMenu, -1); }}}},
       {"right-button drag",
-       {{At(250, 80, Button::kRightDown), {3, 0}, 1, kWhole, 0, nullptr,
+       {{At(250, 80, Button::kRightDown),
+         {3, 0},
+         1,
+         kWhole,
+         0,
+         nullptr,
          [] {
            EXPECT_EQ(EntryOf(3).sortKey, 10);
            EXPECT_EQ(EntryOf(3).x, 250);
            EXPECT_EQ(EntryOf(3).y, 80);
          }},
-        {At(200, 100), {3, 0}, 1, kWhole, 0, nullptr,
+        {At(200, 100),
+         {3, 0},
+         1,
+         kWhole,
+         0,
+         nullptr,
          [] {
            EXPECT_EQ(EntryOf(3).x, 200);
            EXPECT_EQ(EntryOf(3).y, 100);
            EXPECT_EQ(gMenuDragging, 1);
          }},
-        {At(200, 100, Button::kRightUp), {0, 0}, 1, kWhole, 0, nullptr, [] {
+        {At(200, 100, Button::kRightUp),
+         {0, 0},
+         1,
+         kWhole,
+         0,
+         nullptr,
+         [] {
            EXPECT_EQ(gMenuDragging, 0);
            EXPECT_EQ(EntryOf(3).z, 6);
            EXPECT_EQ(EntryOf(3).sortKey, 6);
@@ -331,4 +383,12 @@ TEST_F(MenuUpdateTest, AnEmptyDrawStackWarnsOnEveryCall) {
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"WARNING: Draw stack is EMPTY.",
                                                "WARNING: Draw stack is EMPTY."}));
   EXPECT_EQ(driver_->pair.menu, 0);
+}
+
+TEST_F(MenuUpdateTest, KeyboardActivationsPlayTheItemSound) {
+  menuframe::SoundPlays plays;
+  EXPECT_EQ(MenuPlayItemSound(2, 2), 1);
+  EXPECT_EQ(MenuPlayItemSound(2, 3), 0);  // no sound
+  EXPECT_EQ(plays.Take(), 1);
+  EXPECT_TRUE(Boxes().empty());
 }

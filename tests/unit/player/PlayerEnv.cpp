@@ -127,7 +127,9 @@ void PlayerTest::TearDown() {
   EXPECT_EQ(cdwebbuf, nullptr);
   EXPECT_EQ(scrbuf, nullptr);
   CS_CloseSoundEngine();
-  if (checkHandles_) EXPECT_EQ(w32::HandleCount(), handlesAtStart_) << "handles left behind";
+  if (checkHandles_) {
+    EXPECT_EQ(w32::HandleCount(), handlesAtStart_) << "handles left behind";
+  }
   ApplyPaletteObserver = nullptr;
   ReleaseWinGPorts();
   ReleaseDC(MainWindow, ScreenPort.dc);
