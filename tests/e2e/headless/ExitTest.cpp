@@ -98,15 +98,28 @@ TEST_F(Exits, MissingFilesShowTheirBoxes) {
     EXPECT_EQ(run.Of("process").size(), c.end == kStartsGame ? 1u : 0u) << c.name;
     EXPECT_EQ(run.Find("file-delete") >= 0, c.end == kQuits) << c.name << "\n" << run.Text();
   }
-  // The CD box comes before the mode or res.txt is touched, with the launcher's caption.
-  machine_.EjectCd();
-  const Outcome run = machine_.RunToEnd({}, "", false, "no-disc");
-  EXPECT_EQ(run.Boxes(), std::vector<std::string>{cd}) << run.Text();
-  ASSERT_EQ(run.Of("box").size(), 1u);
-  EXPECT_EQ(run.Of("box")[0].Str("caption"), "Gullwing");
-  EXPECT_TRUE(Displays(run).empty());
-  EXPECT_EQ(run.Find("file-create"), -1);
-  EXPECT_FALSE(std::filesystem::exists(machine_.C("GullWing/res.txt")));
+  // The CD box comes before the mode or res.txt is touched, with the launcher's caption: for a
+  // drive without a disc, and for no movie folder at all (which is not the root of a drive).
+  const std::string registry = machine_.Registry();
+  for (const char* name : {"no-disc", "no-folder"}) {
+    if (std::string(name) == "no-disc") {
+      machine_.EjectCd();
+    } else {
+      machine_.CopyCd();
+      testsupport::WriteHostFile(machine_.C("Gulfire1.pal"), testsupport::ReadHostFile(machine_.D("Gulfire1.pal")));
+      std::string text = DemoRegistry(kDemoGameFolder);
+      text.replace(text.find("\"HWebPath\"=sz:\"D:\\0\""), 20, "\"HWebPath\"=sz:\"\\0\"");
+      machine_.SetRegistry(text);
+    }
+    const Outcome run = machine_.RunToEnd({}, "", false, name);
+    EXPECT_EQ(run.Boxes(), std::vector<std::string>{cd}) << name << "\n" << run.Text();
+    ASSERT_EQ(run.Of("box").size(), 1u) << name;
+    EXPECT_EQ(run.Of("box")[0].Str("caption"), "Gullwing") << name;
+    EXPECT_TRUE(Displays(run).empty()) << name;
+    EXPECT_EQ(run.Find("file-create"), -1) << name;
+    EXPECT_FALSE(std::filesystem::exists(machine_.C("GullWing/res.txt"))) << name;
+  }
+  machine_.SetRegistry(registry);
 }
 
 // A cursor bank without the launcher's arrow: the system cursor, and no box on every pass.

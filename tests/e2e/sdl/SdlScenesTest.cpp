@@ -16,7 +16,7 @@
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the names above.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "support/x11/XScreen.h"
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -109,49 +109,16 @@ class SdlScenes : public ::testing::Test {
   // The launcher's window: a mapped child of the root of the given size.
   bool FindWindow(int width, int height, Window& win, int& rootX, int& rootY, Clock::time_point deadline) {
     while (Clock::now() < deadline && Running()) {
-      Window root = DefaultRootWindow(dpy_), parent, *children = nullptr;
-      unsigned n = 0;
-      bool found = false;
-      if (XQueryTree(dpy_, root, &root, &parent, &children, &n)) {
-        for (unsigned i = 0; i < n && !found; ++i) {
-          XWindowAttributes at;
-          if (XGetWindowAttributes(dpy_, children[i], &at) && at.map_state == IsViewable && at.width == width &&
-              at.height == height) {
-            Window child;
-            found = XTranslateCoordinates(dpy_, children[i], root, 0, 0, &rootX, &rootY, &child);
-            win = children[i];
-          }
-        }
-        if (children) XFree(children);
-      }
-      if (found) return true;
+      if (testsupport::FindTopWindow(dpy_, width, height, win, rootX, rootY)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
   }
 
   bool Screenshot(int rootX, int rootY, int width, int height, Picture& out) {
-    XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), rootX, rootY, width, height, AllPlanes, ZPixmap);
-    if (!img) return false;
-    auto shift = [](unsigned long mask) {
-      int s = 0;
-      while (mask && !(mask & 1)) mask >>= 1, ++s;
-      return s;
-    };
-    const int rs = shift(img->red_mask), gs = shift(img->green_mask), bs = shift(img->blue_mask);
     out.width = width;
     out.height = height;
-    out.rgb.resize(static_cast<size_t>(width) * height * 3);
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
-        const unsigned long p = XGetPixel(img, x, y);
-        uint8_t* o = &out.rgb[(static_cast<size_t>(y) * width + x) * 3];
-        o[0] = static_cast<uint8_t>((p & img->red_mask) >> rs);
-        o[1] = static_cast<uint8_t>((p & img->green_mask) >> gs);
-        o[2] = static_cast<uint8_t>((p & img->blue_mask) >> bs);
-      }
-    XDestroyImage(img);
-    return true;
+    return testsupport::ReadRootPixels(dpy_, rootX, rootY, width, height, out.rgb);
   }
 
   // The newest capture of the SDL run; each appears only once complete.

@@ -147,7 +147,7 @@ void Machine::Configure(int width, int height, int scale) {
 }
 
 void Machine::CopyCd() {
-  fs::copy(fs::path(GWINGL_DEMO_DIR) / "d", dir_.Sub("d"), fs::copy_options::recursive);
+  if (!fs::exists(dir_.Sub("d"))) fs::copy(fs::path(GWINGL_DEMO_DIR) / "d", dir_.Sub("d"), fs::copy_options::recursive);
   cd_ = dir_.Sub("d");
   Configure(width_, height_, scale_);
 }

@@ -74,8 +74,8 @@ class Machine {
   // Runs from now on use the SDL back end on this X display (software rendering, no sound
   // device) in place of the headless one.
   void UseSdl(const std::string& display);
-  // Drive D: a copy of the demo's CD that a test may change (D() gives its host paths), or no
-  // disc in the drive; else the demo's CD itself.
+  // Drive D: a copy of the demo's CD that a test may change (D() gives its host paths; made once
+  // and kept), or no disc in the drive; else the demo's CD itself.
   void CopyCd();
   std::string D(const std::string& rel) const;
   void EjectCd();
