@@ -2,12 +2,12 @@
 // its four states, and the press feedback of the launcher's items.
 #include "Src/event.h"
 
-#include "Core/platform/Corebeg.h"
 #include "Core/platform/CoreFileDlg.h"
-#include "Core/platform/Corefile.h"
 #include "Core/platform/CoreInit.h"
-#include "Core/platform/Corerout.h"
 #include "Core/platform/CoreWndProc.h"
+#include "Core/platform/Corebeg.h"
+#include "Core/platform/Corefile.h"
+#include "Core/platform/Corerout.h"
 #include "Core/platform/Log.h"
 #include "Core/sprites/corecur.h"
 #include "Crt.h"
@@ -38,14 +38,6 @@ namespace {
 // The name of a file copied into a buffer of the flow, for the calls that rewrite it in place.
 void CopyName(char (&buffer)[LAUNCHER_TEXT_BYTES], const char* name) {
   snprintf(buffer, sizeof buffer, "%s", name);
-}
-
-// The work port's launcher rectangle onto the screen.
-void ShowWork() { PortCopyRect(&WorkPort, &ScreenPort, &LauncherScreenRect, &LauncherScreenRect); }
-
-void ClearScreenToBlack() {
-  PortClear(&WorkPort, 0);
-  ShowWork();
 }
 
 void SetMainMenuSprites(int16_t first, int16_t second, int16_t quit) {
@@ -154,7 +146,7 @@ void OpenQuitDialog() {
 
 [[noreturn]] void Quit() {
   FadeOut();
-  ClearScreenToBlack();
+  LauncherClearScreen();
   MovieFree();
   SetDisplayMode8(SavedDesktopMode[0], SavedDesktopMode[1], SavedDesktopMode[2]);
   CoreDeleteFile(ResFilePath);
@@ -231,7 +223,7 @@ void LauncherStart() {
   if (RelaunchFlag == 0) LauncherIntro();
   TypedChar = 0;
   KeyCode = 0;
-  ClearScreenToBlack();
+  LauncherClearScreen();
   LauncherSoundEngine("GWing.ds", LAUNCHER_SOUND_FORMAT);
   // A cursor bank without the launcher's sprite would fail every redraw with a box: the system
   // cursor stands in for it.
@@ -243,7 +235,7 @@ void LauncherStart() {
   CursorUpdateMode = 0;
   MenusActive = 1;
   OpenMenuScreen("Launch.mnu", "Launch");
-  ClearScreenToBlack();
+  LauncherClearScreen();
   SetMainMenuSprites(1, 3, 5);
   for (int16_t item = LAUNCHER_ITEM_FIRST_GAME; item <= LAUNCHER_ITEM_QUIT; ++item)
     MenuSetHint(LAUNCHER_MAIN_MENU_ID, item, "");
@@ -295,7 +287,8 @@ void LauncherRedraw() {
 
 void LauncherMenuTick() {
   if (MenusActive == 0) return;
-  MenuUpdate(&WorkPort, &ScreenPort, &PristinePort, nullptr, &LauncherPair.menu, &LauncherPair.item);
+  MenuUpdate(&WorkPort, &ScreenPort, &PristinePort, nullptr, &LauncherPair.menu,
+             &LauncherPair.item);
   LauncherPressFeedback(LauncherPair.menu, LauncherPair.item);
   LauncherAction(&LauncherPair.menu, &LauncherPair.item);
 }
@@ -350,6 +343,15 @@ void LauncherClearInput() {
   MouseState.rightReleased = 0;
   MouseState.rightPressed = 0;
   MouseState.hidden = 0;
+}
+
+void LauncherShowWork() {
+  PortCopyRect(&WorkPort, &ScreenPort, &LauncherScreenRect, &LauncherScreenRect);
+}
+
+void LauncherClearScreen() {
+  PortClear(&WorkPort, 0);
+  LauncherShowWork();
 }
 
 void LauncherSpare() {}

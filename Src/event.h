@@ -37,10 +37,10 @@ enum : int32_t {
   LAUNCHER_FRAME_MS = 34,
   LAUNCHER_HINT_DELAY = 80,
   LAUNCHER_CURSOR_SPRITE = 18,
-  LAUNCHER_STRING_QUIT = 1,        // "Do you really want to quit?"
-  LAUNCHER_STRING_NEED_CD = 2,     // "The CD must be in the drive for this application to operate."
+  LAUNCHER_STRING_QUIT = 1,     // "Do you really want to quit?"
+  LAUNCHER_STRING_NEED_CD = 2,  // "The CD must be in the drive for this application to operate."
   LAUNCHER_STRING_BYTES = 128,
-  LAUNCHER_TEXT_BYTES = 256,       // every path and name buffer of the flow
+  LAUNCHER_TEXT_BYTES = 256,  // every path and name buffer of the flow
 };
 
 // Sound engine parameters of every creation; the first takes the 0x800 format flag, the rest 1.
@@ -102,6 +102,9 @@ void LauncherPressFeedback(int16_t menu, int16_t item);
 void MoveMainMenuSelection(int32_t delta);
 // Clears the mouse part of the input state (the middle button's flag stays).
 void LauncherClearInput();
+// LauncherScreenRect of the work port onto the screen; the same after clearing the work port.
+void LauncherShowWork();
+void LauncherClearScreen();
 // The launcher's spare operation: does nothing, and nothing calls it.
 void LauncherSpare();
 

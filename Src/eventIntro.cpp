@@ -2,10 +2,10 @@
 // movies paced at no less than 34 ms a frame, which a left click or Escape skips.
 #include "Src/event.h"
 
-#include "Core/platform/Corefile.h"
-#include "Core/platform/Corerout.h"
 #include "Core/platform/CoreInit.h"
 #include "Core/platform/CoreWndProc.h"
+#include "Core/platform/Corefile.h"
+#include "Core/platform/Corerout.h"
 #include "Core/sound/Sounds.h"
 #include "Src/Movie.h"
 
@@ -48,7 +48,7 @@ void PlayMovie(int32_t movie, int32_t cues) {
     KeyCode = 0;
     if (IntroProgress != 2) break;
     MovieBlitFrame();
-    PortCopyRect(&WorkPort, &ScreenPort, &LauncherScreenRect, &LauncherScreenRect);
+    LauncherShowWork();
   }
   MovieClose();
 }

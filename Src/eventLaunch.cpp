@@ -2,9 +2,9 @@
 // the quit dialog.
 #include "Src/event.h"
 
-#include "Core/platform/Corerout.h"
 #include "Core/platform/CoreInit.h"
 #include "Core/platform/CoreWndProc.h"
+#include "Core/platform/Corerout.h"
 #include "Core/platform/Log.h"
 #include "Core/platform/corereg2.h"
 #include "Src/Movie.h"
@@ -27,8 +27,7 @@ void ReadGameFolder(char* folder) {
 [[noreturn]] void StartGame(const char* program, const char* arguments, const char* failure) {
   MenuFree();
   OpenMenuScreen("Loading.mnu", "GWPage.pal");
-  PortClear(&WorkPort, 0);
-  PortCopyRect(&WorkPort, &ScreenPort, &LauncherScreenRect, &LauncherScreenRect);
+  LauncherClearScreen();
   LauncherRedraw();
 
   char folder[LAUNCHER_TEXT_BYTES] = {};
@@ -88,7 +87,8 @@ void LauncherAction(int16_t* menu, int16_t* item) {
   const int16_t m = *menu, i = *item;
   *menu = 0;
   *item = 0;
-  if (m == LAUNCHER_MAIN_MENU_ID && (i == LAUNCHER_ITEM_FIRST_GAME || i == LAUNCHER_ITEM_SECOND_GAME)) {
+  if (m == LAUNCHER_MAIN_MENU_ID &&
+      (i == LAUNCHER_ITEM_FIRST_GAME || i == LAUNCHER_ITEM_SECOND_GAME)) {
     // The loading page runs menu ticks: neither the current item nor a keyboard activation may
     // lead them into this action once more.
     LauncherPair = {0, 0};

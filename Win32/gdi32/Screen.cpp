@@ -207,7 +207,9 @@ bool ScreenPresentIfDirty() {
   EnsureReady(s);
   if (!s.dirty) return false;
   s.dirty = false;
-  if (s.presented == s.frame && std::memcmp(s.presentedPalette, s.palette, sizeof s.palette) == 0) return false;
+  if (s.presented == s.frame &&
+      std::memcmp(s.presentedPalette, s.palette, sizeof s.palette) == 0)
+    return false;
   s.presented = s.frame;
   std::memcpy(s.presentedPalette, s.palette, sizeof s.palette);
   const FrameView view{s.frame.data(), s.width, s.height, s.width, s.palette};

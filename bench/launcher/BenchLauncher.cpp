@@ -63,7 +63,8 @@ void BM_RelaunchToMainMenu(benchmark::State& state) {
   for (auto _ : state) {
     const std::string go = r.machine.Signal("go" + std::to_string(n++));
     const Clock::time_point start = Clock::now();
-    const pid_t pid = r.machine.Start({"relaunch"}, "when file \"" + go + "\" close\n", false, "bench");
+    const pid_t pid =
+        r.machine.Start({"relaunch"}, "when file \"" + go + "\" close\n", false, "bench");
     Clock::time_point shown = start;
     bool found = false;
     while (!found && Clock::now() - start < std::chrono::seconds(30)) {
@@ -109,8 +110,8 @@ double CpuSeconds(pid_t pid) {
   if (close == std::string::npos) return -1;
   // After the name: state (field 3) ... utime (14), stime (15).
   unsigned long long utime = 0, stime = 0;
-  if (std::sscanf(stat.c_str() + close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime,
-                  &stime) != 2)
+  if (std::sscanf(stat.c_str() + close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu",
+                  &utime, &stime) != 2)
     return -1;
   return static_cast<double>(utime + stime) / sysconf(_SC_CLK_TCK);
 }
@@ -223,7 +224,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) times_[r.run_name.str()] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+        times_[r.run_name.str()] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
@@ -232,12 +234,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (times_.count(ours) && times_.count(peer))
         printf("ratio %-32s / %-24s %7.2f\n", ours, peer, times_[ours] / times_[peer]);
     };
-    ratio("BM_RelaunchToMainMenu/iterations:5/manual_time", "BM_ProcessStartAndEnd/iterations:5/manual_time");
+    ratio("BM_RelaunchToMainMenu/iterations:5/manual_time",
+          "BM_ProcessStartAndEnd/iterations:5/manual_time");
     ratio("BM_PresentRewrittenFrame", "BM_Memcpy");
     ratio("BM_PresentChangedFrame", "BM_Memcpy");
     const auto relaunch = times_.find("BM_RelaunchToMainMenu/iterations:5/manual_time");
-    if (relaunch != times_.end()) printf("goal relaunch to the main menu %6.1f ms of 150\n", relaunch->second);
-    if (gIdleShare >= 0) printf("goal idle main menu under SDL %6.1f%% of one core, of 10%%\n", 100 * gIdleShare);
+    if (relaunch != times_.end())
+      printf("goal relaunch to the main menu %6.1f ms of 150\n", relaunch->second);
+    if (gIdleShare >= 0)
+      printf("goal idle main menu under SDL %6.1f%% of one core, of 10%%\n", 100 * gIdleShare);
     fflush(stdout);
   }
 

@@ -27,12 +27,15 @@ struct Ellipse {
   double cx, cy, rx, ry;
 };
 const Ellipse kClouds[] = {{120, 92, 110, 10}, {300, 70, 150, 8}, {520, 118, 120, 9},
-                           {430, 170, 160, 7}, {90, 200, 120, 6},  {600, 226, 90, 5}};
+                           {430, 170, 160, 7}, {90, 200, 120, 6}, {600, 226, 90, 5}};
 
 void DrawShip(Canvas& c, double s, double bowX, double waterline, double size) {
   const double k = s * size;
-  auto P = [&](double x, double y) { return std::pair<double, double>(bowX + x * k, waterline + y * k); };
-  const uint8_t dark = static_cast<uint8_t>(kHull.first + 2), rim = static_cast<uint8_t>(kHull.first + 7);
+  auto P = [&](double x, double y) {
+    return std::pair<double, double>(bowX + x * k, waterline + y * k);
+  };
+  const uint8_t dark = static_cast<uint8_t>(kHull.first + 2),
+                rim = static_cast<uint8_t>(kHull.first + 7);
   c.Polygon({P(0, -12), P(12, -16), P(200, -18), P(230, -13), P(226, 0), P(8, 0)}, dark);
   c.Polygon({P(60, -17), P(96, -17), P(94, -38), P(64, -38)}, dark);
   c.Polygon({P(66, -38), P(90, -38), P(88, -46), P(70, -46)}, dark);
@@ -41,8 +44,10 @@ void DrawShip(Canvas& c, double s, double bowX, double waterline, double size) {
   c.Polygon({P(30, -17), P(50, -17), P(48, -24), P(33, -24)}, dark);
   c.Polygon({P(194, -17), P(214, -17), P(211, -24), P(197, -24)}, dark);
   for (double w = -0.6; w <= 0.6; w += 0.6) {
-    c.Line(P(33, -21 + w).first, P(33, -21 + w).second, P(8, -24 + w).first, P(8, -24 + w).second, dark);
-    c.Line(P(211, -21 + w).first, P(211, -21 + w).second, P(232, -23 + w).first, P(232, -23 + w).second, dark);
+    c.Line(P(33, -21 + w).first, P(33, -21 + w).second, P(8, -24 + w).first, P(8, -24 + w).second,
+           dark);
+    c.Line(P(211, -21 + w).first, P(211, -21 + w).second, P(232, -23 + w).first,
+           P(232, -23 + w).second, dark);
   }
   c.Line(P(79, -46).first, P(79, -46).second, P(79, -72).first, P(79, -72).second, dark);
   c.Line(P(70, -64).first, P(70, -64).second, P(88, -64).first, P(88, -64).second, dark);
@@ -50,7 +55,8 @@ void DrawShip(Canvas& c, double s, double bowX, double waterline, double size) {
   // The sun behind lights the upper edges of the hull.
   c.Line(P(12, -16).first, P(12, -16).second, P(200, -18).first, P(200, -18).second, rim);
   // Portholes.
-  for (double x = 24; x < 200; x += 14) c.Put(static_cast<int>(P(x, -9).first), static_cast<int>(P(x, -9).second), rim);
+  for (double x = 24; x < 200; x += 14)
+    c.Put(static_cast<int>(P(x, -9).first), static_cast<int>(P(x, -9).second), rim);
 }
 
 void DrawGull(Canvas& c, double s, double x, double y, double flap) {
@@ -90,13 +96,16 @@ void DrawSea(Canvas& c, const SeaScene& scene) {
         const double scale = (6 + 40 * d) * s;
         const double phase = x / scale + scene.time * 2.2 + 9 * std::sin(y * 0.9 / s);
         const double crest = std::sin(phase) + 0.35 * std::sin(phase * 2.3 + y);
-        if (crest > 1.05) t += 0.16;
-        else if (crest < -1.1) t -= 0.08;
+        if (crest > 1.05)
+          t += 0.16;
+        else if (crest < -1.1)
+          t -= 0.08;
         uint8_t colour = Shade(kSea, t, x, y);
         // The sun's path on the water.
         const double width = (10 + 110 * d) * s;
         const double off = std::fabs(x - sunX) / width;
-        if (off < 1 && crest > 0.6 + 0.5 * off) colour = Shade(kFire, 0.82 - 0.3 * off - 0.2 * d, x, y);
+        if (off < 1 && crest > 0.6 + 0.5 * off)
+          colour = Shade(kFire, 0.82 - 0.3 * off - 0.2 * d, x, y);
         c.Put(x, y, colour);
       }
     }
@@ -159,7 +168,8 @@ void Rivets(Canvas& c, int w, int h) {
     const double x = i % 2 ? w - 9.5 : 9.5, y = i / 2 ? h - 9.5 : 9.5;
     c.Disc(x + 0.7, y + 0.7, 2.6, kInk);
     c.Disc(x, y, 2.4, static_cast<uint8_t>(kBrass.first + 22));
-    c.Put(static_cast<int>(x) - 1, static_cast<int>(y) - 1, static_cast<uint8_t>(kBrass.first + 30));
+    c.Put(static_cast<int>(x) - 1, static_cast<int>(y) - 1,
+          static_cast<uint8_t>(kBrass.first + 30));
   }
 }
 
@@ -214,12 +224,14 @@ std::string LaunchSpriteBank() {
   sprites[kSpriteMainPanel] = SpriteOf(panel, kMainPanel.x, kMainPanel.y);
   for (int i = 0; i < 3; ++i) {
     const Box& b = kMainButtons[i];
-    sprites[kSpriteFirstGame + 2 * i] = SpriteOf(Button(kButtonTexts[i], b.w, b.h, false), b.x, b.y);
-    sprites[kSpriteFirstGame + 2 * i + 1] = SpriteOf(Button(kButtonTexts[i], b.w, b.h, true), b.x, b.y);
+    sprites[kSpriteFirstGame + 2 * i] =
+        SpriteOf(Button(kButtonTexts[i], b.w, b.h, false), b.x, b.y);
+    sprites[kSpriteFirstGame + 2 * i + 1] =
+        SpriteOf(Button(kButtonTexts[i], b.w, b.h, true), b.x, b.y);
   }
   const Box& quit = kMainButtons[2];
-  sprites[kSpriteQuitPressed] =
-      SpriteOf(panel.Cut(quit.x - kMainPanel.x, quit.y - kMainPanel.y, quit.w, quit.h), quit.x, quit.y);
+  sprites[kSpriteQuitPressed] = SpriteOf(
+      panel.Cut(quit.x - kMainPanel.x, quit.y - kMainPanel.y, quit.w, quit.h), quit.x, quit.y);
   const Canvas dialog = Dialog();
   sprites[kSpriteDialog] = SpriteOf(dialog, kDialog.x, kDialog.y);
   sprites[kSpriteYes] = SpriteOf(Button("Yes", kYes.w, kYes.h, false), kYes.x, kYes.y);
@@ -277,15 +289,24 @@ std::string CursorBank() {
     Mask shape(kCursorSize, kCursorSize);
     Canvas fill(kCursorSize, kCursorSize);
     if (i == 1) {  // the busy cursor: an hourglass
-      fill.Polygon({{h - 6.0, h - 8.0}, {h + 6.0, h - 8.0}, {h + 0.5, h + 0.0}, {h + 6.0, h + 8.0},
-                    {h - 6.0, h + 8.0}, {h - 0.5, h + 0.0}},
+      fill.Polygon({{h - 6.0, h - 8.0},
+                    {h + 6.0, h - 8.0},
+                    {h + 0.5, h + 0.0},
+                    {h + 6.0, h + 8.0},
+                    {h - 6.0, h + 8.0},
+                    {h - 0.5, h + 0.0}},
                    kBright);
     } else if (i % 3 == 2) {  // cross-hairs
       fill.Fill(h - 8, h, 17, 1, kBright);
       fill.Fill(h, h - 8, 1, 17, kBright);
     } else {  // arrows, the hot spot at the tip
-      fill.Polygon({{h + 0.0, h + 0.0}, {h + 0.0, h + 13.5}, {h + 3.2, h + 10.4}, {h + 5.6, h + 15.6},
-                    {h + 7.8, h + 14.6}, {h + 5.4, h + 9.6}, {h + 9.8, h + 9.6}},
+      fill.Polygon({{h + 0.0, h + 0.0},
+                    {h + 0.0, h + 13.5},
+                    {h + 3.2, h + 10.4},
+                    {h + 5.6, h + 15.6},
+                    {h + 7.8, h + 14.6},
+                    {h + 5.4, h + 9.6},
+                    {h + 9.8, h + 9.6}},
                    i == kCursorSprites - 1 ? kBright : kCream);
     }
     for (int y = 0; y < kCursorSize; ++y)
@@ -311,7 +332,8 @@ std::string ChrFontFile(int height) {
     if (code < 33 || code > 126) continue;
     for (int y = 0; y < m.height; ++y)
       for (int x = 0; x < m.width; ++x)
-        if (m.At(x, y) && y + top < height) g.pixels[static_cast<size_t>(y + top) * g.width + x] = 1;
+        if (m.At(x, y) && y + top < height)
+          g.pixels[static_cast<size_t>(y + top) * g.width + x] = 1;
   }
   return gwtools::EncodeChrFont(glyphs);
 }

@@ -111,7 +111,8 @@ void RampColours(uint8_t rgb[256][3], Ramp ramp, const double stops[][3], int ns
     const double t = static_cast<double>(i) / (ramp.count - 1) * (nstops - 1);
     const int s = std::min(static_cast<int>(t), nstops - 2);
     const double f = t - s;
-    for (int c = 0; c < 3; ++c) rgb[ramp.first + i][c] = Round4(stops[s][c] * (1 - f) + stops[s + 1][c] * f);
+    for (int c = 0; c < 3; ++c)
+      rgb[ramp.first + i][c] = Round4(stops[s][c] * (1 - f) + stops[s + 1][c] * f);
   }
 }
 
@@ -120,18 +121,27 @@ void RampColours(uint8_t rgb[256][3], Ramp ramp, const double stops[][3], int ns
 void DemoPalette(uint8_t rgb[256][3]) {
   for (int i = 0; i < 256; ++i)
     for (int c = 0; c < 3; ++c) rgb[i][c] = Round4(i);  // spare entries: greys
-  const uint8_t fixed[][4] = {{0, 0, 0, 0}, {kInk, 8, 8, 12}, {kDeepNavy, 4, 12, 32},
-                              {kCream, 248, 236, 204}, {kBright, 252, 252, 236}};
+  const uint8_t fixed[][4] = {{0, 0, 0, 0},
+                              {kInk, 8, 8, 12},
+                              {kDeepNavy, 4, 12, 32},
+                              {kCream, 248, 236, 204},
+                              {kBright, 252, 252, 236}};
   for (const auto& f : fixed)
     for (int c = 0; c < 3; ++c) rgb[f[0]][c] = f[c + 1];
   for (int c = 0; c < 3; ++c) rgb[255][c] = 252;
   const double sea[][3] = {{2, 6, 20}, {8, 28, 64}, {20, 72, 120}, {60, 140, 180}, {180, 228, 244}};
-  const double steel[][3] = {{12, 14, 18}, {52, 58, 68}, {110, 118, 130}, {176, 184, 196}, {240, 244, 248}};
-  const double brass[][3] = {{28, 16, 4}, {100, 60, 12}, {176, 120, 32}, {232, 188, 80}, {252, 244, 180}};
-  const double fire[][3] = {{40, 0, 0}, {148, 24, 4}, {228, 96, 8}, {252, 180, 40}, {252, 252, 200}};
-  const double sky[][3] = {{12, 8, 36}, {52, 28, 84}, {140, 56, 96}, {224, 112, 76}, {252, 196, 120}};
-  const double green[][3] = {{0, 12, 4}, {0, 52, 20}, {20, 120, 48}, {96, 208, 104}, {200, 252, 200}};
-  const double hull[][3] = {{8, 10, 16}, {28, 32, 44}, {64, 72, 88}, {112, 120, 136}, {168, 176, 188}};
+  const double steel[][3] = {
+      {12, 14, 18}, {52, 58, 68}, {110, 118, 130}, {176, 184, 196}, {240, 244, 248}};
+  const double brass[][3] = {
+      {28, 16, 4}, {100, 60, 12}, {176, 120, 32}, {232, 188, 80}, {252, 244, 180}};
+  const double fire[][3] = {
+      {40, 0, 0}, {148, 24, 4}, {228, 96, 8}, {252, 180, 40}, {252, 252, 200}};
+  const double sky[][3] = {
+      {12, 8, 36}, {52, 28, 84}, {140, 56, 96}, {224, 112, 76}, {252, 196, 120}};
+  const double green[][3] = {
+      {0, 12, 4}, {0, 52, 20}, {20, 120, 48}, {96, 208, 104}, {200, 252, 200}};
+  const double hull[][3] = {
+      {8, 10, 16}, {28, 32, 44}, {64, 72, 88}, {112, 120, 136}, {168, 176, 188}};
   RampColours(rgb, kSea, sea, 5);
   RampColours(rgb, kSteel, steel, 5);
   RampColours(rgb, kBrass, brass, 5);
@@ -216,13 +226,20 @@ Mask Outline(const Mask& m) {
 Mask Glyph(int code, int scale) {
   const Mask g = RawGlyph(code);
   switch (scale) {
-    case 1: return g;
-    case 2: return Scale2x(g);
-    case 3: return Scale3x(g);
-    case 4: return Scale2x(Scale2x(g));
-    case 6: return Scale2x(Scale3x(g));
-    case 8: return Scale2x(Scale2x(Scale2x(g)));
-    default: return ScaleNearest(g, scale);
+    case 1:
+      return g;
+    case 2:
+      return Scale2x(g);
+    case 3:
+      return Scale3x(g);
+    case 4:
+      return Scale2x(Scale2x(g));
+    case 6:
+      return Scale2x(Scale3x(g));
+    case 8:
+      return Scale2x(Scale2x(Scale2x(g)));
+    default:
+      return ScaleNearest(g, scale);
   }
 }
 
@@ -306,7 +323,8 @@ void Canvas::Polygon(const std::vector<std::pair<double, double>>& points, uint8
     }
     std::sort(xs.begin(), xs.end());
     for (size_t i = 0; i + 1 < xs.size(); i += 2)
-      for (int x = static_cast<int>(std::ceil(xs[i] - 0.5)); x + 0.5 <= xs[i + 1]; ++x) Put(x, y, c);
+      for (int x = static_cast<int>(std::ceil(xs[i] - 0.5)); x + 0.5 <= xs[i + 1]; ++x)
+        Put(x, y, c);
   }
 }
 
@@ -314,7 +332,8 @@ void Canvas::Line(double x0, double y0, double x1, double y1, uint8_t c) {
   const int steps = static_cast<int>(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0))) + 1;
   for (int s = 0; s <= steps; ++s) {
     const double t = static_cast<double>(s) / steps;
-    Put(static_cast<int>(std::floor(x0 + (x1 - x0) * t)), static_cast<int>(std::floor(y0 + (y1 - y0) * t)), c);
+    Put(static_cast<int>(std::floor(x0 + (x1 - x0) * t)),
+        static_cast<int>(std::floor(y0 + (y1 - y0) * t)), c);
   }
 }
 
@@ -352,7 +371,8 @@ Canvas Canvas::Cut(int x, int y, int w, int h) const {
   Canvas out(w, h);
   for (int j = 0; j < h; ++j)
     for (int i = 0; i < w; ++i)
-      if (x + i >= 0 && y + j >= 0 && x + i < width && y + j < height) out.Put(i, j, At(x + i, y + j));
+      if (x + i >= 0 && y + j >= 0 && x + i < width && y + j < height)
+        out.Put(i, j, At(x + i, y + j));
   return out;
 }
 

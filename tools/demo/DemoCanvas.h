@@ -26,11 +26,11 @@ constexpr Ramp kSky{144, 32};
 constexpr Ramp kGreen{176, 32};
 constexpr Ramp kHull{208, 32};
 // Single colours.
-constexpr uint8_t kKey = 0;        // transparent in sprites; black on screen
-constexpr uint8_t kInk = 1;        // near black, for outlines and shadows
+constexpr uint8_t kKey = 0;  // transparent in sprites; black on screen
+constexpr uint8_t kInk = 1;  // near black, for outlines and shadows
 constexpr uint8_t kDeepNavy = 2;
-constexpr uint8_t kCream = 253;    // text
-constexpr uint8_t kBright = 254;   // highlighted text
+constexpr uint8_t kCream = 253;   // text
+constexpr uint8_t kBright = 254;  // highlighted text
 
 // The demo palette: the ramps above, entries 3 to 15 and 240 to 252 spare greys. Every value is a
 // multiple of 4 below 256, so that the movies' 6-bit palettes give exactly the same colours.
@@ -81,7 +81,8 @@ struct Canvas {
   int width = 0, height = 0;
   std::vector<uint8_t> px;
   Canvas() = default;
-  Canvas(int w, int h, uint8_t fill = kKey) : width(w), height(h), px(static_cast<size_t>(w) * h, fill) {}
+  Canvas(int w, int h, uint8_t fill = kKey)
+      : width(w), height(h), px(static_cast<size_t>(w) * h, fill) {}
   uint8_t At(int x, int y) const { return px[static_cast<size_t>(y) * width + x]; }
   void Put(int x, int y, uint8_t c) {
     if (x >= 0 && y >= 0 && x < width && y < height) px[static_cast<size_t>(y) * width + x] = c;
@@ -101,8 +102,8 @@ struct Canvas {
   void Stamp(const Mask& m, int x, int y, uint8_t c);
   void StampShaded(const Mask& m, int x, int y, Ramp ramp, double t0, double t1);
   // Text with a dark outline and a shadow one pixel down and right, centred in a box.
-  void Label(const std::string& text, int scale, int boxX, int boxY, int boxW, int boxH,
-             Ramp ramp, double t0, double t1);
+  void Label(const std::string& text, int scale, int boxX, int boxY, int boxW, int boxH, Ramp ramp,
+             double t0, double t1);
   void Blit(const Canvas& from, int x, int y);  // key pixels of the source are skipped
   Canvas Cut(int x, int y, int w, int h) const;
 };

@@ -61,9 +61,13 @@ bool Install(const fs::path& program, const fs::path& to) {
   std::error_code ec;
   fs::create_directories(to.parent_path(), ec);
   fs::copy_file(program, to, fs::copy_options::overwrite_existing, ec);
-  if (!ec) fs::permissions(to, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                   fs::perms::others_read | fs::perms::others_exec, ec);
-  if (ec) std::fprintf(stderr, "gwingl_demo: cannot install %s: %s\n", to.c_str(), ec.message().c_str());
+  if (!ec)
+    fs::permissions(to,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec,
+                    ec);
+  if (ec)
+    std::fprintf(stderr, "gwingl_demo: cannot install %s: %s\n", to.c_str(), ec.message().c_str());
   return !ec;
 }
 
@@ -104,11 +108,13 @@ int main(int argc, char** argv) {
   }
   const fs::path root = argv[1];
   bool ok = true;
-  for (const gwtools::DemoFile& f : DataRootFiles()) ok = Write(root / "c" / "GullWing" / f.path, f.bytes) && ok;
+  for (const gwtools::DemoFile& f : DataRootFiles())
+    ok = Write(root / "c" / "GullWing" / f.path, f.bytes) && ok;
   ok = Install(argv[2], root / "c" / "GullWing" / "GWing.exe") && ok;
   ok = Install(argv[2], root / "c" / "GullWing" / "GW.exe") && ok;
   std::string movieError;
-  for (const gwtools::DemoFile& f : gwtools::DemoMovieFiles(&movieError)) ok = Write(root / "d" / f.path, f.bytes) && ok;
+  for (const gwtools::DemoFile& f : gwtools::DemoMovieFiles(&movieError))
+    ok = Write(root / "d" / f.path, f.bytes) && ok;
   if (!movieError.empty()) {
     std::fprintf(stderr, "gwingl_demo: %s\n", movieError.c_str());
     ok = false;

@@ -31,11 +31,11 @@ enum LaunchSprite {
   kSpriteSecondGame = 3,  // 3, 4
   kSpriteQuit = 5,        // 5, 6
   kSpriteQuitPressed = 7,
-  kSpriteYes = 8,         // 8, 9
-  kSpriteNo = 10,         // 10, 11
+  kSpriteYes = 8,  // 8, 9
+  kSpriteNo = 10,  // 10, 11
   kSpriteNoPressed = 12,
   kSpriteDialog = 13,
-  kSpriteRows = 14,       // 14, 15, 16
+  kSpriteRows = 14,  // 14, 15, 16
   kSpriteBackdrop = 17,
   kLaunchSprites = 18,
 };

@@ -18,21 +18,23 @@ constexpr int kAfterIntro = 12000;
 inline std::string SkipIntro() { return "key VK_ESCAPE\n"; }
 // Quit and Yes by mouse, from a time on.
 inline std::string QuitByMouse(int at = kAfterIntro) {
-  return "at " + std::to_string(at) + " click " + ClickAt(demo::kMainButtons[2]) + "\nafter 400 click " +
-         ClickAt(demo::kYes) + "\n";
+  return "at " + std::to_string(at) + " click " + ClickAt(demo::kMainButtons[2]) +
+         "\nafter 400 click " + ClickAt(demo::kYes) + "\n";
 }
 
 // The sounds started, as their rates (44100 the first logo's stereo sound, 11025 the rest).
 inline std::vector<long long> SoundRates(const Outcome& run, int from = 0, int to = 1 << 30) {
   std::vector<long long> out;
   for (int i = from; i < static_cast<int>(run.log.size()) && i < to; ++i)
-    if (run.log[i].Is("sound") && run.log[i].Str("action") == "play") out.push_back(run.log[i].Int("rate"));
+    if (run.log[i].Is("sound") && run.log[i].Str("action") == "play")
+      out.push_back(run.log[i].Int("rate"));
   return out;
 }
 // Frames presented between two lines of the log.
 inline int FramesBetween(const Outcome& run, int from, int to) {
   int n = 0;
-  for (int i = from; i < to && i < static_cast<int>(run.log.size()); ++i) n += run.log[i].Is("frame");
+  for (int i = from; i < to && i < static_cast<int>(run.log.size()); ++i)
+    n += run.log[i].Is("frame");
   return n;
 }
 // Indexes of the log lines that start a sound.

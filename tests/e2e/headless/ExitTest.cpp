@@ -40,7 +40,8 @@ TEST_F(Exits, RelaunchTakesTheModeFromResTxt) {
     if (c.res) testsupport::WriteHostFile(res, c.res);
     const Outcome run = machine_.RunToEnd({c.arg}, QuitByMouse(), false, c.name);
     ASSERT_EQ(run.status, 0) << c.name << "\n" << run.Text();
-    EXPECT_EQ(run.Boxes(), c.box ? std::vector<std::string>{"Failed to open res.txt"} : std::vector<std::string>{})
+    EXPECT_EQ(run.Boxes(), c.box ? std::vector<std::string>{"Failed to open res.txt"}
+                                 : std::vector<std::string>{})
         << c.name;
     EXPECT_EQ(Displays(run), (std::vector<std::string>{"640x480", c.restored})) << c.name;
     const bool intro = std::string(c.arg) != "relaunch";
@@ -58,7 +59,8 @@ TEST_F(Exits, MissingFilesShowTheirBoxes) {
   machine_.CopyCd();
   const std::string game = SkipIntro() + "at 1500 click " + ClickAt(demo::kMainButtons[0]) + "\n";
   const std::string cd = "The CD must be in the drive for this application to operate.";
-  const std::vector<std::string> noMenu = {"WARNING: .mnu file size = 0.", "Unable to open MainMenu"};
+  const std::vector<std::string> noMenu = {"WARNING: .mnu file size = 0.",
+                                           "Unable to open MainMenu"};
   enum End { kQuits, kStartsGame, kEndsEarly };
   const struct {
     const char* name;
@@ -69,10 +71,26 @@ TEST_F(Exits, MissingFilesShowTheirBoxes) {
   } cases[] = {
       {"main-menu", "GullWing/Menu/Launch.mnu", SkipIntro(), noMenu, kEndsEarly},
       {"loading-page", "GullWing/Menu/Loading.mnu", game, noMenu, kEndsEarly},
-      {"intro-palette", "GullWing/Misc/play_2.pal", SkipIntro() + QuitByMouse(), {"Cannot open palette file!"}, kQuits},
-      {"menu-palette", "GullWing/Misc/Launch.pal", SkipIntro() + QuitByMouse(), {"Cannot open palette file!"}, kQuits},
-      {"page-palette", "GullWing/Misc/GWPage.pal", game, {"Cannot open palette file!"}, kStartsGame},
-      {"cycle", "GullWing/Data/cycle.CYC", SkipIntro() + QuitByMouse(), {"WARNING: Could not load .cyc data file.Function: LoadCycleText"}, kQuits},
+      {"intro-palette",
+       "GullWing/Misc/play_2.pal",
+       SkipIntro() + QuitByMouse(),
+       {"Cannot open palette file!"},
+       kQuits},
+      {"menu-palette",
+       "GullWing/Misc/Launch.pal",
+       SkipIntro() + QuitByMouse(),
+       {"Cannot open palette file!"},
+       kQuits},
+      {"page-palette",
+       "GullWing/Misc/GWPage.pal",
+       game,
+       {"Cannot open palette file!"},
+       kStartsGame},
+      {"cycle",
+       "GullWing/Data/cycle.CYC",
+       SkipIntro() + QuitByMouse(),
+       {"WARNING: Could not load .cyc data file.Function: LoadCycleText"},
+       kQuits},
       {"intro-bank", "GullWing/Sounds/intro.ds", SkipIntro() + QuitByMouse(), {}, kQuits},
       {"menu-bank", "GullWing/Sounds/GWing.ds", SkipIntro() + QuitByMouse(), {}, kQuits},
       {"first-movie", "D:KORVID.pat", QuitByMouse(), {"-"}, kQuits},  // skipped, no box
@@ -106,7 +124,8 @@ TEST_F(Exits, MissingFilesShowTheirBoxes) {
       machine_.EjectCd();
     } else {
       machine_.CopyCd();
-      testsupport::WriteHostFile(machine_.C("Gulfire1.pal"), testsupport::ReadHostFile(machine_.D("Gulfire1.pal")));
+      testsupport::WriteHostFile(machine_.C("Gulfire1.pal"),
+                                 testsupport::ReadHostFile(machine_.D("Gulfire1.pal")));
       std::string text = DemoRegistry(kDemoGameFolder);
       text.replace(text.find("\"HWebPath\"=sz:\"D:\\0\""), 20, "\"HWebPath\"=sz:\"\\0\"");
       machine_.SetRegistry(text);
@@ -126,8 +145,10 @@ TEST_F(Exits, MissingFilesShowTheirBoxes) {
 TEST_F(Exits, TooFewCursorsShowTheSystemCursor) {
   std::vector<std::vector<uint8_t>> five;
   for (int i = 0; i < 5; ++i) five.push_back(gwtools::MakeSpriteRecord({1, 1, 0}, 1, 1));
-  testsupport::WriteHostFile(machine_.C("GullWing/Cursor/cursors.cur"), gwtools::BuildSpriteBank(five));
-  const Outcome run = machine_.RunToEnd({}, SkipIntro() + "at 1000 move 300 300\n" + QuitByMouse(2000));
+  testsupport::WriteHostFile(machine_.C("GullWing/Cursor/cursors.cur"),
+                             gwtools::BuildSpriteBank(five));
+  const Outcome run =
+      machine_.RunToEnd({}, SkipIntro() + "at 1000 move 300 300\n" + QuitByMouse(2000));
   ASSERT_EQ(run.status, 0) << run.Text();
   EXPECT_TRUE(run.Boxes().empty()) << run.Text();
   EXPECT_GE(run.Find("file-delete"), 0);
@@ -137,7 +158,8 @@ TEST_F(Exits, TooFewCursorsShowTheSystemCursor) {
 // gives the registry's mode back and leaves res.txt.
 TEST_F(Exits, SecondInstanceIsRefusedAndAClosedWindowLeavesResTxt) {
   const std::string go = machine_.Signal("go");
-  const pid_t first = machine_.Start({}, SkipIntro() + "when file \"" + go + "\" close\n", false, "first");
+  const pid_t first =
+      machine_.Start({}, SkipIntro() + "when file \"" + go + "\" close\n", false, "first");
   bool up = false;
   for (int i = 0; i < 2000 && !up; ++i) {
     for (const Effect& e : machine_.LogSoFar("first")) up = up || e.Is("file-create");
@@ -146,7 +168,8 @@ TEST_F(Exits, SecondInstanceIsRefusedAndAClosedWindowLeavesResTxt) {
   ASSERT_TRUE(up);
   const Outcome second = machine_.RunToEnd({}, "", false, "second");
   EXPECT_EQ(second.status, 1);
-  EXPECT_EQ(second.Boxes(), std::vector<std::string>{"There is already an instance of this application running."});
+  EXPECT_EQ(second.Boxes(),
+            std::vector<std::string>{"There is already an instance of this application running."});
   EXPECT_TRUE(Displays(second).empty());
 
   testsupport::WriteHostFile(go, "");

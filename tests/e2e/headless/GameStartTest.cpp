@@ -25,7 +25,9 @@ std::string Json(const std::string& text) {
   return out + "\"";
 }
 
-std::string FirstGameByMouse() { return SkipIntro() + "at 1500 click " + ClickAt(demo::kMainButtons[0]) + "\n"; }
+std::string FirstGameByMouse() {
+  return SkipIntro() + "at 1500 click " + ClickAt(demo::kMainButtons[0]) + "\n";
+}
 
 TEST_F(E2e, EachGameStartsByMouseAndByKeys) {
   const struct {
@@ -35,13 +37,14 @@ TEST_F(E2e, EachGameStartsByMouseAndByKeys) {
     const char* command;
     int status;  // the code of the last message taken: 13 after Return
   } cases[] = {
-      {"mouse-first", FirstGameByMouse(), "C:\\GullWing\\GWing.exe", "C:\\GullWing\\GWing.exe launch", 0},
+      {"mouse-first", FirstGameByMouse(), "C:\\GullWing\\GWing.exe",
+       "C:\\GullWing\\GWing.exe launch", 0},
       {"mouse-second", SkipIntro() + "at 1500 click " + ClickAt(demo::kMainButtons[1]) + "\n",
        "C:\\GullWing\\GW.exe", "C:\\GullWing\\GW.exe", 0},
       {"keys-first", SkipIntro() + "at 1500 key VK_RETURN\n", "C:\\GullWing\\GWing.exe",
        "C:\\GullWing\\GWing.exe launch", 13},
-      {"keys-second", SkipIntro() + "at 1500 key VK_DOWN\nafter 300 key VK_RETURN\n", "C:\\GullWing\\GW.exe",
-       "C:\\GullWing\\GW.exe", 13},
+      {"keys-second", SkipIntro() + "at 1500 key VK_DOWN\nafter 300 key VK_RETURN\n",
+       "C:\\GullWing\\GW.exe", "C:\\GullWing\\GW.exe", 13},
   };
   size_t started = 0;
   for (const auto& c : cases) {
@@ -70,9 +73,11 @@ TEST_F(E2e, EachGameStartsByMouseAndByKeys) {
     ASSERT_EQ(lines.size(), started) << c.name;
     const Effect line{lines.back()};
     const bool launch = std::string(c.command).find(" launch") != std::string::npos;
-    EXPECT_NE(line.json.find("\"argv\":[" + Json(c.program) + (launch ? ",\"launch\"]" : "]")), std::string::npos)
+    EXPECT_NE(line.json.find("\"argv\":[" + Json(c.program) + (launch ? ",\"launch\"]" : "]")),
+              std::string::npos)
         << line.json;
-    EXPECT_EQ(std::filesystem::canonical(line.Str("cwd")), std::filesystem::canonical(machine_.C("GullWing")));
+    EXPECT_EQ(std::filesystem::canonical(line.Str("cwd")),
+              std::filesystem::canonical(machine_.C("GullWing")));
     EXPECT_EQ(line.Int("pgid"), line.Int("pid")) << line.json;
   }
 }
@@ -94,10 +99,10 @@ TEST_F(E2e, GameFolderValuesAreCheckedBeforeTheStart) {
       {"relative", "sz:\"GullWing\\\\\\0\"", nullptr, nullptr, nullptr},
       {"quote", "sz:\"C:\\\\Gull\\\"Wing\\\\\\0\"", nullptr, nullptr, nullptr},
       {"too-long", "sz:\"" + longFolder + "\\0\"", nullptr, nullptr, nullptr},
-      {"no-backslash", "sz:\"C:\\\\GullWing\\0\"", "C:\\GullWing\\GWing.exe", "C:\\GullWing\\GWing.exe launch",
-       "C:\\GullWing\\"},
-      {"blank", "sz:\"C:\\\\Games Dir\\\\\\0\"", "C:\\Games Dir\\GWing.exe", "\"C:\\Games Dir\\GWing.exe\" launch",
-       "C:\\Games Dir\\"},
+      {"no-backslash", "sz:\"C:\\\\GullWing\\0\"", "C:\\GullWing\\GWing.exe",
+       "C:\\GullWing\\GWing.exe launch", "C:\\GullWing\\"},
+      {"blank", "sz:\"C:\\\\Games Dir\\\\\\0\"", "C:\\Games Dir\\GWing.exe",
+       "\"C:\\Games Dir\\GWing.exe\" launch", "C:\\Games Dir\\"},
   };
   // The programs a search of "C:\Games Dir\GWing.exe launch" by its blanks would try first.
   std::filesystem::create_directories(machine_.C("Games Dir"));
@@ -109,8 +114,12 @@ TEST_F(E2e, GameFolderValuesAreCheckedBeforeTheStart) {
     ASSERT_EQ(run.status, 0) << c.name << "\n" << run.Text();
     const std::vector<Effect> processes = run.Of("process");
     if (!c.program) {
-      EXPECT_EQ(run.Boxes(), std::vector<std::string>{"Failed To Launch Harbor Gullwing!"}) << c.name;
+      EXPECT_EQ(run.Boxes(), std::vector<std::string>{"Failed To Launch Harbor Gullwing!"})
+          << c.name;
       EXPECT_TRUE(processes.empty()) << c.name << "\n" << run.Text();
+      // A start that failed leaves as a start does: the mode as it is, res.txt in place.
+      EXPECT_TRUE(Displays(run).empty()) << c.name;
+      EXPECT_EQ(run.Find("file-delete"), -1) << c.name;
       continue;
     }
     EXPECT_TRUE(run.Boxes().empty()) << c.name << "\n" << run.Text();
@@ -124,8 +133,8 @@ TEST_F(E2e, GameFolderValuesAreCheckedBeforeTheStart) {
 // The key gone by the time a game is chosen: the registry class's box, then the failure box.
 TEST_F(E2e, AGameStartWithoutTheKeyShowsBothBoxes) {
   const std::string go = machine_.Signal("go");
-  const pid_t pid = machine_.Start({}, SkipIntro() + "when file \"" + go + "\" click " +
-                                           ClickAt(demo::kMainButtons[0]) + "\n");
+  const pid_t pid = machine_.Start(
+      {}, SkipIntro() + "when file \"" + go + "\" click " + ClickAt(demo::kMainButtons[0]) + "\n");
   // The key is read at start-up (the data palette, the movie folders); it goes once res.txt is
   // made, which comes after those reads.
   bool made = false;
@@ -147,9 +156,9 @@ TEST_F(E2e, AGameStartWithoutTheKeyShowsBothBoxes) {
 // of the second game.
 TEST_F(E2e, APressHeldOnAGameAndReturnStartOneGame) {
   const std::string at = ClickAt(demo::kMainButtons[0]);
-  const Outcome run = machine_.RunToEnd(
-      {}, SkipIntro() + "at 1500 move " + at + "\nafter 100 lbuttondown " + at +
-              "\nafter 300 key VK_DOWN\nafter 300 key VK_RETURN\n");
+  const Outcome run =
+      machine_.RunToEnd({}, SkipIntro() + "at 1500 move " + at + "\nafter 100 lbuttondown " + at +
+                                "\nafter 300 key VK_DOWN\nafter 300 key VK_RETURN\n");
   ASSERT_EQ(run.status, 13) << run.Text();
   const std::vector<Effect> processes = run.Of("process");
   ASSERT_EQ(processes.size(), 1u) << run.Text();

@@ -15,7 +15,8 @@ namespace {
 TEST_F(E2e, NormalStartPlaysTheIntroThenAQuitRestoresTheDesktop) {
   machine_.Configure(800, 600);
   const std::string go = machine_.Signal("go");
-  const pid_t pid = machine_.Start({}, "when file \"" + go + "\" move 1 1\n" + QuitByMouse(kAfterIntro + 1000));
+  const pid_t pid =
+      machine_.Start({}, "when file \"" + go + "\" move 1 1\n" + QuitByMouse(kAfterIntro + 1000));
   // res.txt holds the desktop while the launcher runs.
   const std::string res = machine_.C("GullWing/res.txt");
   std::string text;
@@ -37,11 +38,10 @@ TEST_F(E2e, NormalStartPlaysTheIntroThenAQuitRestoresTheDesktop) {
   for (size_t i = 1; i < rates.size(); ++i) EXPECT_EQ(rates[i], 11025) << i;
   // Cues start at their frames (2 and 48 of the studio's logo; 20, 60 and 66 of the intro): the
   // frames shown between two cues are the frames between them.
-  const struct {
-    int from, to, frames;
-  } cues[] = {{2, 3, 46}, {5, 6, 40}, {6, 7, 6}};
+  const struct { int from, to, frames; } cues[] = {{2, 3, 46}, {5, 6, 40}, {6, 7, 6}};
   for (const auto& c : cues)
-    EXPECT_NEAR(FramesBetween(run, starts[c.from], starts[c.to]), c.frames, 1) << c.from << " to " << c.to;
+    EXPECT_NEAR(FramesBetween(run, starts[c.from], starts[c.to]), c.frames, 1)
+        << c.from << " to " << c.to;
 
   const int created = run.Find("file-create"), deleted = run.Find("file-delete");
   ASSERT_GE(created, 0);
@@ -50,7 +50,8 @@ TEST_F(E2e, NormalStartPlaysTheIntroThenAQuitRestoresTheDesktop) {
   ASSERT_GT(deleted, starts.back());
   EXPECT_EQ(run.log[deleted].Str("path"), "C:\\GullWing\\res.txt");
   EXPECT_EQ(Displays(run), (std::vector<std::string>{"640x480", "800x600"}));
-  EXPECT_LT(run.Find("display", starts.back()), deleted) << "the mode is restored before the delete";
+  EXPECT_LT(run.Find("display", starts.back()), deleted)
+      << "the mode is restored before the delete";
   EXPECT_FALSE(std::filesystem::exists(res));
 }
 
@@ -61,7 +62,8 @@ TEST_F(E2e, IntroFramesArePacedAt34Milliseconds) {
   const int at[2] = {800, 1140};
   for (int k = 0; k < 2; ++k) {
     const Outcome run = machine_.RunToEnd(
-        {}, "at " + std::to_string(at[k]) + " key VK_ESCAPE\n" + QuitByMouse(3000), false, "run" + std::to_string(k));
+        {}, "at " + std::to_string(at[k]) + " key VK_ESCAPE\n" + QuitByMouse(3000), false,
+        "run" + std::to_string(k));
     ASSERT_EQ(run.status, 0) << run.Text();
     frames[k] = FramesBetween(run, 0, SoundStarts(run)[1]);
   }

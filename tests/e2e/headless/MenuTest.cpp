@@ -13,7 +13,8 @@ class Menu : public E2e {
 
   // A relaunch (no intro) that gives the keys a third of a second apart from 1 s on, then
   // closes the window; frames kept.
-  Outcome Keys(const std::vector<std::string>& keys, const std::string& name, const std::string& extra = "") {
+  Outcome Keys(const std::vector<std::string>& keys, const std::string& name,
+               const std::string& extra = "") {
     std::string script = "at 900 move 600 450\n";
     for (size_t i = 0; i < keys.size(); ++i)
       script += (i ? "after 300 key " : "at 1000 key ") + keys[i] + "\n";
@@ -39,8 +40,8 @@ TEST_F(Menu, QuitDialogByKeysHighlightsYesAndNoAndKeepsTheChoice) {
       {{}, true, false, false},
       {{"VK_RIGHT"}, true, false, true},
       {{"VK_RIGHT", "VK_LEFT"}, true, true, false},
-      {{"VK_RIGHT", "VK_RETURN"}, false, false, false},                // No closes the dialog
-      {{"VK_RIGHT", "VK_RETURN", "VK_RETURN"}, true, false, true},     // Quit again: No still lit
+      {{"VK_RIGHT", "VK_RETURN"}, false, false, false},             // No closes the dialog
+      {{"VK_RIGHT", "VK_RETURN", "VK_RETURN"}, true, false, true},  // Quit again: No still lit
       {{"VK_RIGHT", "VK_RETURN", "VK_RETURN", "VK_RETURN"}, false, false, false},  // No again
   };
   int n = 0;
@@ -123,7 +124,8 @@ TEST_F(Menu, AnIdleMenuPresentsNoFrameTwice) {
 TEST_F(Menu, AMenuCacheShowsTheSameFrames) {
   const std::vector<std::string> keys = {"VK_DOWN", "VK_DOWN", "VK_RETURN", "VK_RIGHT"};
   const Outcome text = Keys(keys, "text");
-  testsupport::WriteHostFile(machine_.C("GullWing/Menu/Launch.MEN"), gwtools::MakeMenFile(gwtools::DemoLaunchMenus()));
+  testsupport::WriteHostFile(machine_.C("GullWing/Menu/Launch.MEN"),
+                             gwtools::MakeMenFile(gwtools::DemoLaunchMenus()));
   testsupport::WriteHostFile(machine_.C("GullWing/Menu/Launch.mnu"), "broken");
   const Outcome cache = Keys(keys, "cache");
   ASSERT_EQ(cache.status, 0) << cache.Text();

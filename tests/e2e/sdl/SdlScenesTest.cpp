@@ -10,18 +10,20 @@
 #include <filesystem>
 #include <thread>
 
+#include <gtest/gtest.h>
 #include "LauncherRun.h"
 #include "support/Xvfb.h"
-#include <gtest/gtest.h>
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the names above.
 #include <X11/Xlib.h>
-#include "support/x11/XScreen.h"
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include "support/x11/XScreen.h"
 
 // Xlib keeps some allocations for the life of the connection's libraries.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libX11\nleak:libxcb\nleak:libXtst\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libX11\nleak:libxcb\nleak:libXtst\n";
+}
 
 namespace e2e {
 namespace {
@@ -57,7 +59,8 @@ std::string Difference(const Picture& got, const Picture& want, int scale) {
       const Rgb g = got.At(x, y), w = want.At(x / scale, y / scale);
       if (g.r != w.r || g.g != w.g || g.b != w.b) {
         char text[96];
-        std::snprintf(text, sizeof text, "pixel %d,%d is %d,%d,%d not %d,%d,%d", x, y, g.r, g.g, g.b, w.r, w.g, w.b);
+        std::snprintf(text, sizeof text, "pixel %d,%d is %d,%d,%d not %d,%d,%d", x, y, g.r, g.g,
+                      g.b, w.r, w.g, w.b);
         return text;
       }
     }
@@ -90,8 +93,10 @@ class SdlScenes : public ::testing::Test {
 
   // The headless frame of a scene: the same input, the run ended by closing the window.
   Picture Reference(int scene) {
-    std::string script = "at 900 move " + std::to_string(kRestX) + " " + std::to_string(kRestY) + "\n";
-    for (int i = 1; i <= scene; ++i) script += "after 300 key " + std::string(kScenes[i].key) + "\n";
+    std::string script =
+        "at 900 move " + std::to_string(kRestX) + " " + std::to_string(kRestY) + "\n";
+    for (int i = 1; i <= scene; ++i)
+      script += "after 300 key " + std::string(kScenes[i].key) + "\n";
     script += "after 300 close\n";
     const std::string name = std::string("headless-") + kScenes[scene].name;
     const Outcome run = machine_.RunToEnd({"relaunch"}, script, true, name);
@@ -107,7 +112,8 @@ class SdlScenes : public ::testing::Test {
   }
 
   // The launcher's window: a mapped child of the root of the given size.
-  bool FindWindow(int width, int height, Window& win, int& rootX, int& rootY, Clock::time_point deadline) {
+  bool FindWindow(int width, int height, Window& win, int& rootX, int& rootY,
+                  Clock::time_point deadline) {
     while (Clock::now() < deadline && Running()) {
       if (testsupport::FindTopWindow(dpy_, width, height, win, rootX, rootY)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -159,12 +165,14 @@ TEST_F(SdlScenes, EachSceneIsTheHeadlessFrameOnTheWindowAtTheScale) {
     if (s > 0) Key(scene.sym);
     Window win = 0;
     int rootX = 0, rootY = 0;
-    ASSERT_TRUE(FindWindow(scene.width * kScale, scene.height * kScale, win, rootX, rootY, deadline))
+    ASSERT_TRUE(
+        FindWindow(scene.width * kScale, scene.height * kScale, win, rootX, rootY, deadline))
         << scene.name << ": no window of " << scene.width * kScale << "x" << scene.height * kScale;
     if (s == 0) {
       XSetInputFocus(dpy_, win, RevertToParent, CurrentTime);
       // One window pixel inside the display pixel, so that the scale's rounding is seen.
-      XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), rootX + kRestX * kScale + 1, rootY + kRestY * kScale + 1, 0);
+      XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), rootX + kRestX * kScale + 1,
+                           rootY + kRestY * kScale + 1, 0);
       XFlush(dpy_);
     }
     // The launcher's frame becomes the headless one, and the window shows it.

@@ -35,13 +35,17 @@ std::string Effect::Str(const std::string& key) const {
       continue;
     }
     const char e = json[++at];
-    if (e == 'n') out += '\n';
-    else if (e == 'r') out += '\r';
-    else if (e == 't') out += '\t';
+    if (e == 'n')
+      out += '\n';
+    else if (e == 'r')
+      out += '\r';
+    else if (e == 't')
+      out += '\t';
     else if (e == 'u' && at + 4 < json.size()) {
       out += static_cast<char>(std::stoi(json.substr(at + 1, 4), nullptr, 16));
       at += 4;
-    } else out += e;
+    } else
+      out += e;
   }
   return out;
 }
@@ -139,15 +143,18 @@ void Machine::Configure(int width, int height, int scale) {
   width_ = width;
   height_ = height;
   scale_ = scale;
-  testsupport::WriteHostFile(machine_ + "/machine.ini",
-                             "[drives]\nC = fixed " + dir_.Sub("c") + "\nD = cdrom " + cd_ + "\n[display]\ndesktop = " +
-                                 std::to_string(width) + "x" + std::to_string(height) +
-                                 "x8\nmodes = 640x480x8 800x600x8 1024x768x8\nscale = " + std::to_string(scale) + "\n"
-                                 "[system]\nplatform = 9x\n");
+  testsupport::WriteHostFile(
+      machine_ + "/machine.ini",
+      "[drives]\nC = fixed " + dir_.Sub("c") + "\nD = cdrom " + cd_ +
+          "\n[display]\ndesktop = " + std::to_string(width) + "x" + std::to_string(height) +
+          "x8\nmodes = 640x480x8 800x600x8 1024x768x8\nscale = " + std::to_string(scale) +
+          "\n"
+          "[system]\nplatform = 9x\n");
 }
 
 void Machine::CopyCd() {
-  if (!fs::exists(dir_.Sub("d"))) fs::copy(fs::path(GWINGL_DEMO_DIR) / "d", dir_.Sub("d"), fs::copy_options::recursive);
+  if (!fs::exists(dir_.Sub("d")))
+    fs::copy(fs::path(GWINGL_DEMO_DIR) / "d", dir_.Sub("d"), fs::copy_options::recursive);
   cd_ = dir_.Sub("d");
   Configure(width_, height_, scale_);
 }
@@ -160,13 +167,17 @@ void Machine::EjectCd() {
 }
 
 void Machine::UseSdl(const std::string& display) {
-  env_ = {"GWINGL_BACKEND=sdl", "DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software",
-          "SDL_AUDIODRIVER=dummy"};
+  env_ = {"GWINGL_BACKEND=sdl", "DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
+          "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy"};
 }
 
-void Machine::SetRegistry(const std::string& text) { testsupport::WriteHostFile(machine_ + "/registry.reg", text); }
+void Machine::SetRegistry(const std::string& text) {
+  testsupport::WriteHostFile(machine_ + "/registry.reg", text);
+}
 
-std::string Machine::Registry() const { return testsupport::ReadHostFile(machine_ + "/registry.reg"); }
+std::string Machine::Registry() const {
+  return testsupport::ReadHostFile(machine_ + "/registry.reg");
+}
 
 std::vector<std::string> Machine::StandInLines() const {
   std::vector<std::string> out;
@@ -186,9 +197,9 @@ pid_t Machine::Start(const std::vector<std::string>& args, const std::string& sc
   const std::string scriptPath = dir_.Sub(name + ".script");
   testsupport::WriteHostFile(scriptPath, script);
   fs::remove(dir_.Sub(name + ".log"));
-  std::vector<std::string> env = {"GWINGL_MACHINE=" + machine_, "GWINGL_BACKEND=headless",
-                                  "GWINGL_SCRIPT=" + scriptPath, "GWINGL_LOG=" + dir_.Sub(name + ".log"),
-                                  "GWINGL_STANDIN_LOG=" + dir_.Sub("standin.log")};
+  std::vector<std::string> env = {
+      "GWINGL_MACHINE=" + machine_, "GWINGL_BACKEND=headless", "GWINGL_SCRIPT=" + scriptPath,
+      "GWINGL_LOG=" + dir_.Sub(name + ".log"), "GWINGL_STANDIN_LOG=" + dir_.Sub("standin.log")};
   if (capture) {
     fs::remove_all(FramesFolder(name));
     fs::create_directories(FramesFolder(name));
@@ -203,7 +214,8 @@ pid_t Machine::Start(const std::vector<std::string>& args, const std::string& sc
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
     bool replaced = v.rfind("GWINGL_", 0) == 0;
-    for (const std::string& mine : env_) replaced = replaced || v.rfind(mine.substr(0, mine.find('=') + 1), 0) == 0;
+    for (const std::string& mine : env_)
+      replaced = replaced || v.rfind(mine.substr(0, mine.find('=') + 1), 0) == 0;
     if (!replaced) env.push_back(v);
   }
   std::vector<std::string> argv = {GWINGL_PROGRAM};
@@ -253,8 +265,8 @@ Outcome Machine::Wait(pid_t pid, const std::string& name, int seconds) {
   return run;
 }
 
-Outcome Machine::RunToEnd(const std::vector<std::string>& args, const std::string& script, bool capture,
-                      const std::string& name) {
+Outcome Machine::RunToEnd(const std::vector<std::string>& args, const std::string& script,
+                          bool capture, const std::string& name) {
   return Wait(Start(args, script, capture, name), name);
 }
 

@@ -89,8 +89,8 @@ class Machine {
               const std::string& name = "run");
   // Waits for a started run (killed after the time limit) and reads its log.
   Outcome Wait(pid_t pid, const std::string& name = "run", int seconds = 120);
-  Outcome RunToEnd(const std::vector<std::string>& args, const std::string& script, bool capture = false,
-               const std::string& name = "run");
+  Outcome RunToEnd(const std::vector<std::string>& args, const std::string& script,
+                   bool capture = false, const std::string& name = "run");
   // Lines of a run's log so far (for a run still going).
   std::vector<Effect> LogSoFar(const std::string& name = "run") const;
   // Where a run started with capture keeps its frames.

@@ -11,8 +11,8 @@ bool FindTopWindow(Display* d, int width, int height, Window& window, int& rootX
   if (!XQueryTree(d, root, &root, &parent, &children, &n)) return false;
   for (unsigned i = 0; i < n && !found; ++i) {
     XWindowAttributes at;
-    if (XGetWindowAttributes(d, children[i], &at) && at.map_state == IsViewable && at.width == width &&
-        at.height == height) {
+    if (XGetWindowAttributes(d, children[i], &at) && at.map_state == IsViewable &&
+        at.width == width && at.height == height) {
       Window child;
       found = XTranslateCoordinates(d, children[i], root, 0, 0, &rootX, &rootY, &child);
       window = children[i];

@@ -13,6 +13,7 @@ namespace testsupport {
 // when there is none (yet).
 bool FindTopWindow(Display* display, int width, int height, Window& window, int& rootX, int& rootY);
 // The pixels of a rectangle of the root window as packed red, green, blue bytes.
-bool ReadRootPixels(Display* display, int x, int y, int width, int height, std::vector<uint8_t>& rgb);
+bool ReadRootPixels(Display* display, int x, int y, int width, int height,
+                    std::vector<uint8_t>& rgb);
 
 }  // namespace testsupport

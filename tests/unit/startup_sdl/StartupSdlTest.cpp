@@ -199,7 +199,8 @@ class StartupSdl : public ::testing::Test {
   // deadline passes first.
   bool FindWindow(Window& win, int& rootX, int& rootY, Clock::time_point deadline) {
     while (Clock::now() < deadline && Running()) {
-      if (testsupport::FindTopWindow(Xvfb::Get().dpy(), kWindowWidth, kWindowHeight, win, rootX, rootY)) return true;
+      Display* d = Xvfb::Get().dpy();
+      if (testsupport::FindTopWindow(d, kWindowWidth, kWindowHeight, win, rootX, rootY)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
@@ -234,7 +235,8 @@ class StartupSdl : public ::testing::Test {
   static bool Screenshot(int rootX, int rootY, Rgb& out) {
     out.width = kWindowWidth;
     out.height = kWindowHeight;
-    return testsupport::ReadRootPixels(Xvfb::Get().dpy(), rootX, rootY, kWindowWidth, kWindowHeight, out.px);
+    return testsupport::ReadRootPixels(Xvfb::Get().dpy(), rootX, rootY, kWindowWidth, kWindowHeight,
+                                       out.px);
   }
 
   testsupport::TempDir dir_;
