@@ -5,4 +5,5 @@
 #include "backend/TestingInput.h"
 #include "backend/TestingScreen.h"
 #include "testing/TestingFaults.h"
+#include "testing/TestingPeriph.h"
 #include "testing/TestingSound.h"

@@ -10,6 +10,7 @@
 #include "../backend/TestingCore.h"
 #include "Errors.h"
 #include "Handles.h"
+#include "MemoryExtent.h"
 
 namespace {
 
@@ -288,6 +289,18 @@ void TestResetGlobalAllocFailures() {
   h.failNext = 0;
   h.passFirst = 0;
   h.failAbove = 0;
+}
+
+bool GlobalBlockExtent(const void* p, size_t& bytes) {
+  const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+  Heap& h = H();
+  std::lock_guard<std::mutex> g(h.lock);
+  auto it = h.byPointer.upper_bound(a);
+  if (it == h.byPointer.begin()) return false;
+  --it;
+  if (a - it->first >= it->second.size) return false;
+  bytes = it->second.size - (a - it->first);
+  return true;
 }
 
 size_t TestGlobalBlockCount() {
