@@ -165,6 +165,7 @@ WORD DoInit(Library& L, dws_DETECTRESULTS* d, dws_IDEAL* ideal) {
     return Fail(L, dws_NOTSUPPORTED);
   L.initted = true;
   L.paused = false;
+  L.lastNumber = 0;
   L.voices = ideal->voices;
   L.masterLeft = L.masterRight = kUnity;
   L.song = Song();

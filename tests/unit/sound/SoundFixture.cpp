@@ -55,7 +55,12 @@ void SoundTest::TearDown() {
   w32::TestSoundExact(0);
   w32::TestResetCallFailures();
   w32::TestSetMmioBufferSize(0);
+  w32::TestShowAllModules();
+  w32::TestDwsRecord(false);
   if (checkLeaks_) {
+    EXPECT_EQ(w32::TestMappedViewCount(), 0) << "file views left mapped";
+    EXPECT_EQ(w32::TestModuleLoads("DWSW32.DLL") + w32::TestModuleLoads("DWSW32S.DLL"), 0) << "a library left loaded";
+    EXPECT_EQ(w32::TestDwsSoundCount(), 0) << "DiamondWare sounds left";
     EXPECT_EQ(w32::TestSoundObjectCount(), 0) << "DirectSound objects left behind";
     EXPECT_EQ(w32::TestSoundBufferCount(), 0) << "sound buffers left behind";
     EXPECT_EQ(w32::TestOpenMmioCount(), 0) << "mmio files left open";
@@ -81,7 +86,7 @@ int SoundTest::Init(const std::string& bank, int32_t formatFlag, int32_t bufferB
                     int32_t channelCount, int32_t queueCapacity) {
   char name[256];
   snprintf(name, sizeof name, "%s", bank.c_str());
-  return CS_InitSoundEngine(name, bufferBytes, cacheCount, channelCount, formatFlag, queueCapacity, window_, 0);
+  return CS_InitSoundEngine(name, bufferBytes, cacheCount, channelCount, formatFlag, queueCapacity, window_, driver_);
 }
 
 std::vector<std::string> SoundTest::BoxTexts() {

@@ -26,7 +26,8 @@ class SoundTest : public ::testing::Test {
   void PutData(const std::string& folder, const std::string& name, const std::string& bytes) const;
   // The Windows path of a data file.
   static std::string DataFile(const std::string& folder, const std::string& name);
-  // CS_InitSoundEngine with the launcher's sizes unless given, through a writable copy of the name.
+  // CS_InitSoundEngine with the launcher's sizes unless given, through a writable copy of the name,
+  // with the fixture's driver (0 DirectSound unless a test sets driver_).
   int Init(const std::string& bank, int32_t formatFlag = 1, int32_t bufferBytes = 150000,
            int32_t cacheCount = 8, int32_t channelCount = 7, int32_t queueCapacity = 10);
   // The engine as the driver sees it.
@@ -52,6 +53,7 @@ class SoundTest : public ::testing::Test {
   size_t handlesAtStart_ = 0;
   int32_t allocAtStart_ = 0;
   bool checkLeaks_ = true;
+  int32_t driver_ = 0;
 };
 
 // A bank of sounds in the 11025 Hz 8-bit mono format whose bytes tell where they came from.
