@@ -1,9 +1,10 @@
 // Controls for tests: the clock, scripted answers and input, screen capture, fault injection.
+// Each family has its header in testing/; a new family adds its own header here.
 #pragma once
 
-#include "backend/TestingCore.h"
-#include "backend/TestingInput.h"
-#include "backend/TestingScreen.h"
+#include "testing/TestingInput.h"
+#include "testing/TestingScreen.h"
+#include "testing/TestingSystem.h"
 #include "testing/TestingFaults.h"
 #include "testing/TestingPeriph.h"
 #include "testing/TestingSound.h"

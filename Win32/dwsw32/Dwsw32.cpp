@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../DWS.h"
-#include "../backend/Effects.h"
+#include "../services/Effects.h"
 #include "../dsound/Mixer.h"
 #include "../kernel32/MemoryExtent.h"
 #include "../kernel32/SysInfoApi.h"

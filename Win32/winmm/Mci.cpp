@@ -10,7 +10,7 @@
 
 #include "../MMSystem.h"
 #include "../Machine.h"
-#include "../backend/Effects.h"
+#include "../services/Effects.h"
 #include "../testing/Faults.h"
 #include "../testing/TestingPeriph.h"
 #include "../user32/QueuePollers.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "Core/platform/Corefile.h"
-#include "FuzzMachine.h"
+#include "FuzzSupport.h"
 #include "Testing.h"
 
 namespace soundfuzz {
@@ -20,7 +20,7 @@ LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowPr
 
 HWND World() {
   static HWND window = [] {
-    const std::string& c = platformfuzz::DriveC();
+    const std::string& c = fuzzsupport::DriveC();
     std::filesystem::create_directories(c + "/TestData/Sounds");
     std::filesystem::create_directories(c + "/TestData/Wav");
     snprintf(DataRoot, sizeof DataRoot, "%s", "\\TestData\\");
@@ -37,7 +37,7 @@ HWND World() {
 
 void PutData(const std::string& folder, const std::string& name, const uint8_t* data, size_t size) {
   World();
-  platformfuzz::PutFile("TestData/" + folder + "/" + name, data, size);
+  fuzzsupport::Put("TestData/" + folder + "/" + name, data, size);
 }
 
 void Begin() {
@@ -51,7 +51,7 @@ void End() {
     std::fprintf(stderr, "sound fuzz: objects, files or blocks left behind\n");
     std::abort();
   }
-  platformfuzz::ForgetBoxes();
+  fuzzsupport::ForgetBoxes();
 }
 
 }  // namespace soundfuzz
