@@ -1,8 +1,10 @@
 // The DiamondWare driver over the stand-in library: what each operation asks of the library, the
 // edge cases, sequences and sentences played back to back, WAVE files mapped for their play, the
 // library missing, Win32s, and the shutdown.
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Core/platform/Corefile.h"
@@ -404,6 +406,56 @@ TEST_F(DWSDriver, TheShutdownClearsTheMusicAndTheFilesBeforeTheLibraryGoes) {
   EXPECT_FALSE(DWSLoaded());
   EXPECT_FALSE(w32::TestDwsMusicPlaying());
   EXPECT_EQ(w32::HandleCount(), handles - 3) << "the file, its mapping and the module";
+}
+
+// The GUI thread plays, chains, pauses and kills while a mixer thread renders as fast as it can,
+// so that sounds end and waiting ones start at any moment. Run under ThreadSanitizer too.
+TEST_F(DWSDriver, UnderLoadWhileTheMixerRuns) {
+  ReadyWith({300, 1200, 50, 2000, 10}, 4000, 4);
+  PutData("Wav", "cue.dws", MakeDwsSound(Pcm11k8Mono(), RampSamples(700, 4)));
+  const std::string cue = DataFile("Wav", "cue.dws");
+  for (int w = 0; w < 5; ++w) ASSERT_EQ(CS_RegisterSoundString(("w" + std::to_string(w)).c_str(), w), 1);
+  std::atomic<bool> stop{false};
+  std::thread mixer([&] {
+    std::vector<int16_t> out(2 * 128);
+    while (!stop.load()) w32::TestSoundRender(out.data(), 128);
+  });
+  uint32_t x = 11;
+  auto next = [&](uint32_t n) {
+    x = x * 1103515245u + 12345u;
+    return (x >> 16) % n;
+  };
+  std::vector<int> handles;
+  for (int i = 0; i < 2000; ++i) {
+    switch (next(9)) {
+      case 0:
+      case 1: handles.push_back(CS_PlaySound(static_cast<int32_t>(1 + next(5)), 0, next(4) == 0 ? -1 : 1 + next(3))); break;
+      case 2: handles.push_back(CS_PlaySoundFile(cue.c_str(), 0, 1)); break;
+      case 3: CS_PlayString(next(2) ? "w2 w4 w0" : "w4 w2"); break;
+      case 4:
+        if (!handles.empty()) CS_KillPlayingSound(handles[next(static_cast<uint32_t>(handles.size()))]);
+        break;
+      case 5:
+        if (!handles.empty()) {
+          const int h = handles[next(static_cast<uint32_t>(handles.size()))];
+          CS_SetSoundLVolume(h, static_cast<int32_t>(next(300)));
+          CS_SetSoundPitch(h, static_cast<int32_t>(128 + next(400)));
+          CS_GetSoundRVolume(h);
+        }
+        break;
+      case 6:
+        CS_PauseAllSounds();
+        std::this_thread::yield();
+        CS_UnPauseAllSounds();
+        break;
+      default: std::this_thread::yield(); break;
+    }
+    if (handles.size() > 64) handles.erase(handles.begin(), handles.begin() + 32);
+  }
+  stop.store(true);
+  mixer.join();
+  EXPECT_EQ(CS_IsSoundEngineReady(), 1);
+  EXPECT_EQ(CS_CloseSoundEngine(), 1);
 }
 
 }  // namespace
