@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "WinTypes.h"
+#include "kernel32/ModuleApi.h"
 
 // ---------------------------------------------------------------- error numbers (dws_ErrNo)
 
@@ -138,3 +139,33 @@ typedef WORD(WINAPI* dws_MPause_t)();
 typedef WORD(WINAPI* dws_MUnPause_t)();
 // The library's periodic work; nothing is due on this system.
 typedef WORD(WINAPI* dws_Update_t)();
+
+// ---------------------------------------------------------------- looking them up
+
+// The 21 names (without their "dws_"), in the library's order: X(name) for each.
+#define DWS_FUNCTIONS(X)                                                                             \
+  X(ErrNo) X(DetectHardWare) X(Init) X(Kill) X(XDig) X(DPlay) X(DSetInfo) X(DGetInfo) X(DGetRateFromDWD) \
+  X(DDiscard) X(DDiscardAO) X(DClear) X(DPause) X(DUnPause) X(WAV2DWD) X(MPlay) X(MSongStatus) X(MClear) \
+  X(MPause) X(MUnPause) X(Update)
+
+// The library's functions as a program that loads it keeps them, each of its own type.
+struct dws_FUNCTIONS {
+#define DWS_FUNCTION_FIELD(name) dws_##name##_t name;
+  DWS_FUNCTIONS(DWS_FUNCTION_FIELD)
+#undef DWS_FUNCTION_FIELD
+};
+
+// Looks every function up in the loaded library; false (the record cleared) when one is missing.
+// A function's address comes back in its own type through the generic function type, which
+// matches every other.
+inline bool dws_FindFunctions(HMODULE module, dws_FUNCTIONS& out) {
+  dws_FUNCTIONS found{};
+  bool all = true;
+#define DWS_FUNCTION_FIND(name)                                                                    \
+  found.name = reinterpret_cast<dws_##name##_t>(reinterpret_cast<void (*)()>(GetProcAddress(module, "dws_" #name))); \
+  all = all && found.name;
+  DWS_FUNCTIONS(DWS_FUNCTION_FIND)
+#undef DWS_FUNCTION_FIND
+  out = all ? found : dws_FUNCTIONS{};
+  return all;
+}

@@ -12,38 +12,7 @@ namespace {
 
 HMODULE gDWSModule = nullptr;
 
-struct DWSProcs {
-  dws_ErrNo_t ErrNo;
-  dws_DetectHardWare_t DetectHardWare;
-  dws_Init_t Init;
-  dws_Kill_t Kill;
-  dws_XDig_t XDig;
-  dws_DPlay_t DPlay;
-  dws_DSetInfo_t DSetInfo;
-  dws_DGetInfo_t DGetInfo;
-  dws_DGetRateFromDWD_t DGetRateFromDWD;
-  dws_DDiscard_t DDiscard;
-  dws_DDiscardAO_t DDiscardAO;
-  dws_DClear_t DClear;
-  dws_DPause_t DPause;
-  dws_DUnPause_t DUnPause;
-  dws_WAV2DWD_t WAV2DWD;
-  dws_MPlay_t MPlay;
-  dws_MSongStatus_t MSongStatus;
-  dws_MClear_t MClear;
-  dws_MPause_t MPause;
-  dws_MUnPause_t MUnPause;
-  dws_Update_t Update;
-};
-DWSProcs gDWS{};
-
-// Looks one function up into its slot, back in its own type (through the generic function type,
-// which matches every other).
-template <class T>
-bool Find(HMODULE module, const char* name, T& slot) {
-  slot = reinterpret_cast<T>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-  return slot != nullptr;
-}
+dws_FUNCTIONS gDWS{};
 
 // Loads the library and looks up all its functions, at the first call and again at every call
 // while that fails; a library without one of them is let go at once.
@@ -54,22 +23,10 @@ bool DWSLoad() {
   const bool win32s = (version & 0x80000000u) && LOBYTE(LOWORD(version)) < 4;
   HMODULE m = LoadLibraryA(win32s ? "DWSW32S.DLL" : "DWSW32.DLL");
   if (!m) return false;
-  DWSProcs p{};
-  const bool all = Find(m, "dws_ErrNo", p.ErrNo) && Find(m, "dws_DetectHardWare", p.DetectHardWare) &&
-                   Find(m, "dws_Init", p.Init) && Find(m, "dws_Kill", p.Kill) && Find(m, "dws_XDig", p.XDig) &&
-                   Find(m, "dws_DPlay", p.DPlay) && Find(m, "dws_DSetInfo", p.DSetInfo) &&
-                   Find(m, "dws_DGetInfo", p.DGetInfo) && Find(m, "dws_DGetRateFromDWD", p.DGetRateFromDWD) &&
-                   Find(m, "dws_DDiscard", p.DDiscard) && Find(m, "dws_DDiscardAO", p.DDiscardAO) &&
-                   Find(m, "dws_DClear", p.DClear) && Find(m, "dws_DPause", p.DPause) &&
-                   Find(m, "dws_DUnPause", p.DUnPause) && Find(m, "dws_WAV2DWD", p.WAV2DWD) &&
-                   Find(m, "dws_MPlay", p.MPlay) && Find(m, "dws_MSongStatus", p.MSongStatus) &&
-                   Find(m, "dws_MClear", p.MClear) && Find(m, "dws_MPause", p.MPause) &&
-                   Find(m, "dws_MUnPause", p.MUnPause) && Find(m, "dws_Update", p.Update);
-  if (!all) {
+  if (!dws_FindFunctions(m, gDWS)) {
     FreeLibrary(m);
     return false;
   }
-  gDWS = p;
   gDWSModule = m;
   return true;
 }
@@ -78,7 +35,7 @@ void DWSUnload() {
   if (!gDWSModule) return;
   FreeLibrary(gDWSModule);
   gDWSModule = nullptr;
-  gDWS = DWSProcs{};
+  gDWS = dws_FUNCTIONS{};
 }
 
 }  // namespace
@@ -363,25 +320,19 @@ int DWSoundDriver::CS_GetSoundPitch(SoundHandle handle) {
   return GetInfo(handle, dws_DINFO_PITCH, "CS_GetSoundPitch", "");
 }
 
-int DWSoundDriver::CS_PauseAllSounds() {
-  if (m_Initialised != 1) return ReportFailure(CS_ERR_NOT_INIT, "CS_PauseAllSounds");
-  if (!dws_DPause()) {
-    DWSReportError("dwsDPause failed in CS_PauseAllSounds");
-    return ReportFailure(CS_ERR_GENERIC, "CS_PauseAllSounds");
+int DWSoundDriver::PauseAll(bool pause) {
+  const char* name = pause ? "CS_PauseAllSounds" : "CS_UnPauseAllSounds";
+  if (m_Initialised != 1) return ReportFailure(CS_ERR_NOT_INIT, name);
+  if (!(pause ? dws_DPause() : dws_DUnPause())) {
+    DWSReportError(pause ? "dwsDPause failed in CS_PauseAllSounds" : "dwsDUnPause failed in CS_UnPauseAllSounds");
+    return ReportFailure(CS_ERR_GENERIC, name);
   }
-  m_SoundsPaused = 1;
+  m_SoundsPaused = pause ? 1 : 0;
   return 1;
 }
 
-int DWSoundDriver::CS_UnPauseAllSounds() {
-  if (m_Initialised != 1) return ReportFailure(CS_ERR_NOT_INIT, "CS_UnPauseAllSounds");
-  if (!dws_DUnPause()) {
-    DWSReportError("dwsDUnPause failed in CS_UnPauseAllSounds");
-    return ReportFailure(CS_ERR_GENERIC, "CS_UnPauseAllSounds");
-  }
-  m_SoundsPaused = 0;
-  return 1;
-}
+int DWSoundDriver::CS_PauseAllSounds() { return PauseAll(true); }
+int DWSoundDriver::CS_UnPauseAllSounds() { return PauseAll(false); }
 
 int DWSoundDriver::CS_PlayMIDI(const char* fullPath, int32_t numTimes) {
   if (m_Initialised != 1) return ReportFailure(CS_ERR_NOT_INIT, "CS_PlayMIDI");

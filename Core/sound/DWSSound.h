@@ -105,6 +105,8 @@ class DWSoundDriver : public SoundEngine {
   // whose handle no channel holds reports with missingName).
   int SetVolume(SoundHandle handle, int32_t volume, DWORD flags, const char* name);
   int GetInfo(SoundHandle handle, DWORD flags, const char* name, const char* missingName);
+  // CS_PauseAllSounds (true) and CS_UnPauseAllSounds.
+  int PauseAll(bool pause);
   // The channel's sound is over: its handle cleared, its file or its cache buffer let go.
   void ReleaseChannel(int32_t channel);
 };

@@ -575,27 +575,9 @@ FARPROC Export(F f) {
 }
 
 const BuiltinExport kExports[] = {
-    {"dws_ErrNo", Export(&ErrNo)},
-    {"dws_DetectHardWare", Export(&DetectHardWare)},
-    {"dws_Init", Export(&Init)},
-    {"dws_Kill", Export(&Kill)},
-    {"dws_XDig", Export(&XDig)},
-    {"dws_DPlay", Export(&DPlay)},
-    {"dws_DSetInfo", Export(&DSetInfo)},
-    {"dws_DGetInfo", Export(&DGetInfo)},
-    {"dws_DGetRateFromDWD", Export(&DGetRateFromDWD)},
-    {"dws_DDiscard", Export(&DDiscard)},
-    {"dws_DDiscardAO", Export(&DDiscardAO)},
-    {"dws_DClear", Export(&DClear)},
-    {"dws_DPause", Export(&DPause)},
-    {"dws_DUnPause", Export(&DUnPause)},
-    {"dws_WAV2DWD", Export(&WAV2DWD)},
-    {"dws_MPlay", Export(&MPlay)},
-    {"dws_MSongStatus", Export(&MSongStatus)},
-    {"dws_MClear", Export(&MClear)},
-    {"dws_MPause", Export(&MPause)},
-    {"dws_MUnPause", Export(&MUnPause)},
-    {"dws_Update", Export(&Update)},
+#define DWS_EXPORT(name) {"dws_" #name, Export(&name)},
+    DWS_FUNCTIONS(DWS_EXPORT)
+#undef DWS_EXPORT
 };
 constexpr int kExportCount = static_cast<int>(sizeof kExports / sizeof kExports[0]);
 static_assert(kExportCount == 21, "the library has 21 functions");

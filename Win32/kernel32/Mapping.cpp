@@ -62,15 +62,9 @@ bool ReadStart(HANDLE file, DWORD size, std::vector<uint8_t>& out) {
 }  // namespace
 
 bool MappedViewExtent(const void* p, size_t& bytes) {
-  const uintptr_t a = reinterpret_cast<uintptr_t>(p);
   Views& v = TheViews();
   std::lock_guard<std::mutex> g(v.lock);
-  auto it = v.byBase.upper_bound(a);
-  if (it == v.byBase.begin()) return false;
-  --it;
-  if (a - it->first >= it->second.bytes) return false;
-  bytes = it->second.bytes - (a - it->first);
-  return true;
+  return ExtentInBlocks(v.byBase, reinterpret_cast<uintptr_t>(p), [](const View& view) { return view.bytes; }, bytes);
 }
 
 bool MemoryExtent(const void* p, size_t& bytes) {

@@ -292,15 +292,9 @@ void TestResetGlobalAllocFailures() {
 }
 
 bool GlobalBlockExtent(const void* p, size_t& bytes) {
-  const uintptr_t a = reinterpret_cast<uintptr_t>(p);
   Heap& h = GlobalHeap();
   std::lock_guard<std::mutex> g(h.lock);
-  auto it = h.byPointer.upper_bound(a);
-  if (it == h.byPointer.begin()) return false;
-  --it;
-  if (a - it->first >= it->second.size) return false;
-  bytes = it->second.size - (a - it->first);
-  return true;
+  return ExtentInBlocks(h.byPointer, reinterpret_cast<uintptr_t>(p), [](const Block& b) { return b.size; }, bytes);
 }
 
 size_t TestGlobalBlockCount() {

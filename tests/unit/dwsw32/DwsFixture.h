@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,36 +19,6 @@
 #include "support/Support.h"
 
 namespace dwstest {
-
-struct Library {
-  dws_ErrNo_t ErrNo;
-  dws_DetectHardWare_t DetectHardWare;
-  dws_Init_t Init;
-  dws_Kill_t Kill;
-  dws_XDig_t XDig;
-  dws_DPlay_t DPlay;
-  dws_DSetInfo_t DSetInfo;
-  dws_DGetInfo_t DGetInfo;
-  dws_DGetRateFromDWD_t DGetRateFromDWD;
-  dws_DDiscard_t DDiscard;
-  dws_DDiscardAO_t DDiscardAO;
-  dws_DClear_t DClear;
-  dws_DPause_t DPause;
-  dws_DUnPause_t DUnPause;
-  dws_WAV2DWD_t WAV2DWD;
-  dws_MPlay_t MPlay;
-  dws_MSongStatus_t MSongStatus;
-  dws_MClear_t MClear;
-  dws_MPause_t MPause;
-  dws_MUnPause_t MUnPause;
-  dws_Update_t Update;
-};
-
-template <class T>
-void Find(HMODULE m, const char* name, T& slot) {
-  slot = reinterpret_cast<T>(reinterpret_cast<void (*)()>(GetProcAddress(m, name)));
-  ASSERT_NE(slot, nullptr) << name;
-}
 
 class DwsTest : public ::testing::Test {
  protected:
@@ -64,27 +35,7 @@ class DwsTest : public ::testing::Test {
     blocks_ = w32::TestGlobalBlockCount();
     module_ = LoadLibraryA("DWSW32.DLL");
     ASSERT_NE(module_, nullptr);
-    Find(module_, "dws_ErrNo", dws.ErrNo);
-    Find(module_, "dws_DetectHardWare", dws.DetectHardWare);
-    Find(module_, "dws_Init", dws.Init);
-    Find(module_, "dws_Kill", dws.Kill);
-    Find(module_, "dws_XDig", dws.XDig);
-    Find(module_, "dws_DPlay", dws.DPlay);
-    Find(module_, "dws_DSetInfo", dws.DSetInfo);
-    Find(module_, "dws_DGetInfo", dws.DGetInfo);
-    Find(module_, "dws_DGetRateFromDWD", dws.DGetRateFromDWD);
-    Find(module_, "dws_DDiscard", dws.DDiscard);
-    Find(module_, "dws_DDiscardAO", dws.DDiscardAO);
-    Find(module_, "dws_DClear", dws.DClear);
-    Find(module_, "dws_DPause", dws.DPause);
-    Find(module_, "dws_DUnPause", dws.DUnPause);
-    Find(module_, "dws_WAV2DWD", dws.WAV2DWD);
-    Find(module_, "dws_MPlay", dws.MPlay);
-    Find(module_, "dws_MSongStatus", dws.MSongStatus);
-    Find(module_, "dws_MClear", dws.MClear);
-    Find(module_, "dws_MPause", dws.MPause);
-    Find(module_, "dws_MUnPause", dws.MUnPause);
-    Find(module_, "dws_Update", dws.Update);
+    ASSERT_TRUE(dws_FindFunctions(module_, dws));
   }
 
   void TearDown() override {
@@ -149,29 +100,39 @@ class DwsTest : public ::testing::Test {
     return p.soundnum != 0;
   }
 
-  // Mixes what is due now, so that a capture starts from a clean point.
-  static void Settle() { w32::TestClockAdvance(1); }
-  // The left channel of the mix of the next `ms` milliseconds.
-  static std::vector<int16_t> Mix(uint32_t ms) {
-    w32::TestSoundCaptureStart();
-    for (uint32_t t = 0; t < ms; ++t) w32::TestClockAdvance(1);
-    std::vector<int16_t> stereo = w32::TestSoundCaptureTake();
-    w32::TestSoundCaptureStop();
-    std::vector<int16_t> left;
-    for (size_t i = 0; i < stereo.size(); i += 2) left.push_back(stereo[i]);
-    return left;
+  // A volume or the pitch of a sound set (dws_DSET_...), or read (dws_DINFO_...; -1 on failure).
+  bool Set(WORD number, DWORD flags, WORD value) {
+    dws_DPLAY p{};
+    p.flags = flags;
+    p.soundnum = number;
+    p.volume = p.pitch = value;
+    return dws.DSetInfo(&p, nullptr) != 0;
   }
-  static std::vector<int16_t> Right(uint32_t ms) {
-    w32::TestSoundCaptureStart();
-    for (uint32_t t = 0; t < ms; ++t) w32::TestClockAdvance(1);
-    std::vector<int16_t> stereo = w32::TestSoundCaptureTake();
-    w32::TestSoundCaptureStop();
-    std::vector<int16_t> right;
-    for (size_t i = 1; i < stereo.size(); i += 2) right.push_back(stereo[i]);
-    return right;
+  int Get(WORD number, DWORD flags) {
+    dws_DPLAY p{};
+    p.flags = flags;
+    p.soundnum = number;
+    if (!dws.DGetInfo(&p, nullptr)) return -1;
+    return flags == dws_DINFO_PITCH ? p.pitch : p.volume;
   }
 
-  Library dws{};
+  // Mixes what is due now, so that a capture starts from a clean point.
+  static void Settle() { w32::TestClockAdvance(1); }
+  // One channel (0 left, 1 right) of what is mixed from before `action` to `ms` milliseconds of
+  // the clock after it.
+  static std::vector<int16_t> MixAfter(const std::function<void()>& action, uint32_t ms, int channel = 0) {
+    w32::TestSoundCaptureStart();
+    action();
+    for (uint32_t t = 0; t < ms; ++t) w32::TestClockAdvance(1);
+    const std::vector<int16_t> stereo = w32::TestSoundCaptureTake();
+    w32::TestSoundCaptureStop();
+    std::vector<int16_t> out;
+    for (size_t i = static_cast<size_t>(channel); i < stereo.size(); i += 2) out.push_back(stereo[i]);
+    return out;
+  }
+  static std::vector<int16_t> Mix(uint32_t ms, int channel = 0) { return MixAfter([] {}, ms, channel); }
+
+  dws_FUNCTIONS dws{};
   WORD error_ = 0;
   std::vector<void*> blocks;
   testsupport::TempDir dir_;

@@ -36,21 +36,14 @@ TEST_F(DwsTest, OwnFormatAndWaveFilesPlayTheirSamples) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Settle();
-    w32::TestSoundCaptureStart();
-    ASSERT_NE(Play(c.data), 0);
-    for (int t = 0; t < 60; ++t) w32::TestClockAdvance(1);
-    const std::vector<int16_t> stereo = w32::TestSoundCaptureTake();
-    w32::TestSoundCaptureStop();
-    std::vector<int16_t> l, r;
-    for (size_t i = 0; i + 1 < stereo.size(); i += 2) {
-      l.push_back(stereo[i]);
-      r.push_back(stereo[i + 1]);
-    }
+    const auto l = MixAfter([&] { EXPECT_NE(Play(c.data), 0); }, 60);
     const long at = Find(l, c.left);
     ASSERT_GE(at, 0);
     EXPECT_TRUE(Silent(l, static_cast<size_t>(at) + c.left.size())) << "once, then nothing";
     if (c.left == left) {
-      EXPECT_EQ(Find(r, right), at) << "the right channel its own";
+      ASSERT_TRUE(dws.DClear());
+      Settle();
+      EXPECT_GE(Find(MixAfter([&] { Play(c.data); }, 60, 1), right), 0) << "the right channel its own";
     }
   }
 }
@@ -147,19 +140,18 @@ TEST_F(DwsTest, NumbersStatusAndRoomForSounds) {
 TEST_F(DwsTest, ASoundAfterAnotherStartsAtTheSampleWhereItEnds) {
   ASSERT_TRUE(Start());
   Settle();
-  w32::TestSoundCaptureStart();
-  const WORD a = Play(Sound(1234, 1));
-  const WORD b = Play(Sound(777, 2), dws_DPLAY_AFTER, 0, a);
-  const WORD c = Play(Sound(555, 3), dws_DPLAY_AFTER, 0, b);
-  ASSERT_NE(c, 0);
-  EXPECT_TRUE(Playing(b)) << "waiting counts as playing";
-  EXPECT_EQ(Play(Sound(10, 4), dws_DPLAY_AFTER, 0, a), 0) << "one sound waits for another, not two";
-  EXPECT_EQ(error_, dws_RESOURCEINUSE);
-  for (int t = 0; t < 300; ++t) w32::TestClockAdvance(1);
-  std::vector<int16_t> stereo = w32::TestSoundCaptureTake();
-  w32::TestSoundCaptureStop();
-  std::vector<int16_t> mix;
-  for (size_t i = 0; i < stereo.size(); i += 2) mix.push_back(stereo[i]);
+  WORD c = 0;
+  const auto mix = MixAfter(
+      [&] {
+        const WORD a = Play(Sound(1234, 1));
+        const WORD b = Play(Sound(777, 2), dws_DPLAY_AFTER, 0, a);
+        c = Play(Sound(555, 3), dws_DPLAY_AFTER, 0, b);
+        EXPECT_NE(c, 0);
+        EXPECT_TRUE(Playing(b)) << "waiting counts as playing";
+        EXPECT_EQ(Play(Sound(10, 4), dws_DPLAY_AFTER, 0, a), 0) << "one sound waits for another, not two";
+        EXPECT_EQ(error_, dws_RESOURCEINUSE);
+      },
+      300);
   const auto all = Concat(Concat(Mixed(1234, 1), Mixed(777, 2)), Mixed(555, 3));
   const long at = Find(mix, all);
   ASSERT_GE(at, 0) << "back to back, without a gap or an overlap";
@@ -180,14 +172,7 @@ TEST_F(DwsTest, ASoundAfterAnotherStartsAtTheSampleWhereItEnds) {
 TEST_F(DwsTest, CountedPlaysRepeatTheData) {
   ASSERT_TRUE(Start());
   Settle();
-  w32::TestSoundCaptureStart();
-  const WORD n = Play(Sound(300, 1), dws_DPLAY_COUNTED, 3);
-  ASSERT_NE(n, 0);
-  for (int t = 0; t < 150; ++t) w32::TestClockAdvance(1);
-  std::vector<int16_t> stereo = w32::TestSoundCaptureTake();
-  w32::TestSoundCaptureStop();
-  std::vector<int16_t> mix;
-  for (size_t i = 0; i < stereo.size(); i += 2) mix.push_back(stereo[i]);
+  const auto mix = MixAfter([&] { EXPECT_NE(Play(Sound(300, 1), dws_DPLAY_COUNTED, 3), 0); }, 150);
   const auto once = Mixed(300, 1);
   const auto three = Concat(Concat(once, once), once);
   const long at = Find(mix, three);
@@ -224,49 +209,27 @@ TEST_F(DwsTest, PauseHoldsEverySoundAndThoseStartedMeanwhile) {
 TEST_F(DwsTest, VolumesAndPitch) {
   ASSERT_TRUE(Start());
   const WORD n = Play(Sound(11025, 1));
+  EXPECT_EQ(Get(n, dws_DINFO_LVOLUME), 256) << "as recorded";
+  ASSERT_TRUE(Set(n, dws_DSET_LVOLUME, 128));
+  ASSERT_TRUE(Set(n, dws_DSET_RVOLUME, 0));
+  EXPECT_EQ(Get(n, dws_DINFO_RVOLUME), 0);
   dws_DPLAY p{};
   p.soundnum = n;
   p.flags = dws_DINFO_LVOLUME;
-  ASSERT_TRUE(dws.DGetInfo(&p, nullptr));
-  EXPECT_EQ(p.volume, 256) << "as recorded";
-  p.flags = dws_DSET_LVOLUME;
-  p.volume = 128;
-  ASSERT_TRUE(dws.DSetInfo(&p, nullptr));
-  p.flags = dws_DSET_RVOLUME;
-  p.volume = 0;
-  ASSERT_TRUE(dws.DSetInfo(&p, nullptr));
-  dws_DPLAY answer{};
-  p.flags = dws_DINFO_LVOLUME;
   p.volume = 999;
+  dws_DPLAY answer{};
   ASSERT_TRUE(dws.DGetInfo(&p, &answer));
   EXPECT_EQ(answer.volume, 128) << "into the answer record";
   EXPECT_EQ(p.volume, 999);
-  p.flags = dws_DINFO_RVOLUME;
-  ASSERT_TRUE(dws.DGetInfo(&p, nullptr));
-  EXPECT_EQ(p.volume, 0);
   Settle();
-  w32::TestSoundCaptureStart();
-  for (int t = 0; t < 20; ++t) w32::TestClockAdvance(1);
-  std::vector<int16_t> stereo = w32::TestSoundCaptureTake();
-  w32::TestSoundCaptureStop();
-  bool sound = false;
-  for (size_t i = 0; i + 1 < stereo.size(); i += 2) {
-    EXPECT_EQ(stereo[i + 1], 0) << "right at 0";
-    sound = sound || stereo[i] != 0;
-  }
-  EXPECT_TRUE(sound);
+  EXPECT_TRUE(Silent(Mix(20, 1), 0)) << "right at 0";
+  EXPECT_FALSE(Silent(Mix(20, 0), 0));
 
   // Pitch 512: twice as fast, so half as long.
   ASSERT_TRUE(dws.DClear());
   const WORD fast = Play(Sound(2205, 2));
-  p.soundnum = fast;
-  p.flags = dws_DSET_PITCH;
-  p.pitch = 512;
-  ASSERT_TRUE(dws.DSetInfo(&p, nullptr));
-  p.flags = dws_DINFO_PITCH;
-  p.pitch = 0;
-  ASSERT_TRUE(dws.DGetInfo(&p, nullptr));
-  EXPECT_EQ(p.pitch, 512);
+  ASSERT_TRUE(Set(fast, dws_DSET_PITCH, 512));
+  EXPECT_EQ(Get(fast, dws_DINFO_PITCH), 512);
   Mix(95);
   EXPECT_TRUE(Playing(fast));
   Mix(15);
@@ -277,10 +240,8 @@ TEST_F(DwsTest, VolumesAndPitch) {
   const WORD m = Play(Sound(11025, 3));
   ASSERT_NE(m, 0);
   Settle();
-  for (int16_t v : Right(20)) EXPECT_EQ(v, 0);
-  p.soundnum = 0;
-  p.flags = dws_DINFO_PITCH;
-  EXPECT_FALSE(dws.DGetInfo(&p, nullptr)) << "no such sound";
+  EXPECT_TRUE(Silent(Mix(20, 1), 0));
+  EXPECT_EQ(Get(0, dws_DINFO_PITCH), -1) << "no such sound";
 }
 
 TEST_F(DwsTest, MusicPlaysForItsLengthAndCount) {

@@ -1,10 +1,9 @@
 // The DiamondWare driver over the stand-in library: what each operation asks of the library, the
 // edge cases, sequences and sentences played back to back, WAVE files mapped for their play, the
 // library missing, Win32s, and the shutdown.
-#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Core/platform/Corefile.h"
@@ -222,16 +221,17 @@ TEST_F(DWSDriver, SequencesPlayBackToBackAndReturnWhenTheirSecondToLastIsQueued)
   for (uint32_t n = 1; n <= 4; ++n) parts.push_back(Samples(frames[n - 1], n));
 
   Run(1);
-  w32::TestSoundCaptureStart();
-  uint32_t start = w32::TestClockNow();
-  const int32_t two[] = {2, 0};
-  ASSERT_EQ(CS_SequenceSounds(two, 2, 0), 1);
-  EXPECT_LE(w32::TestClockNow() - start, 1u) << "a sequence of two returns once the second is queued";
-  for (int t = 0; t < 300; ++t) w32::TestClockAdvance(1);
-  std::vector<int16_t> stereo = w32::TestSoundCaptureTake();
-  w32::TestSoundCaptureStop();
-  std::vector<int16_t> mix;
-  for (size_t i = 0; i < stereo.size(); i += 2) mix.push_back(stereo[i]);
+  uint32_t took = 0;
+  // How long a sequence holds the caller.
+  auto sequence = [&](const std::vector<int32_t>& sounds) {
+    return [&took, sounds] {
+      const uint32_t start = w32::TestClockNow();
+      EXPECT_EQ(CS_SequenceSounds(sounds.data(), static_cast<int32_t>(sounds.size()), 0), 1);
+      took = w32::TestClockNow() - start;
+    };
+  };
+  std::vector<int16_t> mix = MixAfter(sequence({2, 0}), 300, 1);
+  EXPECT_LE(took, 1u) << "a sequence of two returns once the second is queued";
   const auto pair = Join({parts[2], parts[0]});
   long at = Find(mix, pair);
   ASSERT_GE(at, 0);
@@ -239,20 +239,11 @@ TEST_F(DWSDriver, SequencesPlayBackToBackAndReturnWhenTheirSecondToLastIsQueued)
   EXPECT_EQ(Evictable(2), 1);
   EXPECT_EQ(Evictable(0), 1);
 
-  w32::TestSoundCaptureStart();
-  start = w32::TestClockNow();
-  const int32_t four[] = {0, 1, 2, 3};
-  ASSERT_EQ(CS_SequenceSounds(four, 4, 0), 1);
+  mix = MixAfter(sequence({0, 1, 2, 3}), 300, 1);
   // It waits for the first two to end, looking every few milliseconds.
-  const uint32_t took = w32::TestClockNow() - start;
   const uint32_t firstTwo = (frames[0] + frames[1]) * 1000 / 11025;
   EXPECT_GE(took, firstTwo);
   EXPECT_LE(took, firstTwo + 2 * DWS_SEQUENCE_POLL_MS + 2);
-  for (int t = 0; t < 300; ++t) w32::TestClockAdvance(1);
-  stereo = w32::TestSoundCaptureTake();
-  w32::TestSoundCaptureStop();
-  mix.clear();
-  for (size_t i = 0; i < stereo.size(); i += 2) mix.push_back(stereo[i]);
   const auto all = Join(parts);
   at = Find(mix, all);
   ASSERT_GE(at, 0) << "the data of the four back to back";
@@ -263,13 +254,7 @@ TEST_F(DWSDriver, SequencesPlayBackToBackAndReturnWhenTheirSecondToLastIsQueued)
   ASSERT_EQ(CS_RegisterSoundString("sea", 1), 1);
   ASSERT_EQ(CS_RegisterSoundString("gull", 3), 1);
   Run(300);
-  w32::TestSoundCaptureStart();
-  ASSERT_EQ(CS_PlayString("  sea  gull "), 1);
-  for (int t = 0; t < 300; ++t) w32::TestClockAdvance(1);
-  stereo = w32::TestSoundCaptureTake();
-  w32::TestSoundCaptureStop();
-  mix.clear();
-  for (size_t i = 0; i < stereo.size(); i += 2) mix.push_back(stereo[i]);
+  mix = MixAfter([] { EXPECT_EQ(CS_PlayString("  sea  gull "), 1); }, 300, 1);
   EXPECT_GE(Find(mix, Join({parts[1], parts[3]})), 0);
   EXPECT_TRUE(BoxTexts().empty());
 }
@@ -415,17 +400,9 @@ TEST_F(DWSDriver, UnderLoadWhileTheMixerRuns) {
   PutData("Wav", "cue.dws", MakeDwsSound(Pcm11k8Mono(), RampSamples(700, 4)));
   const std::string cue = DataFile("Wav", "cue.dws");
   for (int w = 0; w < 5; ++w) ASSERT_EQ(CS_RegisterSoundString(("w" + std::to_string(w)).c_str(), w), 1);
-  std::atomic<bool> stop{false};
-  std::thread mixer([&] {
-    std::vector<int16_t> out(2 * 128);
-    while (!stop.load()) w32::TestSoundRender(out.data(), 128);
-  });
-  uint32_t x = 11;
-  auto next = [&](uint32_t n) {
-    x = x * 1103515245u + 12345u;
-    return (x >> 16) % n;
-  };
   std::vector<int> handles;
+  auto mixer = std::make_unique<BusyMixer>();
+  Dice next(11);
   for (int i = 0; i < 2000; ++i) {
     switch (next(9)) {
       case 0:
@@ -452,8 +429,7 @@ TEST_F(DWSDriver, UnderLoadWhileTheMixerRuns) {
     }
     if (handles.size() > 64) handles.erase(handles.begin(), handles.begin() + 32);
   }
-  stop.store(true);
-  mixer.join();
+  mixer.reset();
   EXPECT_EQ(CS_IsSoundEngineReady(), 1);
   EXPECT_EQ(CS_CloseSoundEngine(), 1);
 }

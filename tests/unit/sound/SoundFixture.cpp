@@ -97,8 +97,11 @@ std::vector<std::string> SoundTest::BoxTexts() {
 
 void SoundTest::ClearBoxes() { w32::TestClearShownBoxes(); }
 
-std::vector<int16_t> SoundTest::Run(uint32_t ms, uint32_t step) {
+std::vector<int16_t> SoundTest::Run(uint32_t ms, uint32_t step) { return MixAfter([] {}, ms, step); }
+
+std::vector<int16_t> SoundTest::MixAfter(const std::function<void()>& action, uint32_t ms, uint32_t step) {
   w32::TestSoundCaptureStart();
+  action();
   for (uint32_t t = 0; t < ms; t += step) w32::TestClockAdvance(step);
   const std::vector<int16_t> stereo = w32::TestSoundCaptureTake();
   w32::TestSoundCaptureStop();
@@ -110,6 +113,17 @@ std::vector<int16_t> SoundTest::Run(uint32_t ms, uint32_t step) {
 bool SoundTest::Playing(int c) {
   DWORD status = 0;
   return Channel(c).buffer && SUCCEEDED(Channel(c).buffer->GetStatus(&status)) && (status & DSBSTATUS_PLAYING);
+}
+
+BusyMixer::BusyMixer()
+    : thread_([this] {
+        std::vector<int16_t> out(2 * 128);
+        while (!stop_.load()) w32::TestSoundRender(out.data(), 128);
+      }) {}
+
+BusyMixer::~BusyMixer() {
+  stop_.store(true);
+  thread_.join();
 }
 
 std::vector<gwtools::BankSound> MarkedSounds(const std::vector<uint32_t>& sizes) {
