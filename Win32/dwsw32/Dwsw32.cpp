@@ -372,17 +372,20 @@ WORD DoMPlay(Library& L, dws_MPLAY* m, bool& started) {
   return Done(L);
 }
 
-WORD DoMusic(Library& L, const char* what) {
+enum class Music { Clear, Pause, Resume };
+
+WORD DoMusic(Library& L, Music what) {
   if (!L.initted) return Fail(L, dws_NOTINITTED);
   Song& s = L.song;
-  if (!std::strcmp(what, "clear")) {
+  if (what == Music::Clear) {
     s.on = false;
-  } else if (!std::strcmp(what, "pause")) {
+  } else if (what == Music::Pause) {
     if (SongPlaying(s) && !s.paused) {
       s.pausedAt = timeGetTime();
       s.paused = true;
     }
   } else if (s.paused) {
+    // The song goes on from where it was held.
     s.start += timeGetTime() - s.pausedAt;
     s.paused = false;
   }
@@ -547,18 +550,18 @@ WORD WINAPI MClear() {
   bool stopped = false;
   const WORD r = Call("dws_MClear", nullptr, [&](Library& L, Afterwards&) {
     stopped = L.initted && L.song.on;
-    return DoMusic(L, "clear");
+    return DoMusic(L, Music::Clear);
   });
   if (stopped) MusicEffect("music-stop");
   return r;
 }
 
 WORD WINAPI MPause() {
-  return Call("dws_MPause", nullptr, [](Library& L, Afterwards&) { return DoMusic(L, "pause"); });
+  return Call("dws_MPause", nullptr, [](Library& L, Afterwards&) { return DoMusic(L, Music::Pause); });
 }
 
 WORD WINAPI MUnPause() {
-  return Call("dws_MUnPause", nullptr, [](Library& L, Afterwards&) { return DoMusic(L, "resume"); });
+  return Call("dws_MUnPause", nullptr, [](Library& L, Afterwards&) { return DoMusic(L, Music::Resume); });
 }
 
 WORD WINAPI Update() {

@@ -340,21 +340,36 @@ TEST_F(DWSDriver, AFileKeepsItsMappingUntilItsChannelIsFoundFreeOrReused) {
 
 TEST_F(DWSDriver, AMissingLibraryOrFunctionFailsTheInitialisation) {
   PutData("Sounds", "dws.ds", MakeSoundBank({{"s", MakeDwsSound(Pcm11k8Mono(), RampSamples(100, 1))}}));
-  for (const char* missing : {"", "dws_Update", "dws_ErrNo"}) {
-    SCOPED_TRACE(*missing ? missing : "the library");
-    if (*missing) w32::TestHideExport("DWSW32.DLL", missing);
-    else w32::TestHideModule("DWSW32.DLL");
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    bool loaded;  // the library stays loaded until the engine goes
+  } cases[] = {
+      {"the library", [] { w32::TestHideModule("DWSW32.DLL"); }, false},
+      {"its last function", [] { w32::TestHideExport("DWSW32.DLL", "dws_Update"); }, false},
+      {"its first function", [] { w32::TestHideExport("DWSW32.DLL", "dws_ErrNo"); }, false},
+      {"the detection refused", [] { w32::TestFailCall("dws_DetectHardWare", dws_NOTSUPPORTED); }, true},
+      {"the initialisation refused", [] { w32::TestFailCall("dws_Init", dws_MEMORYALLOCFAILED); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
     ClearBoxes();
     EXPECT_EQ(Init("dws.ds"), 0);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"CS: Init sound failed (CS_InitSoundEngine)."});
     EXPECT_EQ(CS_IsSoundEngineReady(), 0);
-    EXPECT_EQ(dws_ErrNo(), dws_NOTSUPPORTED);
-    EXPECT_FALSE(DWSLoaded());
-    EXPECT_EQ(w32::TestModuleLoads("DWSW32.DLL"), 0);
+    EXPECT_EQ(DWSLoaded(), c.loaded);
+    if (!c.loaded) {
+      EXPECT_EQ(dws_ErrNo(), dws_NOTSUPPORTED) << "every call fails";
+      EXPECT_EQ(w32::TestModuleLoads("DWSW32.DLL"), 0);
+    }
     ClearBoxes();
     EXPECT_EQ(CS_CloseSoundEngine(), 0);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"CS: Sound engine not initialized yet (CS_PlaySound)."});
+    EXPECT_FALSE(DWSLoaded()) << "let go with the engine";
+    EXPECT_EQ(w32::TestModuleLoads("DWSW32.DLL"), 0);
     w32::TestShowAllModules();
+    w32::TestResetCallFailures();
   }
   // Loaded again at the next call once it is there.
   EXPECT_EQ(Init("dws.ds"), 1);
