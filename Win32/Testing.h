@@ -6,5 +6,6 @@
 #include "testing/TestingScreen.h"
 #include "testing/TestingSystem.h"
 #include "testing/TestingFaults.h"
+#include "testing/TestingPc.h"
 #include "testing/TestingPeriph.h"
 #include "testing/TestingSound.h"
