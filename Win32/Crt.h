@@ -1,7 +1,8 @@
 // The part of the Microsoft C run-time library the engine uses where it differs from the host's:
 // path splitting, case-blind strings, the _open family and stdio streams on Windows paths (with
 // text mode: CR LF reads as LF and LF writes as CR LF, Ctrl-Z ends a file read in text mode;
-// binary mode leaves bytes alone), and the Microsoft generator behind rand.
+// binary mode leaves bytes alone), zlib's gzopen on Windows paths, and the Microsoft generator
+// behind rand.
 //
 // Names that exist in the host library live in namespace crt. Engine code is built with
 // Core/EngineRules.h, which renames fopen, rand and srand into names that do not exist: the
@@ -54,6 +55,8 @@ long _filelength(int fd);
 // 0 when the path exists (mode 0) or grants the access asked (2 write, 4 read, 6 both).
 int _access(const char* path, int mode);
 
+struct gzFile_s;  // zlib's gzip stream (gzFile)
+
 namespace crt {
 
 // A stream of our own over a Windows path.
@@ -62,13 +65,18 @@ struct FILE;
 FILE* CrtFopen(const char* path, const char* mode);
 int CrtRand();
 void CrtSrand(unsigned int seed);
+gzFile_s* CrtGzopen(const char* path, const char* mode);
 
 inline FILE* fopen(const char* path, const char* mode) { return CrtFopen(path, mode); }
 // x = x * 214013 + 2531011; the result is bits 16 to 30 of x. The seed starts at 1.
 inline int rand() { return CrtRand(); }
 inline void srand(unsigned int seed) { CrtSrand(seed); }
-
-#define CRT_RAND_MAX 0x7fff
+// zlib's gzopen as it runs over the Microsoft library: the path goes through the drive map, and a
+// file it makes is news to the path lookups and the effect log. The mode is gzopen's ("rb",
+// "wb9", "ab"); null with errno set when the file does not open. Closed with gzclose.
+inline gzFile_s* gzopen(const char* path, const char* mode) { return CrtGzopen(path, mode); }
+// The largest value rand gives (the Microsoft library's RAND_MAX).
+constexpr int kRandMax = 0x7fff;
 
 int fclose(FILE* f);
 size_t fread(void* buffer, size_t size, size_t count, FILE* f);

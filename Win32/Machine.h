@@ -43,8 +43,10 @@ struct MachineConfig {
 
 // Reads the text of a machine.ini into a configuration (defaults for whatever it leaves out).
 // Relative host paths of drives are taken from `folder`. Unknown sections, keys and malformed lines
-// are passed over; the result is false only when a line was malformed.
-bool MachineParse(const std::string& text, const std::string& folder, MachineConfig& out);
+// are passed over; the result is false only when a line was malformed, and `problems` (when given)
+// receives one "line N: ..." for each such line. Loading a machine says each on stderr.
+bool MachineParse(const std::string& text, const std::string& folder, MachineConfig& out,
+                  std::vector<std::string>* problems = nullptr);
 // The drive of a letter (either case) in the machine in force, or null when there is none.
 const DriveInfo* MachineDrive(char letter);
 

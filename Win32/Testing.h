@@ -1,8 +1,9 @@
 // Controls for tests: the clock, scripted answers and input, screen capture, fault injection.
+// Each family has its header in testing/; a new family adds its own header here.
 #pragma once
 
-#include "backend/TestingCore.h"
-#include "backend/TestingInput.h"
-#include "backend/TestingScreen.h"
 #include "testing/TestingFaults.h"
+#include "testing/TestingInput.h"
+#include "testing/TestingScreen.h"
 #include "testing/TestingSound.h"
+#include "testing/TestingSystem.h"

@@ -5,7 +5,7 @@
 
 #include "Core/platform/CoreInit.h"
 #include "Core/platform/Log.h"
-#include "Machine.h"
+#include "Crt.h"
 #include "Windows.h"
 
 char ArchTestFileName[320];
@@ -63,12 +63,7 @@ void ToolFree(void* p) {
 
 gzFile ArchOpen(const char* path, const char* mode) {
   if (!path || !mode) return nullptr;
-  std::string host;
-  if (!w32::MapPath(path, host)) return nullptr;
-  gzFile stream = gzopen(host.c_str(), mode);
-  // A file made here is news to the layer's path lookups.
-  if (stream && strchr(mode, 'w')) w32::PathCacheInvalidate(host);
-  return stream;
+  return crt::gzopen(path, mode);
 }
 
 int ArchClose(gzFile stream) {

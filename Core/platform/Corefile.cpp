@@ -44,7 +44,9 @@ int OpensForReading(const char* path) {
   return 1;
 }
 
-int SeekMethod(int32_t origin) {
+}  // namespace
+
+DWORD CoreSeekOrigin(int32_t origin) {
   switch (origin) {
     case CORE_SEEK_END:
       return FILE_END;
@@ -54,8 +56,6 @@ int SeekMethod(int32_t origin) {
       return FILE_BEGIN;
   }
 }
-
-}  // namespace
 
 const char* DataFolderName(int32_t code) {
   if (code < 0 || code >= DATA_FOLDER_COUNT) return "";
@@ -121,7 +121,7 @@ int CoreFileWrite(HFILE handle, const void* buffer, int32_t* count) {
 }
 
 int CoreFileSeek(HFILE handle, int32_t offset, int32_t origin) {
-  return _llseek(handle, offset, SeekMethod(origin)) == -1 ? 0 : 1;
+  return _llseek(handle, offset, static_cast<int>(CoreSeekOrigin(origin))) == -1 ? 0 : 1;
 }
 
 int CoreFileTell(HFILE handle, int32_t* position) {

@@ -89,6 +89,9 @@ int SplitPathParts(const char* path, char* drive, char* folder, char* name, char
 enum { CORE_OPEN_READ = 1, CORE_OPEN_WRITE = 2, CORE_OPEN_CREATE = 4, CORE_OPEN_EXIST = 8 };
 // Seek origins of both layers: 1 the beginning, 2 the end, 3 the current position.
 enum { CORE_SEEK_BEGIN = 1, CORE_SEEK_END = 2, CORE_SEEK_CURRENT = 3 };
+// The Windows origin (FILE_BEGIN, FILE_CURRENT, FILE_END) of a CORE_SEEK_ origin, for both file
+// layers; any other value is FILE_BEGIN.
+DWORD CoreSeekOrigin(int32_t origin);
 
 // Records the path for the fatal reports, then OpenFile. The handle is stored in every case;
 // 1 when it is greater than 0.

@@ -4,17 +4,6 @@
 
 namespace {
 
-DWORD MoveMethod(int32_t origin) {
-  switch (origin) {
-    case CORE_SEEK_END:
-      return FILE_END;
-    case CORE_SEEK_CURRENT:
-      return FILE_CURRENT;
-    default:
-      return FILE_BEGIN;
-  }
-}
-
 bool BadHandle(HANDLE h) { return reinterpret_cast<intptr_t>(h) <= 0; }
 
 }  // namespace
@@ -55,7 +44,7 @@ int WinFileWrite(HANDLE handle, const void* buffer, DWORD* count) {
 }
 
 int WinFileSeek(HANDLE handle, LONG distance, LONG* distanceHigh, int32_t origin) {
-  const DWORD low = SetFilePointer(handle, distance, distanceHigh, MoveMethod(origin));
+  const DWORD low = SetFilePointer(handle, distance, distanceHigh, CoreSeekOrigin(origin));
   if (low != INVALID_SET_FILE_POINTER) return 1;
   // With a high part the low value may be all ones legitimately; only an error fails.
   if (distanceHigh && GetLastError() == NO_ERROR) return 1;

@@ -1,44 +1,26 @@
-// The registry calls over one tree per root, kept in the machine folder's registry.reg.
-//
-// registry.reg is a text file of our own (its format is described in RegistryFile.h):
-//
-//   [HKEY_LOCAL_MACHINE\Software\Korvid_Interactive\GullWing]
-//   "PALFILE"=sz:"C:\\GWING\\GWING.pal" zeros:237
-//
-// Every process of the machine shares it:
-// - Before each call the file is compared with the copy in memory (device, inode, size, change
-//   times) and read again when it changed. The file last read stays open, so its inode cannot be
-//   reused by a newer file and mistaken for it.
-// - A change runs under an exclusive flock on registry.lock: re-read, change, write the whole tree
-//   to a temporary file in the same folder, fsync it, rename it over registry.reg. Readers see the
-//   old file or the new one, never half of one, and no change of another process is lost.
-// - A change that cannot be written is undone and the call fails with ERROR_CANTWRITE.
-// - A file with lines that cannot be read still loads; the first rewrite keeps the old text as
-//   registry.reg.damaged.
+// The registry calls over one tree per root, the store of the machine's registry.reg
+// (RegistryStore.h).
 //
 // Opened keys are handle-table objects that name their key by root and path, so a key deleted
 // by any process answers ERROR_KEY_DELETED to the handles still open on it.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "Advapi32.h"
 #include "Machine.h"
 #include "RegistryFile.h"
-#include "backend/Effects.h"
+#include "RegistryStore.h"
 #include "kernel32/Errors.h"
 #include "kernel32/Handles.h"
+#include "services/Effects.h"
 
 namespace w32 {
 namespace {
 
 using reg::Key;
+using reg::StoreChange;
+using reg::StoreRead;
 using reg::Tree;
 using reg::Value;
 
@@ -47,164 +29,6 @@ struct RegKeyObject : Object {
   int root = 0;
   std::vector<std::string> path;  // the names in the case the tree has them
   REGSAM access = 0;
-};
-
-struct Store {
-  std::mutex lock;
-  std::string file;  // host path of registry.reg the copy in memory belongs to
-  Tree tree;
-  bool loaded = false;
-  int heldFd = -1;  // the file last read or written, kept open (see above)
-  struct stat held {};
-  bool damaged = false;  // the file read had lines that could not be read
-};
-
-Store& TheStore() {
-  static Store* s = new Store;  // never destroyed: keys may be used from atexit paths
-  return *s;
-}
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
-void Hold(Store& s, int fd, const struct stat& st) {
-  if (s.heldFd >= 0 && s.heldFd != fd) ::close(s.heldFd);
-  s.heldFd = fd;
-  s.held = st;
-}
-
-void Forget(Store& s) {
-  if (s.heldFd >= 0) ::close(s.heldFd);
-  s.heldFd = -1;
-  s.held = {};
-}
-
-bool ReadAll(int fd, std::string& out) {
-  out.clear();
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return true;
-    out.append(buf, static_cast<size_t>(n));
-  }
-}
-
-// Brings the copy in memory up to date with registry.reg. Caller holds s.lock.
-LONG Refresh(Store& s) {
-  std::string file = MachineFile("registry.reg");
-  if (file != s.file) {
-    Forget(s);
-    s.file = file;
-    s.tree = Tree();
-    s.loaded = false;
-    s.damaged = false;
-  }
-  struct stat st;
-  if (::stat(file.c_str(), &st) != 0) {
-    if (errno != ENOENT) return ERROR_CANTREAD;
-    if (!s.loaded || s.heldFd >= 0) {
-      Forget(s);
-      s.tree = Tree();
-      s.damaged = false;
-      s.loaded = true;
-    }
-    return ERROR_SUCCESS;
-  }
-  if (s.loaded && s.heldFd >= 0 && SameFile(st, s.held)) return ERROR_SUCCESS;
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? Refresh(s) : ERROR_CANTREAD;
-  std::string text;
-  if (::fstat(fd, &st) != 0 || !ReadAll(fd, text)) {
-    ::close(fd);
-    return ERROR_CANTREAD;
-  }
-  Tree fresh;
-  size_t bad = reg::ParseRegistry(text, fresh);
-  s.tree = std::move(fresh);
-  s.damaged = bad > 0;
-  s.loaded = true;
-  Hold(s, fd, st);
-  return ERROR_SUCCESS;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-std::string FolderOf(const std::string& file) {
-  size_t cut = file.rfind('/');
-  return cut == std::string::npos ? "." : (cut == 0 ? "/" : file.substr(0, cut));
-}
-
-// Writes the tree to registry.reg through a temporary file. Caller holds s.lock and the flock.
-bool Save(Store& s) {
-  std::string tmp = s.file + ".tmp." + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  struct stat st;
-  if (!WriteAll(fd, reg::FormatRegistry(s.tree)) || ::fsync(fd) != 0 || ::fstat(fd, &st) != 0) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (s.damaged) {
-    std::string keep = s.file + ".damaged";
-    ::unlink(keep.c_str());
-    if (::link(s.file.c_str(), keep.c_str()) == 0) s.damaged = false;
-  }
-  if (::rename(tmp.c_str(), s.file.c_str()) != 0) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  int dir = ::open(FolderOf(s.file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  // The rename changed the new file's ctime; take its identity from the folder entry.
-  struct stat now;
-  if (::fstat(fd, &now) == 0) st = now;
-  Hold(s, fd, st);
-  return true;
-}
-
-// The exclusive lock that makes a read-modify-write of registry.reg one step for all processes.
-class FileLock {
- public:
-  explicit FileLock(const std::string& registryFile) {
-    std::string name = FolderOf(registryFile) + "/registry.lock";
-    fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ >= 0) {
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
-    }
-  }
-  ~FileLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  bool ok() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
 };
 
 // ---- handles and paths ----
@@ -264,8 +88,8 @@ Key* Walk(Tree& t, int root, const std::vector<std::string>& path, size_t count)
 }
 
 // The key a handle names; null (and ERROR_KEY_DELETED) when it no longer exists.
-Key* KeyOf(Store& s, const Where& w, LONG& rc) {
-  Key* k = Walk(s.tree, w.root, w.path, w.path.size());
+Key* KeyOf(Tree& t, const Where& w, LONG& rc) {
+  Key* k = Walk(t, w.root, w.path, w.path.size());
   rc = k ? ERROR_SUCCESS : ERROR_KEY_DELETED;
   return k;
 }
@@ -305,34 +129,6 @@ bool Allowed(const Where& w, REGSAM need) {
   return (w.access & need) == need || (w.access & MAXIMUM_ALLOWED);
 }
 
-// Runs one change under the file lock. change() returns a Windows result and sets changed when
-// the tree must be written; a failed change or write restores the tree as it was.
-template <class F>
-LONG Change(F&& change) {
-  Store& s = TheStore();
-  std::lock_guard<std::mutex> g(s.lock);
-  Machine();  // makes the machine folder on first use
-  FileLock lock(MachineFile("registry.reg"));
-  if (!lock.ok()) return ERROR_CANTWRITE;
-  LONG rc = Refresh(s);
-  if (rc != ERROR_SUCCESS) return rc;
-  Tree before = s.tree;
-  bool changed = false;
-  rc = change(s, changed);
-  if (rc == ERROR_SUCCESS && changed && !Save(s)) rc = ERROR_CANTWRITE;
-  if (rc != ERROR_SUCCESS) s.tree = std::move(before);
-  return rc;
-}
-
-template <class F>
-LONG Read(F&& read) {
-  Store& s = TheStore();
-  std::lock_guard<std::mutex> g(s.lock);
-  LONG rc = Refresh(s);
-  if (rc != ERROR_SUCCESS) return rc;
-  return read(s);
-}
-
 // Opens (create false) or creates the key sub below a handle.
 LONG OpenOrCreate(HKEY hKey, const char* sub, REGSAM sam, bool create, PHKEY out, DWORD* disposition) {
   if (!out) return ERROR_INVALID_PARAMETER;
@@ -346,9 +142,9 @@ LONG OpenOrCreate(HKEY hKey, const char* sub, REGSAM sam, bool create, PHKEY out
 
   std::vector<std::string> found = w.path;
   bool made = false;
-  auto walk = [&](Store& s, bool& changed) -> LONG {
+  auto walk = [&](Tree& t, bool& changed) -> LONG {
     LONG r;
-    Key* k = KeyOf(s, w, r);
+    Key* k = KeyOf(t, w, r);
     if (!k) return r;
     for (const std::string& p : parts) {
       Key* next = k->FindSub(p);
@@ -365,11 +161,11 @@ LONG OpenOrCreate(HKEY hKey, const char* sub, REGSAM sam, bool create, PHKEY out
     return ERROR_SUCCESS;
   };
   if (create) {
-    rc = Change(walk);
+    rc = StoreChange(walk);
   } else {
-    rc = Read([&](Store& s) {
+    rc = StoreRead([&](Tree& t) {
       bool unused = false;
-      return walk(s, unused);
+      return walk(t, unused);
     });
   }
   if (rc != ERROR_SUCCESS) return rc;
@@ -427,9 +223,9 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD
   LONG rc = Resolve(hKey, w);
   if (rc != ERROR_SUCCESS) return rc;
   if (!Allowed(w, KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  return Read([&](Store& s) -> LONG {
+  return StoreRead([&](Tree& t) -> LONG {
     LONG r;
-    Key* k = KeyOf(s, w, r);
+    Key* k = KeyOf(t, w, r);
     if (!k) return r;
     const Value* v = k->FindValue(lpValueName ? lpValueName : "");
     if (!v) return ERROR_FILE_NOT_FOUND;
@@ -457,9 +253,9 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
   if (!Allowed(w, KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   std::string name = lpValueName ? lpValueName : "";
   std::string data(reinterpret_cast<const char*>(lpData), lpData ? cbData : 0);
-  rc = Change([&](Store& s, bool& changed) -> LONG {
+  rc = StoreChange([&](Tree& t, bool& changed) -> LONG {
     LONG r;
-    Key* k = KeyOf(s, w, r);
+    Key* k = KeyOf(t, w, r);
     if (!k) return r;
     const Value* old = k->FindValue(name);
     changed = !old || old->type != dwType || old->data != data;
@@ -493,9 +289,9 @@ LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
   if (rc != ERROR_SUCCESS) return rc;
   if (!Allowed(w, KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   std::string name = lpValueName ? lpValueName : "";
-  rc = Change([&](Store& s, bool& changed) -> LONG {
+  rc = StoreChange([&](Tree& t, bool& changed) -> LONG {
     LONG r;
-    Key* k = KeyOf(s, w, r);
+    Key* k = KeyOf(t, w, r);
     if (!k) return r;
     const Value* v = k->FindValue(name);
     if (!v) return ERROR_FILE_NOT_FOUND;
@@ -524,13 +320,13 @@ LONG RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
   // Windows 95 deletes a key with everything below it; Windows NT only a key without sub keys.
   bool wholeTree = Machine().platform != PlatformFamily::NT;
   std::string text;
-  rc = Change([&](Store& s, bool& changed) -> LONG {
-    if (!Walk(s.tree, w.root, w.path, w.path.size())) return ERROR_KEY_DELETED;
-    Key* parent = Walk(s.tree, w.root, full, full.size() - 1);
+  rc = StoreChange([&](Tree& t, bool& changed) -> LONG {
+    if (!Walk(t, w.root, w.path, w.path.size())) return ERROR_KEY_DELETED;
+    Key* parent = Walk(t, w.root, full, full.size() - 1);
     Key* target = parent ? parent->FindSub(full.back()) : nullptr;
     if (!target) return ERROR_FILE_NOT_FOUND;
     if (!target->subkeys.empty() && !wholeTree) return ERROR_ACCESS_DENIED;
-    for (size_t i = 0; i < full.size(); ++i) full[i] = Walk(s.tree, w.root, full, i + 1)->name;
+    for (size_t i = 0; i < full.size(); ++i) full[i] = Walk(t, w.root, full, i + 1)->name;
     text = KeyText(w.root, full);
     parent->RemoveSub(full.back());
     changed = true;
@@ -547,9 +343,9 @@ LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LP
   LONG rc = Resolve(hKey, w);
   if (rc != ERROR_SUCCESS) return rc;
   if (!Allowed(w, KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
-  return Read([&](Store& s) -> LONG {
+  return StoreRead([&](Tree& t) -> LONG {
     LONG r;
-    Key* k = KeyOf(s, w, r);
+    Key* k = KeyOf(t, w, r);
     if (!k) return r;
     if (dwIndex >= k->subkeys.size()) return ERROR_NO_MORE_ITEMS;
     const std::string& name = k->subkeys[dwIndex].name;
@@ -574,9 +370,9 @@ LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchVal
   LONG rc = Resolve(hKey, w);
   if (rc != ERROR_SUCCESS) return rc;
   if (!Allowed(w, KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  return Read([&](Store& s) -> LONG {
+  return StoreRead([&](Tree& t) -> LONG {
     LONG r;
-    Key* k = KeyOf(s, w, r);
+    Key* k = KeyOf(t, w, r);
     if (!k) return r;
     if (dwIndex >= k->values.size()) return ERROR_NO_MORE_ITEMS;
     const Value& v = k->values[dwIndex];

@@ -1,7 +1,9 @@
+// The back end in force, the choice of the default one, and the virtual clock's listener.
 #include "Backend.h"
 
 #include <atomic>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -21,10 +23,12 @@ struct Current {
   std::atomic<Backend*> ptr{nullptr};
 };
 
-Current& Cur() {
+Current& InForce() {
   static Current* c = new Current;  // never destroyed: the back end may be used from exit paths
   return *c;
 }
+
+std::atomic<void (*)()> gClockListener{nullptr};
 
 #ifdef GWINGL_HAVE_SDL
 bool DisplayAvailable() {
@@ -59,7 +63,7 @@ std::unique_ptr<Backend> MakeBackend(const std::string& name) {
 }
 
 Backend& TheBackend() {
-  Current& c = Cur();
+  Current& c = InForce();
   if (Backend* b = c.ptr.load(std::memory_order_acquire)) return *b;
   std::lock_guard<std::mutex> g(c.lock);
   if (!c.owned) c.owned = MakeDefault();
@@ -68,7 +72,7 @@ Backend& TheBackend() {
 }
 
 void SetBackend(std::unique_ptr<Backend> backend) {
-  Current& c = Cur();
+  Current& c = InForce();
   std::unique_ptr<Backend> old;
   {
     std::lock_guard<std::mutex> g(c.lock);
@@ -78,6 +82,35 @@ void SetBackend(std::unique_ptr<Backend> backend) {
   }
   // The old back end goes after the new one is in force, outside the lock: its destructor may
   // reach TheBackend().
+}
+
+uint64_t FrameHash(const FrameView& frame) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint8_t b) {
+    h ^= b;
+    h *= 1099511628211ull;
+  };
+  if (frame.pixels && frame.width > 0)
+    for (int y = 0; y < frame.height; ++y) {
+      const uint8_t* row = frame.pixels + static_cast<size_t>(y) * frame.pitch;
+      for (int x = 0; x < frame.width; ++x) mix(row[x]);
+    }
+  if (frame.palette)
+    for (int i = 0; i < 256; ++i)
+      for (int c = 0; c < 3; ++c) mix(frame.palette[i][c]);
+  return h;
+}
+
+std::string HashText(uint64_t hash) {
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(hash));
+  return buf;
+}
+
+void SetClockListener(void (*listener)()) { gClockListener.store(listener); }
+
+void ClockMoved() {
+  if (auto fn = gClockListener.load()) fn();
 }
 
 }  // namespace w32

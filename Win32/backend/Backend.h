@@ -1,19 +1,29 @@
 // The one seam between the layer and the outside world. Two back ends implement it: headless
-// (virtual clock, scripted input and answers, frame capture) and SDL2 (a real window, input and
-// sound). Chosen once by GWINGL_BACKEND=sdl|headless (default: sdl when a display is available).
+// (virtual clock, scripted input and answers, frames kept for capture) and SDL2 (a real window,
+// input and sound). Chosen once by GWINGL_BACKEND=sdl|headless (default: sdl when a display is
+// available).
 //
-// Everything visible also goes to the effect log (Effects.h), whichever back end is in force.
+// The layer reaches a back end only through this interface: what it needs of one (a clock that
+// may be virtual, whether a box was answered by a script, the frames kept) is asked here, and a
+// back end that has no such thing gives the neutral answer of the default.
+//
+// Everything visible also goes to the effect log (services/Effects.h), whichever back end is in
+// force.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../WinTypes.h"
 
 namespace w32 {
 
-// An input event as the back end sees it, before it becomes a window message.
+// An input event as the back end sees it, before it becomes a window message. Key presses come
+// as KeyDown with the Windows virtual-key code and typed text as Char; a back end may report both
+// for one key (as SDL does): a Char right after the KeyDown that TranslateMessage turns into the
+// same character is dropped, so the character is not doubled.
 struct InputEvent {
   enum Type {
     MouseMove,
@@ -42,19 +52,68 @@ struct FrameView {
   const uint8_t (*palette)[4] = nullptr;
 };
 
+// The hash logged for a frame: 64-bit FNV-1a over the rows and the 256 r, g, b of the palette.
+uint64_t FrameHash(const FrameView& frame);
+std::string HashText(uint64_t hash);  // 16 lower-case hex digits
+
+// A copy of a presented frame, rows packed (width bytes each).
+struct FrameCopy {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  uint8_t palette[256][4] = {};
+};
+
+// The answer to a message box and who gave it.
+struct BoxAnswer {
+  enum Source {
+    User,     // a person chose it
+    Script,   // a script line answered it
+    Default,  // nobody could: the first button of its style was taken
+  };
+  int button = 0;  // IDOK, IDYES, ...
+  Source source = User;
+};
+
+// Which part of a script a load replaces.
+enum class ScriptPart {
+  Whole,  // box answers and input; the run starts now
+  Input,  // the input sequence only, armed from now; box answers are kept
+};
+
+// The value a virtual clock starts at.
+constexpr uint32_t kVirtualClockStart = 10000;
+
 class Backend {
  public:
   virtual ~Backend() = default;
   virtual const char* Name() const = 0;
 
-  // Time. Now() is the one clock (ms); the headless clock is virtual and moves only when the
-  // program waits or polls. Idle() is called by a poll that found nothing to do.
+  // Time. Now() is the one clock (ms). Idle() is called by a poll that found nothing to do.
   virtual uint32_t Now() = 0;
   virtual void Wait(uint32_t ms) = 0;
   virtual void Idle() = 0;
 
-  // A modal message box; returns the ID of the button chosen (IDOK, IDYES, ...).
-  virtual int MessageBox(const char* text, const char* caption, UINT type) = 0;
+  // A virtual clock (headless) moves only when the program waits or polls, so a wait that nobody
+  // else can end moves it instead of waiting. PeekClock reads it without moving it and is false
+  // for a real clock; AdvanceClockTo moves it forward to `target` when it is behind (never call
+  // it with a lock held that an audio fill or a clock listener could take); SetClock sets it
+  // (tests; it may go back). On a real clock the last two do nothing.
+  virtual bool PeekClock(uint32_t& now) { return false; }
+  virtual void AdvanceClockTo(uint32_t target) {}
+  virtual void SetClock(uint32_t ms) {}
+
+  // A modal message box.
+  virtual BoxAnswer MessageBox(const char* text, const char* caption, UINT type) = 0;
+
+  // Scripted runs (the headless back end; see headless/Script.h): replaces the script in force
+  // with this text, or queues one box answer (for the next box, or for the first whose text
+  // contains textPart). False, with the first bad line described in *error, when the text is not
+  // a valid script or the back end takes none; the script then stays as it was.
+  virtual bool LoadScript(const std::string& text, ScriptPart part, std::string* error) {
+    if (error) *error = std::string(Name()) + " back end takes no script";
+    return false;
+  }
+  virtual bool QueueBoxAnswer(int answer, const std::string& textPart) { return false; }
 
   // Input: the next pending event, if any.
   virtual bool PollEvent(InputEvent& ev) = 0;
@@ -65,9 +124,15 @@ class Backend {
   virtual void SetTitle(const char* title) {}
   virtual void ShowSystemCursor(bool show) {}
 
+  // A back end that keeps what it was handed (headless): the last frame presented, and how many
+  // were presented since it was made. False and 0 for one that keeps nothing or got nothing.
+  virtual bool LastPresentedFrame(FrameCopy& out) { return false; }
+  virtual int PresentedFrameCount() { return 0; }
+
   // Sound: an output stream of 16-bit interleaved stereo samples. The back end calls fill from
-  // its own thread (SDL) or when the clock moves (headless, null sink). Returns false when no
-  // device could be opened (the caller then keeps time without one).
+  // its own thread (SDL), or as its virtual clock moves when the program waits or idles
+  // (headless: a null sink that keeps time). Returns false when no device could be opened (the
+  // caller then keeps time without one).
   typedef void (*AudioFill)(void* user, int16_t* samples, int frames);
   virtual bool OpenAudio(int rate, AudioFill fill, void* user) { return false; }
   virtual void CloseAudio() {}
@@ -82,5 +147,11 @@ Backend& TheBackend();
 void SetBackend(std::unique_ptr<Backend> backend);
 // Makes a back end by name ("headless", "sdl"); null when it is not available.
 std::unique_ptr<Backend> MakeBackend(const std::string& name);
+
+// The one listener to moves of a virtual clock (kernel32's waits, which look at their time
+// limits again). A back end calls ClockMoved after every move, on the thread that moved it,
+// with no lock of its own held.
+void SetClockListener(void (*listener)());
+void ClockMoved();
 
 }  // namespace w32

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "../DSound.h"
-#include "../backend/Effects.h"
+#include "../services/Effects.h"
 
 namespace w32::dsound {
 

@@ -4,13 +4,12 @@
 #include <mutex>
 
 #include "../Machine.h"
-#include "../backend/Screen.h"
-#include "../backend/TestingScreen.h"
-#include "../user32/WindowInternal.h"
+#include "../testing/TestingScreen.h"
+#include "../user32/UserShared.h"
 #include "GdiInternal.h"
+#include "Screen.h"
 
-namespace w32 {
-namespace gdi {
+namespace w32::gdi {
 namespace {
 
 struct DisplayState {
@@ -21,14 +20,14 @@ struct DisplayState {
   int forcedCount = 0;
 };
 
-DisplayState& D() {
+DisplayState& DisplaySettings() {
   static auto* d = new DisplayState;
   return *d;
 }
 
 DisplayModeInfo RegistryMode() {
-  std::lock_guard<std::mutex> g(D().lock);
-  if (D().haveRegistry) return D().registry;
+  std::lock_guard<std::mutex> g(DisplaySettings().lock);
+  if (DisplaySettings().haveRegistry) return DisplaySettings().registry;
   return Machine().desktop;
 }
 
@@ -56,18 +55,20 @@ void FillDevMode(DEVMODEA& dm, const DisplayModeInfo& m) {
 }  // namespace
 
 void ResetDisplay() {
-  std::lock_guard<std::mutex> g(D().lock);
-  D().haveRegistry = false;
-  D().forced = 0;
-  D().forcedCount = 0;
+  std::lock_guard<std::mutex> g(DisplaySettings().lock);
+  DisplaySettings().haveRegistry = false;
+  DisplaySettings().forced = 0;
+  DisplaySettings().forcedCount = 0;
 }
 
-}  // namespace gdi
+}  // namespace w32::gdi
+
+namespace w32 {
 
 void TestForceDisplayChange(LONG result, int count) {
-  std::lock_guard<std::mutex> g(gdi::D().lock);
-  gdi::D().forced = result;
-  gdi::D().forcedCount = count > 0 ? count : 0;
+  std::lock_guard<std::mutex> g(gdi::DisplaySettings().lock);
+  gdi::DisplaySettings().forced = result;
+  gdi::DisplaySettings().forcedCount = count > 0 ? count : 0;
 }
 
 }  // namespace w32
@@ -136,10 +137,10 @@ BOOL EnumDisplaySettingsA(LPCSTR device, DWORD modeNum, DEVMODEA* dm) {
 
 LONG ChangeDisplaySettingsA(DEVMODEA* dm, DWORD flags) {
   {
-    std::lock_guard<std::mutex> g(D().lock);
-    if (D().forcedCount > 0) {
-      --D().forcedCount;
-      return D().forced;
+    std::lock_guard<std::mutex> g(DisplaySettings().lock);
+    if (DisplaySettings().forcedCount > 0) {
+      --DisplaySettings().forcedCount;
+      return DisplaySettings().forced;
     }
   }
   const DWORD known = CDS_UPDATEREGISTRY | CDS_TEST | CDS_FULLSCREEN | CDS_GLOBAL | CDS_SET_PRIMARY |
@@ -165,9 +166,9 @@ LONG ChangeDisplaySettingsA(DEVMODEA* dm, DWORD flags) {
   }
   if (flags & CDS_TEST) return DISP_CHANGE_SUCCESSFUL;
   if (update) {
-    std::lock_guard<std::mutex> g(D().lock);
-    D().haveRegistry = true;
-    D().registry = want;
+    std::lock_guard<std::mutex> g(DisplaySettings().lock);
+    DisplaySettings().haveRegistry = true;
+    DisplaySettings().registry = want;
   }
   if (flags & CDS_NORESET) return DISP_CHANGE_SUCCESSFUL;  // takes effect at the next change
   if (want.width == cw && want.height == ch && want.bits == cb) return DISP_CHANGE_SUCCESSFUL;

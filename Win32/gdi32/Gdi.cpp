@@ -4,14 +4,13 @@
 #include <map>
 #include <mutex>
 
-#include "../backend/Screen.h"
 #include "../kernel32/Errors.h"
+#include "../user32/UserShared.h"
 #include "../user32/WindowApi.h"
-#include "../user32/WindowInternal.h"
 #include "GdiInternal.h"
+#include "Screen.h"
 
-namespace w32 {
-namespace gdi {
+namespace w32::gdi {
 
 namespace {
 
@@ -172,7 +171,9 @@ void ResetDCs() {
   OwnDCs().clear();
 }
 
-}  // namespace gdi
+}  // namespace w32::gdi
+
+namespace w32 {
 
 void GdiWindowDestroyed(HWND hwnd) {
   using namespace gdi;

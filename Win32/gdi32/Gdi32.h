@@ -1,7 +1,7 @@
 // gdi32: device contexts, stock objects, brushes and fills, palettes and the system palette, the
 // device capabilities, and the display settings (ChangeDisplaySettingsA, EnumDisplaySettingsA).
 //
-// The display is the emulated one of backend/Screen.h: an 8-bit frame and a 256-entry system
+// The display is the emulated one of Screen.h: an 8-bit frame and a 256-entry system
 // palette. Window device contexts write that frame; memory device contexts (CreateCompatibleDC,
 // WinGCreateDC) hold a bitmap. GetDC, ReleaseDC and FillRect live here too (they are user32's in
 // Windows) because they are the frame's writers.

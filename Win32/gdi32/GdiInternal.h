@@ -10,11 +10,11 @@
 #include "Gdi32.h"
 
 namespace w32 {
-
 // A window was destroyed: the DC it owned (CS_OWNDC) goes with it. Safe for any handle.
 void GdiWindowDestroyed(HWND hwnd);
+}  // namespace w32
 
-namespace gdi {
+namespace w32::gdi {
 
 // An 8-bit bitmap: a WinG bitmap, or the 1 x 1 default bitmap of a fresh memory DC.
 struct Bitmap : Object {
@@ -88,5 +88,4 @@ bool WindowDCArea(const DC& dc, RECT& clientOnScreen, RECT& visible);
 // Failure injection (TestingScreen.cpp).
 bool FaultHit(int which);
 
-}  // namespace gdi
-}  // namespace w32
+}  // namespace w32::gdi

@@ -8,12 +8,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "../backend/Screen.h"
-#include "../backend/TestingScreen.h"
+#include "../testing/TestingScreen.h"
 #include "GdiInternal.h"
+#include "Screen.h"
 
-namespace w32 {
-namespace gdi {
+namespace w32::gdi {
 
 namespace {
 
@@ -22,7 +21,7 @@ struct PalState {
   uintptr_t foreground = 0;  // the palette realised in the foreground last
 };
 
-PalState& P() {
+PalState& SystemPalette() {
   static auto* p = new PalState;
   return *p;
 }
@@ -97,17 +96,16 @@ int PaletteRgbIndex(uintptr_t palette, uint8_t r, uint8_t g, uint8_t b) {
 
 void PaletteDeleted(uintptr_t palette) {
   std::lock_guard<std::recursive_mutex> l(GdiLock());
-  if (P().foreground == palette) P().foreground = 0;
+  if (SystemPalette().foreground == palette) SystemPalette().foreground = 0;
 }
 
 void ResetPalettes() {
   std::lock_guard<std::recursive_mutex> l(GdiLock());
-  P().use = SYSPAL_STATIC;
-  P().foreground = 0;
+  SystemPalette().use = SYSPAL_STATIC;
+  SystemPalette().foreground = 0;
 }
 
-}  // namespace gdi
-}  // namespace w32
+}  // namespace w32::gdi
 
 using namespace w32;
 using namespace w32::gdi;
@@ -147,7 +145,7 @@ UINT RealizePalette(HDC hdc) {
   UINT written = 0;
   const bool foreground = dc->window && !dc->background;
   if (foreground) {
-    const UINT use = P().use;
+    const UINT use = SystemPalette().use;
     for (size_t i = 0; i < n && i < 256; ++i) {
       if (FixedSlot(use, static_cast<int>(i))) continue;
       const PALETTEENTRY& e = p->entries[i];
@@ -160,7 +158,7 @@ UINT RealizePalette(HDC hdc) {
       ++written;
     }
     ScreenSetPalette(0, 256, sys);
-    P().foreground = dc->palette;
+    SystemPalette().foreground = dc->palette;
   }
   for (size_t i = 0; i < n; ++i)
     if (!owned[i])
@@ -178,7 +176,7 @@ BOOL UnrealizeObject(HGDIOBJ obj) {
   std::lock_guard<std::recursive_mutex> l(GdiLock());
   auto p = std::static_pointer_cast<Palette>(o);
   if (!p->stock) p->mapped = false;
-  if (P().foreground == FromHandle(obj)) P().foreground = 0;
+  if (SystemPalette().foreground == FromHandle(obj)) SystemPalette().foreground = 0;
   return TRUE;
 }
 
@@ -226,7 +224,7 @@ BOOL AnimatePalette(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY* en
   const size_t n = p->entries.size();
   if (start >= n) return FALSE;
   count = std::min<UINT>(count, static_cast<UINT>(n) - start);
-  const bool live = P().foreground == FromHandle(pal) && p->mapped;
+  const bool live = SystemPalette().foreground == FromHandle(pal) && p->mapped;
   uint8_t sys[256][4];
   if (live) ScreenGetPalette(sys);
   int lo = 256, hi = -1;
@@ -237,7 +235,7 @@ BOOL AnimatePalette(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY* en
     e.peRed = entries[k].peRed;
     e.peGreen = entries[k].peGreen;
     e.peBlue = entries[k].peBlue;
-    if (!live || i > 255 || p->map[i] != i || FixedSlot(P().use, static_cast<int>(i))) continue;
+    if (!live || i > 255 || p->map[i] != i || FixedSlot(SystemPalette().use, static_cast<int>(i))) continue;
     sys[i][0] = e.peRed;
     sys[i][1] = e.peGreen;
     sys[i][2] = e.peBlue;
@@ -267,8 +265,8 @@ UINT SetSystemPaletteUse(HDC hdc, UINT use) {
   ScreenGetMode(w, h, bits);
   if (bits != 8) return SYSPAL_ERROR;  // only a palette device has a system palette to share
   std::lock_guard<std::recursive_mutex> l(GdiLock());
-  UINT prev = P().use;
-  P().use = use;
+  UINT prev = SystemPalette().use;
+  SystemPalette().use = use;
   if (use != prev) RestoreFixed(use);
   return prev;
 }
@@ -276,5 +274,5 @@ UINT SetSystemPaletteUse(HDC hdc, UINT use) {
 UINT GetSystemPaletteUse(HDC hdc) {
   if (!GetDCObject(hdc)) return SYSPAL_ERROR;
   std::lock_guard<std::recursive_mutex> l(GdiLock());
-  return P().use;
+  return SystemPalette().use;
 }

@@ -40,6 +40,7 @@
 #define ERROR_NO_MORE_ITEMS 259L
 #define ERROR_DIRECTORY 267L
 #define ERROR_NOT_OWNER 288L
+#define ERROR_TOO_MANY_POSTS 298L
 #define ERROR_INVALID_WINDOW_HANDLE 1400L
 #define ERROR_INVALID_MENU_HANDLE 1401L
 #define ERROR_CANNOT_FIND_WND_CLASS 1407L
@@ -55,9 +56,26 @@
 #define ERROR_KEY_DELETED 1018L
 #define ERROR_TIMEOUT 1460L
 #define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
+#define ERROR_MR_MID_NOT_FOUND 317L
+
+// FormatMessageA flags. Only FORMAT_MESSAGE_FROM_SYSTEM is served: the text of an error number.
+#define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
+#define FORMAT_MESSAGE_FROM_STRING 0x00000400
+#define FORMAT_MESSAGE_FROM_HMODULE 0x00000800
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
+#define FORMAT_MESSAGE_ARGUMENT_ARRAY 0x00002000
+#define FORMAT_MESSAGE_MAX_WIDTH_MASK 0x000000FF
 
 DWORD GetLastError();
 void SetLastError(DWORD code);
+// The system's text of an error number (FORMAT_MESSAGE_FROM_SYSTEM), ended by CR LF as Windows
+// ends it, copied into lpBuffer of nSize characters. Returns the characters copied without the
+// terminator; 0 when the number has no text here (ERROR_MR_MID_NOT_FOUND), the buffer is too
+// small (ERROR_INSUFFICIENT_BUFFER) or another source or an allocated buffer is asked for
+// (ERROR_INVALID_PARAMETER).
+DWORD FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId, LPSTR lpBuffer,
+                     DWORD nSize, void* Arguments);
 
 namespace w32 {
 // Sets the last error from a host errno value (ENOENT -> ERROR_FILE_NOT_FOUND, ...).

@@ -4,13 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
 #include "../Machine.h"
-#include "../backend/Effects.h"
+#include "../services/Effects.h"
+#include "../services/HostFile.h"
 #include "Errors.h"
 #include "FileApi.h"
 #include "Handles.h"
@@ -18,11 +20,6 @@
 
 namespace w32 {
 namespace {
-
-std::string ParentOf(const std::string& host) {
-  size_t slash = host.find_last_of('/');
-  return slash == std::string::npos ? "." : (slash == 0 ? "/" : host.substr(0, slash));
-}
 
 void LogCreate(const std::string& win) { Effect("file-create").Str("path", win).Emit(); }
 void LogDelete(const std::string& win) { Effect("file-delete").Str("path", win).Emit(); }
@@ -121,28 +118,15 @@ uintptr_t OpenByName(LPCSTR name, bool rd, bool wr, DWORD disposition, bool dele
   return h;
 }
 
-// Reads until the count is reached or the file ends. -1 on error.
-long long ReadAll(int fd, void* buf, size_t n) {
-  size_t done = 0;
-  while (done < n) {
-    ssize_t r = ::read(fd, static_cast<char*>(buf) + done, n - done);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return -1;
-    if (r == 0) break;
-    done += static_cast<size_t>(r);
+// The file of a read or write of n bytes at buf; null, with the last error set, for an unknown
+// handle or a missing buffer.
+std::shared_ptr<FileObject> IoFile(HANDLE h, const void* buf, DWORD n) {
+  auto f = GetFile(h);
+  if (f && !buf && n > 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
   }
-  return static_cast<long long>(done);
-}
-
-long long WriteAll(int fd, const void* buf, size_t n) {
-  size_t done = 0;
-  while (done < n) {
-    ssize_t r = ::write(fd, static_cast<const char*>(buf) + done, n - done);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return done ? static_cast<long long>(done) : -1;
-    done += static_cast<size_t>(r);
-  }
-  return static_cast<long long>(done);
+  return f;
 }
 
 // A read or write error on a handle that exists: EBADF there means the access was not granted.
@@ -189,14 +173,14 @@ bool CopyHostFile(const std::string& from, const std::string& to, bool failIfExi
   char buf[65536];
   bool ok = true;
   for (;;) {
-    long long n = ReadAll(in, buf, sizeof buf);
+    long long n = host::ReadFull(in, buf, sizeof buf);
     if (n < 0) {
       ok = false;
       SetLastErrorFromErrno(errno);
       break;
     }
     if (n == 0) break;
-    if (WriteAll(out, buf, static_cast<size_t>(n)) != n) {
+    if (host::WriteFull(out, buf, static_cast<size_t>(n)) != n) {
       ok = false;
       SetLastErrorFromErrno(errno);
       break;
@@ -270,19 +254,23 @@ HFILE _lcreat(LPCSTR lpPathName, int iAttribute) {
   return OpenFile(lpPathName, &of, OF_CREATE | OF_READWRITE);
 }
 
+// The _hread family is the handle calls on the handle an HFILE is (0 and below are none).
 long _hread(HFILE hFile, LPVOID lpBuffer, long lBytes) {
-  auto f = GetFile(hFile);
-  if (!f) return HFILE_ERROR;
+  if (!GetFile(hFile)) return HFILE_ERROR;
   if (lBytes < 0 || (!lpBuffer && lBytes > 0)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return HFILE_ERROR;
   }
-  long long n = ReadAll(f->fd, lpBuffer, static_cast<size_t>(lBytes));
-  if (n < 0) {
-    SetIoError(errno);
-    return HFILE_ERROR;
+  // ReadFile counts in DWORDs; a larger request is read in parts.
+  HANDLE h = ToHandle(static_cast<uintptr_t>(hFile));
+  long done = 0;
+  while (done < lBytes) {
+    DWORD step = static_cast<DWORD>(std::min<long>(lBytes - done, 0x7FFFFFFF)), got = 0;
+    if (!ReadFile(h, static_cast<char*>(lpBuffer) + done, step, &got, nullptr)) return HFILE_ERROR;
+    done += static_cast<long>(got);
+    if (got < step) break;
   }
-  return static_cast<long>(n);
+  return done;
 }
 
 UINT _lread(HFILE hFile, LPVOID lpBuffer, UINT uBytes) {
@@ -291,27 +279,23 @@ UINT _lread(HFILE hFile, LPVOID lpBuffer, UINT uBytes) {
 }
 
 long _hwrite(HFILE hFile, LPCSTR lpBuffer, long lBytes) {
-  auto f = GetFile(hFile);
-  if (!f) return HFILE_ERROR;
+  if (!GetFile(hFile)) return HFILE_ERROR;
   if (lBytes < 0 || (!lpBuffer && lBytes > 0)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return HFILE_ERROR;
   }
-  if (lBytes == 0) {
-    // A write of nothing sets the end of the file at the current position.
-    off_t at = ::lseek(f->fd, 0, SEEK_CUR);
-    if (at < 0 || ::ftruncate(f->fd, at) != 0) {
-      SetIoError(errno == EINVAL ? EBADF : errno);
-      return HFILE_ERROR;
-    }
-    return 0;
+  HANDLE h = ToHandle(static_cast<uintptr_t>(hFile));
+  // A write of nothing sets the end of the file at the current position.
+  if (lBytes == 0) return SetEndOfFile(h) ? 0 : HFILE_ERROR;
+  long done = 0;
+  while (done < lBytes) {
+    DWORD step = static_cast<DWORD>(std::min<long>(lBytes - done, 0x7FFFFFFF)), put = 0;
+    BOOL ok = WriteFile(h, lpBuffer + done, step, &put, nullptr);
+    done += static_cast<long>(put);
+    // A write cut short (the disk full) gives the bytes that were written.
+    if (!ok) return done ? done : HFILE_ERROR;
   }
-  long long n = WriteAll(f->fd, lpBuffer, static_cast<size_t>(lBytes));
-  if (n < 0) {
-    SetIoError(errno);
-    return HFILE_ERROR;
-  }
-  return static_cast<long>(n);
+  return done;
 }
 
 UINT _lwrite(HFILE hFile, LPCSTR lpBuffer, UINT uBytes) {
@@ -320,23 +304,9 @@ UINT _lwrite(HFILE hFile, LPCSTR lpBuffer, UINT uBytes) {
 }
 
 LONG _llseek(HFILE hFile, LONG lOffset, int iOrigin) {
-  auto f = GetFile(hFile);
-  if (!f) return HFILE_ERROR;
-  int whence = iOrigin == FILE_BEGIN ? SEEK_SET : iOrigin == FILE_CURRENT ? SEEK_CUR : iOrigin == FILE_END ? SEEK_END : -1;
-  if (whence < 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return HFILE_ERROR;
-  }
-  off_t at = ::lseek(f->fd, lOffset, whence);
-  if (at < 0) {
-    SetLastError(errno == EINVAL ? ERROR_NEGATIVE_SEEK : ERROR_INVALID_PARAMETER);
-    return HFILE_ERROR;
-  }
-  if (at > LONG_MAX) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return HFILE_ERROR;
-  }
-  return static_cast<LONG>(at);
+  if (!GetFile(hFile)) return HFILE_ERROR;
+  DWORD at = SetFilePointer(ToHandle(static_cast<uintptr_t>(hFile)), lOffset, nullptr, static_cast<DWORD>(iOrigin));
+  return at == INVALID_SET_FILE_POINTER ? HFILE_ERROR : static_cast<LONG>(at);
 }
 
 HFILE _lclose(HFILE hFile) {
@@ -359,13 +329,9 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
 
 BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD n, LPDWORD lpRead, LPOVERLAPPED lpOverlapped) {
   if (lpRead) *lpRead = 0;
-  auto f = GetFile(hFile);
+  auto f = IoFile(hFile, lpBuffer, n);
   if (!f) return FALSE;
-  if (!lpBuffer && n > 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  long long got = ReadAll(f->fd, lpBuffer, n);
+  long long got = host::ReadFull(f->fd, lpBuffer, n);
   if (got < 0) {
     SetIoError(errno);
     return FALSE;
@@ -376,13 +342,9 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD n, LPDWORD lpRead, LPOVERLAPP
 
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD n, LPDWORD lpWritten, LPOVERLAPPED lpOverlapped) {
   if (lpWritten) *lpWritten = 0;
-  auto f = GetFile(hFile);
+  auto f = IoFile(hFile, lpBuffer, n);
   if (!f) return FALSE;
-  if (!lpBuffer && n > 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  long long put = WriteAll(f->fd, lpBuffer, n);
+  long long put = host::WriteFull(f->fd, lpBuffer, n);
   if (put < 0) {
     SetIoError(errno);
     return FALSE;
@@ -596,7 +558,7 @@ BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
   }
   if (to == from) {
     // A change of case only: the new name is the one given, in the same folder.
-    to = ParentOf(from) + "/" + pt.parts.back();
+    to = host::ParentFolder(from) + "/" + pt.parts.back();
     if (to == from) return TRUE;
   } else if (::lstat(to.c_str(), &st) == 0) {
     SetLastError(ERROR_ALREADY_EXISTS);

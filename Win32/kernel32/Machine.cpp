@@ -1,16 +1,19 @@
 // The machine folder: where it is, what machine.ini says, and the defaults it is made with.
 #include "../Machine.h"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string_view>
+
+#include "../services/HostFile.h"
 
 namespace w32 {
 namespace {
@@ -153,21 +156,6 @@ bool ParseDrive(const std::string& key, const std::string& value, const std::str
   return true;
 }
 
-bool MakeDirs(const std::string& path) {
-  if (path.empty()) return false;
-  std::string cur;
-  size_t i = 0;
-  while (i <= path.size()) {
-    size_t slash = path.find('/', i);
-    if (slash == std::string::npos) slash = path.size();
-    cur = path.substr(0, slash);
-    if (!cur.empty() && ::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    i = slash + 1;
-  }
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 std::string DefaultFolder() {
   const char* m = std::getenv("GWINGL_MACHINE");
   if (m && *m) return m;
@@ -183,53 +171,72 @@ std::string DefaultFolder() {
   return h + "/.local/share/gwingl";
 }
 
-std::string ReadAll(const std::string& path, bool& found) {
+// A machine.ini is a few lines; a larger file is read only this far.
+constexpr size_t kIniLimit = 1u << 20;
+
+// Problems of the machine folder and its machine.ini must not pass unnoticed: each is said on
+// stderr when the machine is loaded, and the program goes on with what it can.
+void Report(const std::string& what, const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n", what.c_str(), why.c_str());
+}
+
+std::string ReadIni(const std::string& path, bool& found) {
   std::string text;
-  found = false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  found = true;
-  char buf[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buf, static_cast<size_t>(n));
-    if (text.size() > (1u << 20)) break;  // a machine.ini is a few lines
+  if (host::ReadFile(path, text, kIniLimit)) {
+    found = true;
+    return text;
   }
-  ::close(fd);
+  found = errno != ENOENT;
+  if (errno == EFBIG) {
+    // Only whole lines are read: the one the limit cut is left out, never taken as a value.
+    size_t end = text.rfind('\n');
+    text.resize(end == std::string::npos ? 0 : end + 1);
+    Report(path, "longer than " + std::to_string(kIniLimit) + " bytes; read only to line " +
+                     std::to_string(std::count(text.begin(), text.end(), '\n')));
+  } else if (found) {
+    Report(path, std::strerror(errno));
+  }
   return text;
 }
 
 // Writes the default machine.ini through a temporary file, so a second process starting at the same
-// moment sees either no file or the whole of it.
+// moment sees either no file or the whole of it; when another process made the file first, theirs
+// is kept.
 void WriteDefaultIni(const std::string& folder) {
-  std::string path = folder + "/machine.ini";
-  std::string tmp = path + ".tmp." + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  size_t len = sizeof kDefaultIni - 1;
-  bool ok = ::write(fd, kDefaultIni, len) == static_cast<ssize_t>(len);
-  ::close(fd);
-  if (!ok || ::link(tmp.c_str(), path.c_str()) != 0) {
-    // link fails when another process made the file first: keep theirs.
+  host::AtomicFile f(folder + "/machine.ini");
+  if (f.Open(0644) && f.Write(std::string_view(kDefaultIni, sizeof kDefaultIni - 1))) f.CommitIfAbsent();
+}
+
+// The folder and its own subfolders, made when missing; what cannot be made or written is said.
+void MakeMachineFolders(const std::string& folder) {
+  const char* env = std::getenv("GWINGL_MACHINE");
+  const std::string name = (env && folder == env ? "GWINGL_MACHINE " : "machine folder ") + folder;
+  if (!host::MakeFolders(folder)) {
+    Report(name, std::strerror(errno));
+    return;
   }
-  ::unlink(tmp.c_str());
+  if (::access(folder.c_str(), W_OK) != 0) {
+    Report(name, std::string("cannot be written: ") + std::strerror(errno));
+    return;
+  }
+  for (const char* sub : {"/windows", "/locks"})
+    if (!host::MakeFolders(folder + sub)) Report(name + sub, std::strerror(errno));
 }
 
 MachineConfig Load(const std::string& folder) {
-  MakeDirs(folder);
-  MakeDirs(folder + "/windows");
-  MakeDirs(folder + "/locks");
+  MakeMachineFolders(folder);
+  const std::string iniPath = folder + "/machine.ini";
   bool found = false;
-  std::string text = ReadAll(folder + "/machine.ini", found);
+  std::string text = ReadIni(iniPath, found);
   if (!found) {
     WriteDefaultIni(folder);
-    text = ReadAll(folder + "/machine.ini", found);
+    text = ReadIni(iniPath, found);
     if (!found) text = kDefaultIni;
   }
   MachineConfig cfg;
-  MachineParse(text, folder, cfg);
+  std::vector<std::string> problems;
+  MachineParse(text, folder, cfg, &problems);
+  for (const std::string& p : problems) Report(iniPath, p);
   cfg.folder = folder;
   if (cfg.drives.empty()) {
     DriveInfo c;
@@ -240,14 +247,20 @@ MachineConfig Load(const std::string& folder) {
   }
   std::string defaultC = folder + "/drive_c";
   for (const DriveInfo& d : cfg.drives)
-    if (d.root == defaultC) MakeDirs(d.root);
+    if (d.root == defaultC) host::MakeFolders(d.root);
   return cfg;
 }
 
 }  // namespace
 
-bool MachineParse(const std::string& text, const std::string& folder, MachineConfig& out) {
+bool MachineParse(const std::string& text, const std::string& folder, MachineConfig& out,
+                  std::vector<std::string>* problems) {
   bool clean = true;
+  int lineNo = 0;
+  auto problem = [&](const std::string& what) {
+    clean = false;
+    if (problems) problems->push_back("line " + std::to_string(lineNo) + ": " + what);
+  };
   std::string section;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -255,11 +268,12 @@ bool MachineParse(const std::string& text, const std::string& folder, MachineCon
     if (nl == std::string::npos) nl = text.size();
     std::string line = Trim(text.substr(pos, nl - pos));
     pos = nl + 1;
+    ++lineNo;
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line[0] == '[') {
       size_t close = line.find(']');
       if (close == std::string::npos) {
-        clean = false;
+        problem("a section header without ']'");
         section.clear();
         continue;
       }
@@ -269,7 +283,7 @@ bool MachineParse(const std::string& text, const std::string& folder, MachineCon
     }
     size_t eq = line.find('=');
     if (eq == std::string::npos) {
-      clean = false;
+      problem("not a \"key = value\" line");
       continue;
     }
     std::string key = Lower(Trim(line.substr(0, eq)));
@@ -311,7 +325,7 @@ bool MachineParse(const std::string& text, const std::string& folder, MachineCon
         }
       }
     }
-    if (!ok) clean = false;
+    if (!ok) problem("a bad value for \"" + key + "\" in [" + section + "]: \"" + value + "\"");
   }
   return clean;
 }

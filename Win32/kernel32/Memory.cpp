@@ -7,7 +7,7 @@
 #include <map>
 #include <mutex>
 
-#include "../backend/TestingCore.h"
+#include "../testing/TestingSystem.h"
 #include "Errors.h"
 #include "Handles.h"
 
@@ -41,7 +41,7 @@ struct Heap {
   SIZE_T held = 0;
 };
 
-Heap& H() {
+Heap& GlobalHeap() {
   static Heap* h = new Heap;
   return *h;
 }
@@ -82,7 +82,7 @@ void* RawAlloc(SIZE_T bytes, bool zero) {
 }  // namespace
 
 HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
-  Heap& h = H();
+  Heap& h = GlobalHeap();
   std::unique_lock<std::mutex> g(h.lock);
   if (MustFail(h, dwBytes)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -114,7 +114,7 @@ HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
 }
 
 LPVOID GlobalLock(HGLOBAL hMem) {
-  Heap& h = H();
+  Heap& h = GlobalHeap();
   std::lock_guard<std::mutex> g(h.lock);
   Block* b = Find(h, hMem);
   if (!b) {
@@ -126,7 +126,7 @@ LPVOID GlobalLock(HGLOBAL hMem) {
 }
 
 BOOL GlobalUnlock(HGLOBAL hMem) {
-  Heap& h = H();
+  Heap& h = GlobalHeap();
   std::lock_guard<std::mutex> g(h.lock);
   Block* b = Find(h, hMem);
   if (!b) {
@@ -143,7 +143,7 @@ BOOL GlobalUnlock(HGLOBAL hMem) {
 }
 
 HGLOBAL GlobalHandle(LPCVOID pMem) {
-  Heap& h = H();
+  Heap& h = GlobalHeap();
   std::lock_guard<std::mutex> g(h.lock);
   auto it = h.byPointer.find(reinterpret_cast<uintptr_t>(pMem));
   if (!pMem || it == h.byPointer.end()) {
@@ -154,7 +154,7 @@ HGLOBAL GlobalHandle(LPCVOID pMem) {
 }
 
 SIZE_T GlobalSize(HGLOBAL hMem) {
-  Heap& h = H();
+  Heap& h = GlobalHeap();
   std::lock_guard<std::mutex> g(h.lock);
   Block* b = Find(h, hMem);
   if (!b) {
@@ -165,7 +165,7 @@ SIZE_T GlobalSize(HGLOBAL hMem) {
 }
 
 UINT GlobalFlags(HGLOBAL hMem) {
-  Heap& h = H();
+  Heap& h = GlobalHeap();
   std::lock_guard<std::mutex> g(h.lock);
   Block* b = Find(h, hMem);
   if (!b) {
@@ -176,7 +176,7 @@ UINT GlobalFlags(HGLOBAL hMem) {
 }
 
 HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
-  Heap& h = H();
+  Heap& h = GlobalHeap();
   std::lock_guard<std::mutex> g(h.lock);
   Block* b = Find(h, hMem);
   if (!b) {
@@ -220,7 +220,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
 }
 
 HGLOBAL GlobalFree(HGLOBAL hMem) {
-  Heap& h = H();
+  Heap& h = GlobalHeap();
   uintptr_t handle = 0;
   {
     std::lock_guard<std::mutex> g(h.lock);
@@ -253,7 +253,7 @@ void GlobalMemoryStatus(LPMEMORYSTATUS st) {
   unsigned long long swapTotal = si.totalswap * unit, swapFree = si.freeswap * unit;
   SIZE_T held;
   {
-    Heap& h = H();
+    Heap& h = GlobalHeap();
     std::lock_guard<std::mutex> g(h.lock);
     held = h.held;
   }
@@ -270,20 +270,20 @@ void GlobalMemoryStatus(LPMEMORYSTATUS st) {
 namespace w32 {
 
 void TestFailGlobalAllocNext(int count, int after) {
-  Heap& h = H();
+  Heap& h = GlobalHeap();
   std::lock_guard<std::mutex> g(h.lock);
   h.failNext = count > 0 ? count : 0;
   h.passFirst = after > 0 ? after : 0;
 }
 
 void TestFailGlobalAllocAbove(SIZE_T bytes) {
-  Heap& h = H();
+  Heap& h = GlobalHeap();
   std::lock_guard<std::mutex> g(h.lock);
   h.failAbove = bytes;
 }
 
 void TestResetGlobalAllocFailures() {
-  Heap& h = H();
+  Heap& h = GlobalHeap();
   std::lock_guard<std::mutex> g(h.lock);
   h.failNext = 0;
   h.passFirst = 0;
@@ -291,7 +291,7 @@ void TestResetGlobalAllocFailures() {
 }
 
 size_t TestGlobalBlockCount() {
-  Heap& h = H();
+  Heap& h = GlobalHeap();
   std::lock_guard<std::mutex> g(h.lock);
   return h.byPointer.size();
 }

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "../Machine.h"
-#include "../backend/Effects.h"
+#include "../services/Effects.h"
 #include "Errors.h"
 #include "ProcessApi.h"
 #include "SyncApi.h"

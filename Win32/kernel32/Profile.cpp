@@ -7,9 +7,7 @@
 // in any text, '=' in a key name or ';' or '[' at its start, ']' in a section name) is refused
 // with ERROR_INVALID_PARAMETER rather than spoil the file.
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -22,7 +20,8 @@
 #include "Errors.h"
 #include "Machine.h"
 #include "ProfileApi.h"
-#include "backend/Effects.h"
+#include "services/Effects.h"
+#include "services/HostFile.h"
 
 namespace w32 {
 namespace {
@@ -76,7 +75,6 @@ struct IniFile {
   std::string host;  // host path
   std::string shown;  // the name the caller gave, for the effect log
   std::vector<std::string> lines;
-  bool exists = false;
 };
 
 // Finds name in a host folder: the exact name first, else one that differs only in case.
@@ -121,18 +119,8 @@ bool Locate(const char* file, IniFile& ini, bool* inWindowsDir) {
 
 void Load(IniFile& ini) {
   ini.lines.clear();
-  int fd = ::open(ini.host.c_str(), O_RDONLY | O_CLOEXEC);
-  ini.exists = fd >= 0;
-  if (fd < 0) return;
   std::string text;
-  char buf[16384];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
+  host::ReadFile(ini.host, text);  // a file that is missing or unreadable reads as empty
   size_t at = 0;
   while (at < text.size()) {
     size_t nl = text.find('\n', at);
@@ -146,11 +134,7 @@ void Load(IniFile& ini) {
 bool Save(IniFile& ini) {
   std::string text;
   for (const std::string& l : ini.lines) text += l + "\r\n";
-  size_t cut = ini.host.rfind('/');
-  std::string dir = cut == std::string::npos ? "." : ini.host.substr(0, cut);
-  std::string tmp = ini.host + ".tmp." + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
+  if (!host::ReplaceFile(ini.host, text)) {
     // A missing folder is not made: Windows fails the write too.
     if (errno == ENOENT) {
       SetLastError(ERROR_PATH_NOT_FOUND);
@@ -158,35 +142,6 @@ bool Save(IniFile& ini) {
       SetLastErrorFromErrno(errno);
     }
     return false;
-  }
-  struct stat old;
-  if (::stat(ini.host.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-  const char* p = text.data();
-  size_t left = text.size();
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  int err = errno;
-  if (ok && ::fsync(fd) != 0) ok = false, err = errno;
-  ::close(fd);
-  if (ok && ::rename(tmp.c_str(), ini.host.c_str()) != 0) ok = false, err = errno;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    SetLastErrorFromErrno(err);
-    return false;
-  }
-  int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (d >= 0) {
-    ::fsync(d);
-    ::close(d);
   }
   PathCacheInvalidate(ini.host);
   return true;

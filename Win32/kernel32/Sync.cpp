@@ -13,15 +13,10 @@
 
 #include "../Machine.h"
 #include "../backend/Backend.h"
-#include "../backend/headless/HeadlessClock.h"
 #include "Errors.h"
 #include "Settle.h"
 #include "SyncApi.h"
 #include "SyncInternal.h"
-
-#ifndef ERROR_TOO_MANY_POSTS
-#define ERROR_TOO_MANY_POSTS 298L
-#endif
 
 namespace w32::kernel {
 
@@ -37,15 +32,17 @@ std::condition_variable& Changed() {
 
 namespace {
 
-void ClockMoved() {
+// Waiters on a virtual clock learn of every move of it: the listener is installed by the first
+// wait that has a time limit on one.
+void WakeWaiters() {
   std::lock_guard<std::mutex> g(Lock());
   Changed().notify_all();
 }
 
-// Waiters on the virtual clock learn of every move of it.
-struct ListenerInstall {
-  ListenerInstall() { SetVirtualClockListener(&ClockMoved); }
-} gListenerInstall;
+void ListenToTheClock() {
+  static std::once_flag once;
+  std::call_once(once, [] { SetClockListener(&WakeWaiters); });
+}
 
 struct EventObj : Waitable {
   EventObj(bool manual, bool state) : Waitable(ObjKind::Event), manual(manual), state(state) {}
@@ -162,7 +159,8 @@ bool EarliestDeadline(const Waiter& w) {
 DWORD Wait(std::vector<std::shared_ptr<Waitable>> objs, bool all, DWORD ms) {
   // Choose the clock before taking the lock: the first use of the back end makes it.
   uint32_t vnow = 0;
-  bool virt = ms != INFINITE && ms != 0 && VirtualClockPeek(vnow);
+  bool virt = ms != INFINITE && ms != 0 && TheBackend().PeekClock(vnow);
+  if (virt) ListenToTheClock();
   auto realDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
 
   Waiter w;
@@ -174,7 +172,7 @@ DWORD Wait(std::vector<std::shared_ptr<Waitable>> objs, bool all, DWORD ms) {
   for (auto& o : w.objs) external = external || o->External();
   std::unique_lock<std::mutex> lk(Lock());
   if (virt) {
-    VirtualClockPeek(vnow);
+    TheBackend().PeekClock(vnow);
     w.timed = !external;  // a started program runs on real time: wait for it for real
     w.deadline = vnow + ms;
   }
@@ -199,7 +197,7 @@ DWORD Wait(std::vector<std::shared_ptr<Waitable>> objs, bool all, DWORD ms) {
     }
     if (virt) {
       uint32_t now = 0;
-      VirtualClockPeek(now);
+      TheBackend().PeekClock(now);
       if (static_cast<int32_t>(now - w.deadline) >= 0) {
         result = WAIT_TIMEOUT;
         break;
@@ -208,7 +206,7 @@ DWORD Wait(std::vector<std::shared_ptr<Waitable>> objs, bool all, DWORD ms) {
         if (Changed().wait_until(lk, realDeadline) == std::cv_status::timeout &&
             !TrySatisfy(w, result)) {
           lk.unlock();
-          VirtualClockAdvanceTo(w.deadline);
+          TheBackend().AdvanceClockTo(w.deadline);
           lk.lock();
           result = WAIT_TIMEOUT;
           break;
@@ -218,7 +216,7 @@ DWORD Wait(std::vector<std::shared_ptr<Waitable>> objs, bool all, DWORD ms) {
       if (!AnyThreadRunning() && EarliestDeadline(w)) {
         // Nobody else can end any wait: time passes at once, up to the earliest time limit.
         lk.unlock();
-        VirtualClockAdvanceTo(w.deadline);
+        TheBackend().AdvanceClockTo(w.deadline);
         lk.lock();
         continue;
       }
@@ -285,7 +283,7 @@ struct Names {
   std::map<std::string, std::weak_ptr<MutexObj>> byName;
 };
 
-Names& N() {
+Names& MutexNames() {
   static Names* n = new Names;
   return *n;
 }
@@ -337,6 +335,13 @@ bool NormaliseName(const char* lpName, std::string& name) {
   return true;
 }
 
+bool FlockRetrying(int fd, int op) {
+  for (;;) {
+    if (::flock(fd, op) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
 // Takes this process's share of the named lock. `create`: make the file when missing. Sets
 // *existed when another process already held it. Returns the descriptor, or -1 (last error set).
 int TakeNamedLock(const std::string& name, bool create, bool* existed) {
@@ -357,13 +362,23 @@ int TakeNamedLock(const std::string& name, bool create, bool* existed) {
     ::close(fd);
     return -1;
   }
-  while (::flock(guard, LOCK_EX) != 0 && errno == EINTR) {
+  // A lock that cannot be taken is a failure, never a mutex nobody else holds.
+  if (!FlockRetrying(guard, LOCK_EX)) {
+    SetLastErrorFromErrno(errno);
+    ::close(guard);
+    ::close(fd);
+    return -1;
   }
   bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
   *existed = held;
-  while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
-  }
+  bool shared = FlockRetrying(fd, LOCK_SH);
+  int err = errno;
   ::close(guard);
+  if (!shared) {
+    SetLastErrorFromErrno(err);
+    ::close(fd);
+    return -1;
+  }
   return fd;
 }
 
@@ -412,7 +427,7 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL bInitialOwner, LPCSTR lpName) {
   }
   std::string name;
   if (!NormaliseName(lpName, name)) return nullptr;
-  Names& n = N();
+  Names& n = MutexNames();
   std::lock_guard<std::mutex> g(n.lock);
   auto it = n.byName.find(name);
   if (it != n.byName.end()) {
@@ -441,7 +456,7 @@ HANDLE OpenMutexA(DWORD, BOOL, LPCSTR lpName) {
   }
   std::string name;
   if (!NormaliseName(lpName, name)) return nullptr;
-  Names& n = N();
+  Names& n = MutexNames();
   std::lock_guard<std::mutex> g(n.lock);
   auto it = n.byName.find(name);
   if (it != n.byName.end())
@@ -598,9 +613,11 @@ void Sleep(DWORD dwMilliseconds) {
         EndCurrentThread(code);
       }
     }
-    // A yield; on the virtual clock a poll, so that a loop of Sleep (0) still sees time pass.
+    // A yield; on a virtual clock a poll (Idle moves it by its step), so that a loop of Sleep (0)
+    // still sees time pass.
+    w32::Backend& clock = w32::TheBackend();
     uint32_t now;
-    if (w32::VirtualClockPeek(now)) w32::VirtualClockAdvanceTo(now + w32::kVirtualClockQuantum);
+    if (clock.PeekClock(now)) clock.Idle();
     std::this_thread::yield();
     return;
   }

@@ -7,7 +7,6 @@
 
 #include "../Machine.h"
 #include "../backend/Backend.h"
-#include "../backend/headless/HeadlessClock.h"
 #include "Errors.h"
 
 namespace {
@@ -73,7 +72,7 @@ void CalendarTime(LPSYSTEMTIME st, bool local) {
   uint32_t now;
   time_t secs;
   int ms;
-  bool headless = w32::VirtualClockPeek(now);
+  bool headless = w32::TheBackend().PeekClock(now);
   if (headless) {
     uint32_t elapsed = now - w32::kVirtualClockStart;
     secs = static_cast<time_t>(kHeadlessEpochSeconds + elapsed / 1000);

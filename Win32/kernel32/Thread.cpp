@@ -21,7 +21,7 @@ struct Threads {
   bool mainBlocked = false;
 };
 
-Threads& T() {
+Threads& StartedThreads() {
   static Threads* t = new Threads;
   return *t;
 }
@@ -38,7 +38,7 @@ void FinishLocked(ThreadObj& t, DWORD code) {
   t.ended = true;
   t.exitCode = code;
   AbandonMutexes(t);
-  auto& live = T().live;
+  auto& live = StartedThreads().live;
   live.erase(std::remove(live.begin(), live.end(), &t), live.end());
   Changed().notify_all();
 }
@@ -98,7 +98,7 @@ DWORD CurrentTid() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
 bool IsMainThread() { return static_cast<pid_t>(::syscall(SYS_gettid)) == ::getpid(); }
 
 bool AnyThreadRunning() {
-  Threads& th = T();
+  Threads& th = StartedThreads();
   if (!th.mainBlocked) return true;
   for (ThreadObj* t : th.live)
     if (!t->ended && !t->blocked && !t->parked) return true;
@@ -106,7 +106,7 @@ bool AnyThreadRunning() {
 }
 
 bool OtherStartedThreadRunning() {
-  for (ThreadObj* t : T().live)
+  for (ThreadObj* t : StartedThreads().live)
     if (t != tSelf && !t->ended && !t->blocked && !t->parked) return true;
   return false;
 }
@@ -115,7 +115,7 @@ void EnterBlocked() {
   if (tSelf)
     tSelf->blocked = true;
   else if (IsMainThread())
-    T().mainBlocked = true;
+    StartedThreads().mainBlocked = true;
   Changed().notify_all();  // a waiter may now be the last one and move the clock
 }
 
@@ -123,7 +123,7 @@ void LeaveBlocked() {
   if (tSelf)
     tSelf->blocked = false;
   else if (IsMainThread())
-    T().mainBlocked = false;
+    StartedThreads().mainBlocked = false;
 }
 
 bool Checkpoint(std::unique_lock<std::mutex>& lk) {
@@ -177,7 +177,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start,
   }
   {
     std::lock_guard<std::mutex> g(Lock());
-    T().live.push_back(t.get());
+    StartedThreads().live.push_back(t.get());
   }
   // The stack size asked for is a 32-bit program's; the host default is used instead.
   pthread_attr_t attr;
@@ -191,7 +191,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start,
     delete held;
     {
       std::lock_guard<std::mutex> g(Lock());
-      auto& live = T().live;
+      auto& live = StartedThreads().live;
       live.erase(std::remove(live.begin(), live.end(), t.get()), live.end());
     }
     w32::HandleRemove(h);

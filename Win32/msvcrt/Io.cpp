@@ -12,8 +12,9 @@
 
 #include "../Crt.h"
 #include "../Machine.h"
-#include "../backend/Effects.h"
 #include "../kernel32/Errors.h"
+#include "../services/Effects.h"
+#include "../services/HostFile.h"
 #include "CrtInternal.h"
 
 namespace crt {
@@ -69,23 +70,8 @@ void SetCtrlZ(int fd, bool on) {
   if (fd >= kFirstFd && i < t.slots.size() && t.slots[i].used) t.slots[i].ctrlZ = on;
 }
 
-ssize_t ReadSome(int fd, void* buf, size_t n) {
-  for (;;) {
-    ssize_t r = ::read(fd, buf, n);
-    if (r < 0 && errno == EINTR) continue;
-    return r;
-  }
-}
-
 bool WriteAll(int fd, const char* buf, size_t n) {
-  while (n > 0) {
-    ssize_t r = ::write(fd, buf, n);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    buf += r;
-    n -= static_cast<size_t>(r);
-  }
-  return true;
+  return w32::host::WriteFull(fd, buf, n) == static_cast<long long>(n);
 }
 
 }  // namespace
@@ -181,7 +167,7 @@ int _read(int fd, void* buffer, unsigned int count) {
   if (!f.text) {
     size_t done = 0;
     while (done < count) {
-      ssize_t r = crt::ReadSome(f.host, out + done, count - done);
+      long long r = w32::host::ReadSome(f.host, out + done, count - done);
       if (r < 0) return done ? static_cast<int>(done) : -1;
       if (r == 0) break;
       done += static_cast<size_t>(r);
@@ -193,10 +179,10 @@ int _read(int fd, void* buffer, unsigned int count) {
   char raw[4096];
   while (done < count) {
     size_t want = count - done < sizeof raw ? count - done : sizeof raw;
-    ssize_t n = crt::ReadSome(f.host, raw, want);
+    long long n = w32::host::ReadSome(f.host, raw, want);
     if (n < 0) return done ? static_cast<int>(done) : -1;
     if (n == 0) break;
-    for (ssize_t i = 0; i < n; ++i) {
+    for (long long i = 0; i < n; ++i) {
       char c = raw[i];
       if (c == 0x1A) {
         // The end of a text file: the Ctrl-Z stays the next byte of the file.
@@ -212,7 +198,7 @@ int _read(int fd, void* buffer, unsigned int count) {
           }
         } else {
           char next;
-          if (crt::ReadSome(f.host, &next, 1) == 1) {
+          if (w32::host::ReadSome(f.host, &next, 1) == 1) {
             if (next == '\n') c = '\n';
             else ::lseek(f.host, -1, SEEK_CUR);
           }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../Crt.h"
+#include "../services/HostFile.h"
 #include "CrtInternal.h"
 
 namespace crt {
@@ -32,30 +33,18 @@ struct FILE {
 namespace {
 
 bool Flush(FILE* f) {
-  size_t off = 0;
-  while (off < f->wbuf.size()) {
-    ssize_t r = ::write(f->fd, f->wbuf.data() + off, f->wbuf.size() - off);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      f->err = true;
-      f->wbuf.clear();
-      return false;
-    }
-    off += static_cast<size_t>(r);
-  }
+  bool ok = w32::host::WriteFull(f->fd, f->wbuf.data(), f->wbuf.size()) == static_cast<long long>(f->wbuf.size());
+  if (!ok) f->err = true;
   f->wbuf.clear();
-  return true;
+  return ok;
 }
 
 bool Refill(FILE* f) {
-  for (;;) {
-    ssize_t r = ::read(f->fd, f->rbuf, sizeof f->rbuf);
-    if (r < 0 && errno == EINTR) continue;
-    f->rpos = 0;
-    f->rlen = r > 0 ? static_cast<size_t>(r) : 0;
-    if (r < 0) f->err = true;
-    return r > 0;
-  }
+  long long r = w32::host::ReadSome(f->fd, f->rbuf, sizeof f->rbuf);
+  f->rpos = 0;
+  f->rlen = r > 0 ? static_cast<size_t>(r) : 0;
+  if (r < 0) f->err = true;
+  return r > 0;
 }
 
 bool ReadPrepare(FILE* f) {

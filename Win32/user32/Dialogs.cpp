@@ -5,10 +5,8 @@
 #include <string>
 
 #include "../backend/Backend.h"
-#include "../backend/Effects.h"
-#include "../backend/TestingCore.h"
-#include "../backend/headless/Headless.h"
-#include "../backend/headless/HeadlessClock.h"
+#include "../services/Effects.h"
+#include "../testing/TestingSystem.h"
 
 namespace {
 
@@ -18,7 +16,7 @@ struct DialogState {
   std::vector<w32::ShownBox> shown;
 };
 
-DialogState& D() {
+DialogState& Dialogs() {
   static DialogState* d = new DialogState;
   return *d;
 }
@@ -27,31 +25,21 @@ DialogState& D() {
 
 namespace w32 {
 
-int FirstButtonOf(UINT style) {
-  switch (style & MB_TYPEMASK) {
-    case MB_ABORTRETRYIGNORE: return IDABORT;
-    case MB_YESNOCANCEL:
-    case MB_YESNO: return IDYES;
-    case MB_RETRYCANCEL: return IDRETRY;
-    default: return IDOK;
-  }
-}
-
 void RegisterStringTable(const std::vector<std::pair<UINT, const char*>>& strings) {
-  DialogState& d = D();
+  DialogState& d = Dialogs();
   std::lock_guard<std::mutex> g(d.lock);
   d.strings.clear();
   for (const auto& s : strings) d.strings[s.first] = s.second ? s.second : "";
 }
 
 std::vector<ShownBox> TestShownBoxes() {
-  DialogState& d = D();
+  DialogState& d = Dialogs();
   std::lock_guard<std::mutex> g(d.lock);
   return d.shown;
 }
 
 void TestClearShownBoxes() {
-  DialogState& d = D();
+  DialogState& d = Dialogs();
   std::lock_guard<std::mutex> g(d.lock);
   d.shown.clear();
 }
@@ -62,10 +50,11 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   const char* text = lpText ? lpText : "";
   const char* caption = lpCaption ? lpCaption : "Error";  // the caption Windows gives a null one
   w32::Backend& be = w32::TheBackend();
-  int answer = be.MessageBox(text, caption, uType);
-  bool unexpected = dynamic_cast<w32::HeadlessBackend*>(&be) && w32::HeadlessLastBoxUnexpected();
+  const w32::BoxAnswer reply = be.MessageBox(text, caption, uType);
+  const int answer = reply.button;
+  const bool unexpected = reply.source == w32::BoxAnswer::Default;
   uint32_t now = 0;
-  w32::VirtualClockPeek(now);
+  be.PeekClock(now);
 
   w32::Effect e("box");
   e.Str("caption", caption).Str("text", text).Int("style", uType).Int("answer", answer);
@@ -79,7 +68,7 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   shown.answer = answer;
   shown.unexpected = unexpected;
   shown.time = now;
-  DialogState& d = D();
+  DialogState& d = Dialogs();
   std::lock_guard<std::mutex> g(d.lock);
   d.shown.push_back(std::move(shown));
   return answer;
@@ -87,7 +76,7 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
 
 int LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax) {
   if (!lpBuffer || cchBufferMax <= 0) return 0;
-  DialogState& d = D();
+  DialogState& d = Dialogs();
   std::lock_guard<std::mutex> g(d.lock);
   auto it = d.strings.find(uID);
   if (it == d.strings.end()) {

@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "../kernel32/Errors.h"
+#include "UserInternal.h"
 #include "WindowApi.h"
-#include "WindowInternal.h"
 
 namespace w32::user {
 namespace {
@@ -19,7 +19,7 @@ HCURSOR SystemCursor(WORD id) {
                                 32644, 32645, 32646, 32648, 32649, 32650, 32651};
   if (std::find(std::begin(kKnown), std::end(kKnown), id) == std::end(kKnown)) return nullptr;
   static std::vector<std::pair<WORD, uintptr_t>>* cache = new std::vector<std::pair<WORD, uintptr_t>>;
-  Lock l(S().lock);
+  Lock l(Windowing().lock);
   for (auto& c : *cache)
     if (c.first == id && HandleGet(c.second, ObjKind::Cursor)) return reinterpret_cast<HCURSOR>(c.second);
   uintptr_t h = HandleAdd(std::make_shared<CursorObject>(id));
@@ -35,7 +35,7 @@ RECT DisplayBounds() {
 }
 
 void KeepCursorInside() {
-  State& s = S();
+  State& s = Windowing();
   RECT r = s.clipOn ? s.clip : DisplayBounds();
   s.cursor.x = std::clamp<LONG>(s.cursor.x, r.left, std::max(r.left, r.right - 1));
   s.cursor.y = std::clamp<LONG>(s.cursor.y, r.top, std::max(r.top, r.bottom - 1));
@@ -46,8 +46,8 @@ void KeepCursorInside() {
 void ResetAll() {
   std::vector<uintptr_t> handles;
   {
-    Lock l(S().lock);
-    State& s = S();
+    Lock l(Windowing().lock);
+    State& s = Windowing();
     handles = s.windows;
     if (s.desktop) handles.push_back(s.desktop);
     for (uintptr_t h : handles)
@@ -84,15 +84,15 @@ using namespace w32::user;
 
 SHORT GetKeyState(int vk) {
   if (vk < 0 || vk > 255) return 0;
-  Lock l(S().lock);
-  uint8_t k = S().syncKeys[vk];
+  Lock l(Windowing().lock);
+  uint8_t k = Windowing().syncKeys[vk];
   return static_cast<SHORT>(((k & 0x80) ? 0x8000 : 0) | (k & 0x01));
 }
 
 SHORT GetAsyncKeyState(int vk) {
   if (vk < 0 || vk > 255) return 0;
-  Lock l(S().lock);
-  return static_cast<SHORT>((S().keys[vk] & 0x80) ? 0x8000 : 0);
+  Lock l(Windowing().lock);
+  return static_cast<SHORT>((Windowing().keys[vk] & 0x80) ? 0x8000 : 0);
 }
 
 // ---------------------------------------------------------------- capture and clicks
@@ -100,39 +100,39 @@ SHORT GetAsyncKeyState(int vk) {
 HWND SetCapture(HWND hwnd) {
   uintptr_t old;
   {
-    Lock l(S().lock);
-    old = S().capture;
-    if (!Get(hwnd)) return H(old);
-    S().capture = V(hwnd);
+    Lock l(Windowing().lock);
+    old = Windowing().capture;
+    if (!Get(hwnd)) return ToHwnd(old);
+    Windowing().capture = FromHandle(hwnd);
   }
-  if (old && old != V(hwnd)) SendMessageA(H(old), WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
-  return H(old);
+  if (old && old != FromHandle(hwnd)) SendMessageA(ToHwnd(old), WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+  return ToHwnd(old);
 }
 
 BOOL ReleaseCapture() {
   uintptr_t old;
   {
-    Lock l(S().lock);
-    old = S().capture;
-    S().capture = 0;
+    Lock l(Windowing().lock);
+    old = Windowing().capture;
+    Windowing().capture = 0;
   }
-  if (old) SendMessageA(H(old), WM_CAPTURECHANGED, 0, 0);
+  if (old) SendMessageA(ToHwnd(old), WM_CAPTURECHANGED, 0, 0);
   return TRUE;
 }
 
 HWND GetCapture() {
-  Lock l(S().lock);
-  return H(S().capture);
+  Lock l(Windowing().lock);
+  return ToHwnd(Windowing().capture);
 }
 
 UINT GetDoubleClickTime() {
-  Lock l(S().lock);
-  return S().dblTime;
+  Lock l(Windowing().lock);
+  return Windowing().dblTime;
 }
 
 BOOL SetDoubleClickTime(UINT ms) {
-  Lock l(S().lock);
-  S().dblTime = ms ? ms : 500;
+  Lock l(Windowing().lock);
+  Windowing().dblTime = ms ? ms : 500;
   return TRUE;
 }
 
@@ -153,7 +153,7 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
     if (id >= 32512 && id <= 32517) {
       // Icons share the cursor objects' kind; the ids 32512.. name the system icons.
       static HICON icons[6] = {};
-      Lock l(S().lock);
+      Lock l(Windowing().lock);
       HICON& slot = icons[id - 32512];
       if (!slot || !HandleGet(reinterpret_cast<uintptr_t>(slot), ObjKind::Cursor)) {
         uintptr_t h = HandleAdd(std::make_shared<CursorObject>(id));
@@ -167,22 +167,22 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-  Lock l(S().lock);
-  HCURSOR old = S().cursor_;
-  S().cursor_ = cursor;
+  Lock l(Windowing().lock);
+  HCURSOR old = Windowing().cursor_;
+  Windowing().cursor_ = cursor;
   return old;
 }
 
 HCURSOR GetCursor() {
-  Lock l(S().lock);
-  return S().cursor_;
+  Lock l(Windowing().lock);
+  return Windowing().cursor_;
 }
 
 int ShowCursor(BOOL show) {
   int count;
   {
-    Lock l(S().lock);
-    count = show ? ++S().cursorCount : --S().cursorCount;
+    Lock l(Windowing().lock);
+    count = show ? ++Windowing().cursorCount : --Windowing().cursorCount;
   }
   // The cursor is shown while the counter is at least 0; tell the back end when that changes.
   if (show && count == 0) TheBackend().ShowSystemCursor(true);
@@ -192,21 +192,21 @@ int ShowCursor(BOOL show) {
 
 BOOL GetCursorPos(LPPOINT pt) {
   if (!pt) return FALSE;
-  Lock l(S().lock);
-  *pt = S().cursor;
+  Lock l(Windowing().lock);
+  *pt = Windowing().cursor;
   return TRUE;
 }
 
 BOOL SetCursorPos(int x, int y) {
-  Lock l(S().lock);
-  S().cursor = POINT{x, y};
+  Lock l(Windowing().lock);
+  Windowing().cursor = POINT{x, y};
   KeepCursorInside();
   return TRUE;
 }
 
 BOOL ClipCursor(const RECT* rect) {
-  Lock l(S().lock);
-  State& s = S();
+  Lock l(Windowing().lock);
+  State& s = Windowing();
   if (!rect) {
     s.clipOn = false;
     return TRUE;
@@ -226,7 +226,7 @@ BOOL ClipCursor(const RECT* rect) {
 
 BOOL GetClipCursor(LPRECT rect) {
   if (!rect) return FALSE;
-  Lock l(S().lock);
-  *rect = S().clipOn ? S().clip : DisplayBounds();
+  Lock l(Windowing().lock);
+  *rect = Windowing().clipOn ? Windowing().clip : DisplayBounds();
   return TRUE;
 }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "../backend/Screen.h"
+#include "../gdi32/Screen.h"
 #include "../kernel32/Errors.h"
 #include "QueuePollers.h"
+#include "UserInternal.h"
 #include "WindowApi.h"
-#include "WindowInternal.h"
 
 namespace w32::user {
 namespace {
@@ -26,33 +26,23 @@ constexpr LPARAM kAltHeld = 1 << 29;
 constexpr LPARAM kWasDown = 1 << 30;
 constexpr LPARAM kKeyUp = static_cast<LPARAM>(1u << 31);
 
-bool IsDescendantOf(uintptr_t h, uintptr_t ancestor) {
-  for (int depth = 0; h && depth < 64; ++depth) {
-    if (h == ancestor) return true;
-    auto w = Get(h);
-    if (!w) return false;
-    h = w->parent;
-  }
-  return false;
-}
-
 bool InRange(UINT msg, UINT lo, UINT hi) { return (lo == 0 && hi == 0) || (lo <= msg && msg <= hi); }
 
 bool WindowMatches(uintptr_t msgHwnd, HWND filter) {
   if (!filter) return true;
   if (filter == reinterpret_cast<HWND>(-1)) return msgHwnd == 0;
-  return msgHwnd && IsDescendantOf(msgHwnd, V(filter));
+  return msgHwnd && IsDescendant(msgHwnd, FromHandle(filter));
 }
 
 
 MSG Make(uintptr_t hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   MSG m{};
-  m.hwnd = H(hwnd);
+  m.hwnd = ToHwnd(hwnd);
   m.message = msg;
   m.wParam = wParam;
   m.lParam = lParam;
-  m.time = S().lastNow;
-  m.pt = S().cursor;
+  m.time = Windowing().lastNow;
+  m.pt = Windowing().cursor;
   return m;
 }
 
@@ -69,7 +59,7 @@ bool PushLocked(uint32_t thread, const MSG& m) {
 void NoteRemoved(Queue& q, const MSG& m) {
   q.lastTime = static_cast<LONG>(m.time);
   q.lastPos = static_cast<DWORD>(MAKELONG(static_cast<SHORT>(m.pt.x), static_cast<SHORT>(m.pt.y)));
-  uint8_t* k = S().syncKeys;
+  uint8_t* k = Windowing().syncKeys;
   auto press = [&](int vk, bool repeat) {
     if (!repeat) k[vk] ^= 0x01;
     k[vk] |= 0x80;
@@ -97,10 +87,10 @@ void NoteRemoved(Queue& q, const MSG& m) {
 }
 
 bool TakePosted(uint32_t thread, HWND filter, UINT lo, UINT hi, bool remove, MSG& out) {
-  Lock l(S().lock);
+  Lock l(Windowing().lock);
   Queue& q = QueueOf(thread);
   for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-    if (!InRange(it->message, lo, hi) || !WindowMatches(V(it->hwnd), filter)) continue;
+    if (!InRange(it->message, lo, hi) || !WindowMatches(FromHandle(it->hwnd), filter)) continue;
     out = *it;
     if (remove) {
       q.posted.erase(it);
@@ -112,11 +102,11 @@ bool TakePosted(uint32_t thread, HWND filter, UINT lo, UINT hi, bool remove, MSG
 }
 
 bool FindPaint(uint32_t thread, HWND filter, MSG& out) {
-  Lock l(S().lock);
-  for (uintptr_t h : S().windows) {
+  Lock l(Windowing().lock);
+  for (uintptr_t h : Windowing().windows) {
     auto w = Get(h);
     if (!w || w->thread != thread || !w->invalid || !WindowMatches(h, filter)) continue;
-    if (!WindowIsShown(H(h))) continue;
+    if (!WindowIsShown(ToHwnd(h))) continue;
     out = Make(h, WM_PAINT, 0, 0);
     return true;
   }
@@ -155,7 +145,7 @@ bool IsExtendedKey(UINT vk) {
 }
 
 POINT ClampToCursorArea(int x, int y) {
-  State& s = S();
+  State& s = Windowing();
   int w, h, b;
   DisplayMode(w, h, b);
   RECT r = s.clipOn ? s.clip : RECT{0, 0, w, h};
@@ -166,7 +156,7 @@ POINT ClampToCursorArea(int x, int y) {
 }
 
 WPARAM MouseKeyFlags(const InputEvent& ev) {
-  const uint8_t* k = S().keys;
+  const uint8_t* k = Windowing().keys;
   WPARAM f = 0;
   if (k[VK_LBUTTON] & 0x80) f |= MK_LBUTTON;
   if (k[VK_RBUTTON] & 0x80) f |= MK_RBUTTON;
@@ -177,10 +167,10 @@ WPARAM MouseKeyFlags(const InputEvent& ev) {
 }
 
 uintptr_t KeyTarget() {
-  State& s = S();
+  State& s = Windowing();
   if (Get(s.focus)) return s.focus;
   if (Get(s.active)) return s.active;
-  return V(WindowMain());
+  return FromHandle(WindowMain());
 }
 
 // Posts a mouse message to the window under the cursor (or the capture), in its client
@@ -188,8 +178,8 @@ uintptr_t KeyTarget() {
 void PostMouse(UINT msg, const InputEvent& ev, uintptr_t target, uint32_t now) {
   auto w = Get(target);
   if (!w || !w->enabled) return;
-  POINT p = S().cursor;
-  ScreenToClient(H(target), &p);
+  POINT p = Windowing().cursor;
+  ScreenToClient(ToHwnd(target), &p);
   LPARAM lp = MAKELPARAM(static_cast<SHORT>(p.x), static_cast<SHORT>(p.y));
   MSG m = Make(target, msg, MouseKeyFlags(ev), lp);
   m.time = now;
@@ -203,7 +193,7 @@ void PostMouse(UINT msg, const InputEvent& ev, uintptr_t target, uint32_t now) {
 }
 
 void ConvertLocked(const InputEvent& ev, uint32_t now, bool& focusEvent) {
-  State& s = S();
+  State& s = Windowing();
   KeyEventMemo memo = s.lastKey;
   s.lastKey.valid = false;
   switch (ev.type) {
@@ -303,7 +293,7 @@ void ConvertLocked(const InputEvent& ev, uint32_t now, bool& focusEvent) {
       break;
     }
     case InputEvent::Close: {
-      uintptr_t target = V(WindowMain());
+      uintptr_t target = FromHandle(WindowMain());
       auto w = Get(target);
       if (w) PushLocked(w->thread, Make(target, WM_CLOSE, 0, 0));
       break;
@@ -318,7 +308,7 @@ void ConvertLocked(const InputEvent& ev, uint32_t now, bool& focusEvent) {
 }  // namespace
 
 bool PostTo(uintptr_t hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Lock l(S().lock);
+  Lock l(Windowing().lock);
   auto w = Get(hwnd);
   if (!w) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -338,7 +328,7 @@ uint32_t PumpInput() {
   for (const InputEvent& e : events) {
     bool focusEvent = false;
     {
-      Lock l(S().lock);
+      Lock l(Windowing().lock);
       ConvertLocked(e, now, focusEvent);
     }
     // Activation messages are sent, not posted: the window hears them before anything queued.
@@ -357,17 +347,17 @@ using namespace w32::user;
 BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!hwnd) return PostThreadMessageA(ThisThread(), msg, wParam, lParam);
   if (hwnd == HWND_BROADCAST) {
-    Lock l(S().lock);
-    for (uintptr_t h : S().zorder) PostTo(h, msg, wParam, lParam);
+    Lock l(Windowing().lock);
+    for (uintptr_t h : Windowing().zorder) PostTo(h, msg, wParam, lParam);
     return TRUE;
   }
-  return PostTo(V(hwnd), msg, wParam, lParam) ? TRUE : FALSE;
+  return PostTo(FromHandle(hwnd), msg, wParam, lParam) ? TRUE : FALSE;
 }
 
 BOOL PostThreadMessageA(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Lock l(S().lock);
+  Lock l(Windowing().lock);
   bool known = threadId == ThisThread();
-  for (auto& q : S().queues) known = known || q.first == threadId;
+  for (auto& q : Windowing().queues) known = known || q.first == threadId;
   if (!known) {
     SetLastError(kErrorInvalidThreadId);
     return FALSE;
@@ -379,8 +369,8 @@ LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (hwnd == HWND_BROADCAST) {
     std::vector<uintptr_t> tops;
     {
-      Lock l(S().lock);
-      tops = S().zorder;
+      Lock l(Windowing().lock);
+      tops = Windowing().zorder;
     }
     for (uintptr_t h : tops)
       if (auto w = Get(h)) CallProc(w, msg, wParam, lParam);
@@ -395,7 +385,7 @@ LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void PostQuitMessage(int exitCode) {
-  Lock l(S().lock);
+  Lock l(Windowing().lock);
   Queue& q = QueueOf(ThisThread());
   q.quit = true;
   q.quitCode = exitCode;
@@ -419,7 +409,7 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
   RunQueuePollers(now);
   if (TakePosted(thread, hwnd, filterMin, filterMax, remove, *msg)) return TRUE;
   {
-    Lock l(S().lock);
+    Lock l(Windowing().lock);
     Queue& q = QueueOf(thread);
     if (q.quit) {
       *msg = Make(0, WM_QUIT, static_cast<WPARAM>(static_cast<intptr_t>(q.quitCode)), 0);
@@ -436,9 +426,9 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
     return TRUE;
   }
   if (InRange(WM_TIMER, filterMin, filterMax)) {
-    Lock l(S().lock);
+    Lock l(Windowing().lock);
     Timer t;
-    if (DueTimer(thread, V(hwnd), hwnd == nullptr, now, t)) {
+    if (DueTimer(thread, FromHandle(hwnd), hwnd == nullptr, now, t)) {
       *msg = Make(t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc));
       msg->time = now;
       if (remove) {
@@ -472,12 +462,12 @@ BOOL WaitMessage() {
 }
 
 LONG GetMessageTime() {
-  Lock l(S().lock);
+  Lock l(Windowing().lock);
   return QueueOf(ThisThread()).lastTime;
 }
 
 DWORD GetMessagePos() {
-  Lock l(S().lock);
+  Lock l(Windowing().lock);
   return QueueOf(ThisThread()).lastPos;
 }
 
@@ -488,8 +478,8 @@ BOOL TranslateMessage(const MSG* msg) {
   UINT m = msg->message;
   if (m != WM_KEYDOWN && m != WM_SYSKEYDOWN && m != WM_KEYUP && m != WM_SYSKEYUP) return FALSE;
   if (m == WM_KEYUP || m == WM_SYSKEYUP) return TRUE;
-  Lock l(S().lock);
-  const uint8_t* k = S().syncKeys;
+  Lock l(Windowing().lock);
+  const uint8_t* k = Windowing().syncKeys;
   bool shift = (k[VK_SHIFT] & 0x80) || (msg->lParam & kShiftHeld);
   bool ctrl = (k[VK_CONTROL] & 0x80) || (msg->lParam & kCtrlHeld);
   bool caps = (k[VK_CAPITAL] & 0x01) != 0;
@@ -512,9 +502,9 @@ LRESULT DispatchMessageA(const MSG* msg) {
     // Only the procedure of a live timer is called: a posted WM_TIMER cannot name any address.
     TIMERPROC proc = nullptr;
     {
-      Lock l(S().lock);
-      for (auto& t : S().timers)
-        if (t.hwnd == V(msg->hwnd) && t.id == msg->wParam &&
+      Lock l(Windowing().lock);
+      for (auto& t : Windowing().timers)
+        if (t.hwnd == FromHandle(msg->hwnd) && t.id == msg->wParam &&
             reinterpret_cast<LPARAM>(t.proc) == msg->lParam && (t.hwnd || t.thread == ThisThread()))
           proc = t.proc;
     }
@@ -546,7 +536,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SYSKEYDOWN:
       // Alt+F4 closes the top-level window, through the system menu's close command.
       if ((wParam & 0xFF) == VK_F4) {
-        HWND top = H(TopLevelOf(V(hwnd)));
+        HWND top = ToHwnd(TopLevelOf(FromHandle(hwnd)));
         if (top) SendMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
       }
       return 0;

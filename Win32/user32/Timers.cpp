@@ -4,33 +4,19 @@
 #include <algorithm>
 
 #include "../kernel32/Errors.h"
+#include "UserInternal.h"
 #include "WindowApi.h"
-#include "WindowInternal.h"
 
 namespace w32::user {
 
-namespace {
-
-bool Descends(uintptr_t h, uintptr_t ancestor) {
-  for (int depth = 0; h && depth < 64; ++depth) {
-    if (h == ancestor) return true;
-    auto w = Get(h);
-    if (!w) return false;
-    h = w->parent;
-  }
-  return false;
-}
-
-}  // namespace
-
 bool DueTimer(uint32_t thread, uintptr_t hwndFilter, bool any, uint32_t now, Timer& out) {
   const Timer* best = nullptr;
-  for (const Timer& t : S().timers) {
+  for (const Timer& t : Windowing().timers) {
     if (t.thread != thread) continue;
     if (!any) {
       if (hwndFilter == static_cast<uintptr_t>(-1)) {
         if (t.hwnd != 0) continue;
-      } else if (!t.hwnd || !Descends(t.hwnd, hwndFilter)) {
+      } else if (!t.hwnd || !IsDescendant(t.hwnd, hwndFilter)) {
         continue;
       }
     }
@@ -44,12 +30,12 @@ bool DueTimer(uint32_t thread, uintptr_t hwndFilter, bool any, uint32_t now, Tim
 }
 
 void RearmTimer(uintptr_t hwnd, UINT_PTR id, uint32_t thread, uint32_t now) {
-  for (Timer& t : S().timers)
+  for (Timer& t : Windowing().timers)
     if (t.hwnd == hwnd && t.id == id && t.thread == thread) t.due = now + t.elapse;
 }
 
 void RemoveTimersOf(uintptr_t hwnd) {
-  auto& v = S().timers;
+  auto& v = Windowing().timers;
   v.erase(std::remove_if(v.begin(), v.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
           v.end());
 }
@@ -61,8 +47,8 @@ using namespace w32::user;
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   uint32_t now = user::Now();
-  Lock l(S().lock);
-  State& s = S();
+  Lock l(Windowing().lock);
+  State& s = Windowing();
   if (s.failSetTimer > 0) {
     --s.failSetTimer;
     SetLastError(ERROR_NO_SYSTEM_RESOURCES);
@@ -81,7 +67,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     }
   }
   elapse = std::clamp<UINT>(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
-  uintptr_t h = V(hwnd);
+  uintptr_t h = FromHandle(hwnd);
   if (!h && id == 0) {
     // A thread timer without an id gets a new one.
     auto used = [&](UINT_PTR cand) {
@@ -114,11 +100,11 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
-  Lock l(S().lock);
-  auto& v = S().timers;
+  Lock l(Windowing().lock);
+  auto& v = Windowing().timers;
   uint32_t thread = ThisThread();
   for (auto it = v.begin(); it != v.end(); ++it) {
-    if (it->hwnd == V(hwnd) && it->id == id && (hwnd || it->thread == thread)) {
+    if (it->hwnd == FromHandle(hwnd) && it->id == id && (hwnd || it->thread == thread)) {
       v.erase(it);
       return TRUE;
     }

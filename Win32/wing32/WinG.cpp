@@ -5,9 +5,9 @@
 #include <cstring>
 #include <new>
 
-#include "../backend/Screen.h"
-#include "../backend/TestingScreen.h"
 #include "../gdi32/GdiInternal.h"
+#include "../gdi32/Screen.h"
+#include "../testing/TestingScreen.h"
 
 using namespace w32;
 using namespace w32::gdi;

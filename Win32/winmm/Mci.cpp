@@ -10,9 +10,9 @@
 
 #include "../MMSystem.h"
 #include "../Machine.h"
-#include "../backend/Effects.h"
 #include "../kernel32/FileApi.h"
 #include "../kernel32/SyncApi.h"
+#include "../services/Effects.h"
 #include "../testing/Faults.h"
 #include "../user32/QueuePollers.h"
 #include "../user32/WindowApi.h"

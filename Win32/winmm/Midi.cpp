@@ -1,7 +1,7 @@
 // MIDI output: one silent device whose volume is kept and logged.
 #include <atomic>
 
-#include "../backend/Effects.h"
+#include "../services/Effects.h"
 #include "../testing/Faults.h"
 #include "WaveApi.h"
 #include "WinmmInternal.h"

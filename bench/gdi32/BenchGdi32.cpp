@@ -9,7 +9,7 @@
 #include "Testing.h"
 #include "WinG.h"
 #include "Windows.h"
-#include "backend/Screen.h"
+#include "gdi32/Screen.h"
 #include "support/Support.h"
 
 namespace {

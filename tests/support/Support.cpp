@@ -1,7 +1,9 @@
 #include "Support.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +24,9 @@ const std::string& TempRoot() {
     const char* inherited = std::getenv("GWINGL_TEST_TMP_ROOT");
     std::error_code ec;
     if (inherited && *inherited && fs::is_directory(inherited, ec)) return new std::string(inherited);
-    std::string tmpl = (fs::temp_directory_path() / "gwingl-test-XXXXXX").string();
+    RemoveRootsOfEndedRuns(fs::temp_directory_path().string());
+    const std::string name = "gwingl-test-" + std::to_string(::getpid()) + "-XXXXXX";
+    std::string tmpl = (fs::temp_directory_path() / name).string();
     char* made = ::mkdtemp(tmpl.data());
     if (!made) return new std::string(fs::temp_directory_path().string());
     ::setenv("GWINGL_TEST_TMP_ROOT", made, 1);
@@ -39,6 +43,21 @@ const std::string& TempRoot() {
 }
 
 }  // namespace
+
+// A run that ends without unwinding (a crash, a fuzz target's time-out, a kill) leaves its root
+// behind: the next run removes the roots, named by their owner's pid, of owners that have ended.
+void RemoveRootsOfEndedRuns(const std::string& folder) {
+  const std::string prefix = "gwingl-test-";
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const size_t dash = name.find('-', prefix.size());
+    const std::string pid = name.substr(prefix.size(), dash == std::string::npos ? 0 : dash - prefix.size());
+    if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (::kill(std::stoi(pid), 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ec);
+  }
+}
 
 TempDir::TempDir() {
   std::string tmpl = (fs::path(TempRoot()) / "dir-XXXXXX").string();

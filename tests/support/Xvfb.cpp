@@ -5,12 +5,18 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace testsupport {
 
 Xvfb& Xvfb::Get(const char* screen) {
   static Xvfb x(screen);
   return x;
+}
+
+bool Xvfb::Required() {
+  const char* ci = std::getenv("CI");
+  return ci && std::strcmp(ci, "true") == 0;
 }
 
 Xvfb::Xvfb(const char* screen) {

@@ -4,12 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include "../Backend.h"
+#include "Script.h"
 
 namespace w32 {
 
@@ -19,11 +17,20 @@ class HeadlessBackend : public Backend {
   ~HeadlessBackend() override;
   const char* Name() const override { return "headless"; }
 
-  // --- time, boxes, script (HeadlessCore.cpp)
+  // --- time, boxes, script and sound (HeadlessBackend.cpp)
   uint32_t Now() override;
   void Wait(uint32_t ms) override;
   void Idle() override;
-  int MessageBox(const char* text, const char* caption, UINT type) override;
+  bool PeekClock(uint32_t& now) override;
+  void AdvanceClockTo(uint32_t target) override;
+  void SetClock(uint32_t ms) override;
+  BoxAnswer MessageBox(const char* text, const char* caption, UINT type) override;
+  bool LoadScript(const std::string& text, ScriptPart part, std::string* error) override;
+  bool QueueBoxAnswer(int answer, const std::string& textPart) override;
+  // A null sink that keeps time with the clock.
+  bool OpenAudio(int rate, AudioFill fill, void* user) override;
+  void CloseAudio() override;
+  bool AudioPulledByClock() const override { return true; }
 
   // --- input (HeadlessInput.cpp)
   bool PollEvent(InputEvent& ev) override;
@@ -31,27 +38,28 @@ class HeadlessBackend : public Backend {
   // --- screen (HeadlessScreen.cpp)
   void DisplayModeChanged(int width, int height, int bits) override;
   void Present(const FrameView& frame) override;
-
-  // --- sound (HeadlessCore.cpp): a null sink that keeps time with the clock
-  bool OpenAudio(int rate, AudioFill fill, void* user) override;
-  void CloseAudio() override;
-  bool AudioPulledByClock() const override { return true; }
+  bool LastPresentedFrame(FrameCopy& out) override;
+  int PresentedFrameCount() override;
 
  private:
   // Each source file keeps its own state in a struct it defines.
-  struct CoreState;
+  struct ClockState;
   struct InputState;
   struct ScreenState;
-  CoreState* core_;
+  ClockState* clock_;
   InputState* input_;
   ScreenState* screen_;
-  friend struct HeadlessAccess;
+  Script script_;
 
   // Made and freed by the file that owns each state.
   static InputState* NewInputState();
   static void FreeInputState(InputState* s);
   static ScreenState* NewScreenState();
   static void FreeScreenState(ScreenState* s);
+
+  void Advance(uint32_t ms);
+  void FeedAudio();
+  void LoadScriptFromEnvironment();
 };
 
 }  // namespace w32

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <deque>
 
-#include "../Effects.h"
+#include "../../services/Effects.h"
 #include "Headless.h"
 
 namespace w32 {
@@ -180,8 +180,8 @@ void HeadlessBackend::FreeInputState(InputState* s) { delete s; }
 
 bool HeadlessBackend::PollEvent(InputEvent& ev) {
   if (input_->ready.empty()) {
-    if (ScriptPendingInput() == 0) return false;
-    for (const ScriptEntry& e : ScriptTakeDue(Now())) {
+    if (script_.PendingInput() == 0) return false;
+    for (const ScriptEntry& e : script_.TakeDue(Now())) {
       std::vector<InputEvent> evs;
       std::string err;
       if (!ScriptEntryToInput(e, evs, &err)) {

@@ -4,9 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "../Effects.h"
-#include "../Screen.h"
-#include "../TestingScreen.h"
+#include "../../services/Effects.h"
 #include "Headless.h"
 
 namespace w32 {
@@ -26,7 +24,7 @@ void HeadlessBackend::DisplayModeChanged(int width, int height, int bits) {}
 
 void HeadlessBackend::Present(const FrameView& frame) {
   if (!frame.pixels || frame.width <= 0 || frame.height <= 0) return;
-  uint64_t hash = ScreenFrameHash(frame);
+  uint64_t hash = FrameHash(frame);
   int number;
   {
     std::lock_guard<std::mutex> g(screen_->lock);
@@ -43,33 +41,23 @@ void HeadlessBackend::Present(const FrameView& frame) {
       .Int("n", number)
       .Int("width", frame.width)
       .Int("height", frame.height)
-      .Str("hash", ScreenHashText(hash))
+      .Str("hash", HashText(hash))
       .Emit();
 }
 
-struct HeadlessAccess {
-  static bool ScreenLastFrame(TestFrame& out) {
-    auto* hb = dynamic_cast<HeadlessBackend*>(&TheBackend());
-    if (!hb) return false;
-    std::lock_guard<std::mutex> g(hb->screen_->lock);
-    if (hb->screen_->presented == 0) return false;
-    out.width = hb->screen_->width;
-    out.height = hb->screen_->height;
-    out.pixels = hb->screen_->pixels;
-    std::memcpy(out.palette, hb->screen_->palette, sizeof out.palette);
-    int w, h;
-    ScreenGetMode(w, h, out.bits);
-    return true;
-  }
-  static int ScreenFrameCount() {
-    auto* hb = dynamic_cast<HeadlessBackend*>(&TheBackend());
-    if (!hb) return 0;
-    std::lock_guard<std::mutex> g(hb->screen_->lock);
-    return hb->screen_->presented;
-  }
-};
+bool HeadlessBackend::LastPresentedFrame(FrameCopy& out) {
+  std::lock_guard<std::mutex> g(screen_->lock);
+  if (screen_->presented == 0) return false;
+  out.width = screen_->width;
+  out.height = screen_->height;
+  out.pixels = screen_->pixels;
+  std::memcpy(out.palette, screen_->palette, sizeof out.palette);
+  return true;
+}
 
-bool TestLastPresentedFrame(TestFrame& out) { return HeadlessAccess::ScreenLastFrame(out); }
-int TestPresentedFrameCount() { return HeadlessAccess::ScreenFrameCount(); }
+int HeadlessBackend::PresentedFrameCount() {
+  std::lock_guard<std::mutex> g(screen_->lock);
+  return screen_->presented;
+}
 
 }  // namespace w32

@@ -1,11 +1,10 @@
+// The headless script: its parser, and the script in force of one headless back end.
 #include "Script.h"
 
 #include <cctype>
 #include <cstdlib>
-#include <deque>
-#include <mutex>
 
-#include "../../user32/Dialogs.h"
+#include "../../MsgBox.h"
 
 namespace w32 {
 namespace {
@@ -63,6 +62,7 @@ bool Tokenize(const std::string& line, std::vector<Token>& out, std::string& why
   return true;
 }
 
+// Times are compared on the wrapping 32-bit clock, so one lies at most 2^31 - 1 ms (24 days) ahead.
 bool ParseMs(const Token& t, uint32_t& ms) {
   if (t.quoted || t.text.empty() || t.text.size() > 10) return false;
   uint64_t v = 0;
@@ -70,56 +70,9 @@ bool ParseMs(const Token& t, uint32_t& ms) {
     if (c < '0' || c > '9') return false;
     v = v * 10 + static_cast<unsigned>(c - '0');
   }
-  if (v > 0xFFFFFFFFull) return false;
+  if (v > 0x7FFFFFFFull) return false;
   ms = static_cast<uint32_t>(v);
   return true;
-}
-
-// The script in force.
-struct BoxSeen {
-  std::string text;
-  uint32_t time;
-};
-
-struct State {
-  std::mutex lock;
-  std::vector<ScriptBoxAnswer> boxes;
-  std::vector<bool> boxUsed;
-  std::deque<ScriptEntry> input;
-  uint32_t start = 0;
-  uint32_t lastFired = 0;  // when the line before the head of `input` fired
-  std::vector<BoxSeen> seen;
-};
-
-State& S() {
-  static State* s = new State;
-  return *s;
-}
-
-// When the head entry fires, if that is known: sets `when` and returns true.
-bool HeadDue(State& s, uint32_t& when) {
-  if (s.input.empty()) return false;
-  const ScriptEntry& e = s.input.front();
-  switch (e.trigger) {
-    case ScriptTrigger::None: when = s.lastFired; return true;
-    case ScriptTrigger::At: {
-      uint32_t at = s.start + e.ms;
-      // Compare on the wrapping clock: "at" already passed means fire when armed.
-      when = static_cast<int32_t>(at - s.lastFired) > 0 ? at : s.lastFired;
-      return true;
-    }
-    case ScriptTrigger::After: when = s.lastFired + e.ms; return true;
-    case ScriptTrigger::WhenBox:
-      for (const BoxSeen& b : s.seen) {
-        if (static_cast<int32_t>(b.time - s.lastFired) >= 0 &&
-            b.text.find(e.boxText) != std::string::npos) {
-          when = b.time;
-          return true;
-        }
-      }
-      return false;
-  }
-  return false;
 }
 
 }  // namespace
@@ -202,75 +155,94 @@ bool ScriptParse(const std::string& text, ScriptProgram& out, std::string* error
   return true;
 }
 
-void ScriptLoad(const ScriptProgram& program, uint32_t start) {
-  State& s = S();
-  std::lock_guard<std::mutex> g(s.lock);
-  s.boxes = program.boxes;
-  s.boxUsed.assign(s.boxes.size(), false);
-  s.input.assign(program.input.begin(), program.input.end());
-  s.start = start;
-  s.lastFired = start;
-  s.seen.clear();
+// When the head entry fires, if that is known: sets `when` and returns true.
+bool Script::HeadDue(uint32_t& when) const {
+  if (input_.empty()) return false;
+  const ScriptEntry& e = input_.front();
+  switch (e.trigger) {
+    case ScriptTrigger::None: when = lastFired_; return true;
+    case ScriptTrigger::At: {
+      uint32_t at = start_ + e.ms;
+      // Compare on the wrapping clock: "at" already passed means fire when armed.
+      when = static_cast<int32_t>(at - lastFired_) > 0 ? at : lastFired_;
+      return true;
+    }
+    case ScriptTrigger::After: when = lastFired_ + e.ms; return true;
+    case ScriptTrigger::WhenBox:
+      for (const BoxSeen& b : seen_) {
+        if (static_cast<int32_t>(b.time - lastFired_) >= 0 &&
+            b.text.find(e.boxText) != std::string::npos) {
+          when = b.time;
+          return true;
+        }
+      }
+      return false;
+  }
+  return false;
 }
 
-void ScriptReplaceInput(const std::vector<ScriptEntry>& input, uint32_t now) {
-  State& s = S();
-  std::lock_guard<std::mutex> g(s.lock);
-  s.input.assign(input.begin(), input.end());
-  s.lastFired = now;
+void Script::Load(const ScriptProgram& program, uint32_t start) {
+  std::lock_guard<std::mutex> g(lock_);
+  boxes_ = program.boxes;
+  boxUsed_.assign(boxes_.size(), false);
+  input_.assign(program.input.begin(), program.input.end());
+  start_ = start;
+  lastFired_ = start;
+  seen_.clear();
 }
 
-std::vector<ScriptEntry> ScriptTakeDue(uint32_t now) {
-  State& s = S();
-  std::lock_guard<std::mutex> g(s.lock);
+void Script::ReplaceInput(const std::vector<ScriptEntry>& input, uint32_t now) {
+  std::lock_guard<std::mutex> g(lock_);
+  input_.assign(input.begin(), input.end());
+  lastFired_ = now;
+}
+
+std::vector<ScriptEntry> Script::TakeDue(uint32_t now) {
+  std::lock_guard<std::mutex> g(lock_);
   std::vector<ScriptEntry> due;
   uint32_t when = 0;
-  while (HeadDue(s, when) && static_cast<int32_t>(now - when) >= 0) {
-    ScriptEntry e = std::move(s.input.front());
-    s.input.pop_front();
+  while (HeadDue(when) && static_cast<int32_t>(now - when) >= 0) {
+    ScriptEntry e = std::move(input_.front());
+    input_.pop_front();
     e.due = when;
-    s.lastFired = when;
+    lastFired_ = when;
     due.push_back(std::move(e));
   }
   return due;
 }
 
-size_t ScriptPendingInput() {
-  State& s = S();
-  std::lock_guard<std::mutex> g(s.lock);
-  return s.input.size();
+size_t Script::PendingInput() {
+  std::lock_guard<std::mutex> g(lock_);
+  return input_.size();
 }
 
-bool ScriptNextDue(uint32_t& when) {
-  State& s = S();
-  std::lock_guard<std::mutex> g(s.lock);
-  return HeadDue(s, when);
+bool Script::NextDue(uint32_t& when) {
+  std::lock_guard<std::mutex> g(lock_);
+  return HeadDue(when);
 }
 
-void ScriptQueueBoxAnswer(int answer, const std::string& textPart) {
-  State& s = S();
-  std::lock_guard<std::mutex> g(s.lock);
+void Script::QueueBoxAnswer(int answer, const std::string& textPart) {
+  std::lock_guard<std::mutex> g(lock_);
   ScriptBoxAnswer b;
   b.answer = answer;
   b.textPart = textPart;
-  s.boxes.push_back(std::move(b));
-  s.boxUsed.push_back(false);
+  boxes_.push_back(std::move(b));
+  boxUsed_.push_back(false);
 }
 
-bool ScriptAnswerBox(const char* text, uint32_t now, int* answer) {
-  State& s = S();
-  std::lock_guard<std::mutex> g(s.lock);
+bool Script::AnswerBox(const char* text, uint32_t now, int* answer) {
+  std::lock_guard<std::mutex> g(lock_);
   std::string t = text ? text : "";
-  s.seen.push_back({t, now});
+  seen_.push_back({t, now});
   // A line naming a part of this box's text wins over the lines that answer boxes in order.
   for (int pass = 0; pass < 2; ++pass) {
-    for (size_t i = 0; i < s.boxes.size(); ++i) {
-      if (s.boxUsed[i]) continue;
-      const ScriptBoxAnswer& b = s.boxes[i];
+    for (size_t i = 0; i < boxes_.size(); ++i) {
+      if (boxUsed_[i]) continue;
+      const ScriptBoxAnswer& b = boxes_[i];
       bool match = pass == 0 ? !b.textPart.empty() && t.find(b.textPart) != std::string::npos
                              : b.textPart.empty();
       if (match) {
-        s.boxUsed[i] = true;
+        boxUsed_[i] = true;
         *answer = b.answer;
         return true;
       }

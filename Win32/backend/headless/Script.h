@@ -22,7 +22,7 @@
 //   "unexpected":true.
 //
 // Every other verb (mouse, lbuttondown, key, char, ... defined by the input side of the headless
-// back end) is kept as a ScriptEntry and handed out in order by ScriptTakeDue.
+// back end) is kept as a ScriptEntry and handed out in order by Script::TakeDue.
 // The input verbs and their arguments are listed in HeadlessInput.h.
 //
 //   # answer the quit question, then press Escape two seconds into the run
@@ -33,6 +33,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -68,26 +70,42 @@ bool ScriptParse(const std::string& text, ScriptProgram& out, std::string* error
 // The numeric button ID for an answer word ("IDYES", "yes", "6"); 0 when it is not one.
 int ScriptAnswerId(const std::string& word);
 
-// ---- The script in force. One per process; loaded from $GWINGL_SCRIPT when a headless back end is
-// made (a missing or unreadable file is reported on stderr and in the log, and leaves it empty).
-// Thread-safe.
+// ---- A script in force: one per headless back end, loaded from $GWINGL_SCRIPT when the back end
+// is made. Thread-safe.
+class Script {
+ public:
+  // Replaces the whole script (boxes and input); the run's start time becomes `start`.
+  void Load(const ScriptProgram& program, uint32_t start);
+  // Replaces the input sequence only, armed from `now`; box answers are kept.
+  void ReplaceInput(const std::vector<ScriptEntry>& input, uint32_t now);
+  // Removes and returns, in order, the input entries due at virtual time `now`.
+  std::vector<ScriptEntry> TakeDue(uint32_t now);
+  // The input entries not yet handed out.
+  size_t PendingInput();
+  // The time at which the next input entry fires, when that is known now (false when there is
+  // none, or it waits for a box).
+  bool NextDue(uint32_t& when);
 
-// Replaces the whole script (boxes and input); the run's start time becomes `start`.
-void ScriptLoad(const ScriptProgram& program, uint32_t start);
-// Replaces the input sequence only, armed from `now`; box answers are kept.
-void ScriptReplaceInput(const std::vector<ScriptEntry>& input, uint32_t now);
-// Removes and returns, in order, the input entries due at virtual time `now`.
-std::vector<ScriptEntry> ScriptTakeDue(uint32_t now);
-// The input entries not yet handed out.
-size_t ScriptPendingInput();
-// The time at which the next input entry fires, when that is known now (false when there is none,
-// or it waits for a box).
-bool ScriptNextDue(uint32_t& when);
+  // Adds one box answer at the end of the answers.
+  void QueueBoxAnswer(int answer, const std::string& textPart);
+  // A box is being shown at `now`: records it (for `when box` triggers) and picks its answer.
+  // Returns true with *answer set when a script line answers it; false when none does.
+  bool AnswerBox(const char* text, uint32_t now, int* answer);
 
-// Adds one box answer at the end of the answers (tests).
-void ScriptQueueBoxAnswer(int answer, const std::string& textPart);
-// A box is being shown at `now`: records it (for `when box` triggers) and picks its answer.
-// Returns true with *answer set when a script line answers it; false when none does.
-bool ScriptAnswerBox(const char* text, uint32_t now, int* answer);
+ private:
+  struct BoxSeen {
+    std::string text;
+    uint32_t time;
+  };
+  bool HeadDue(uint32_t& when) const;  // lock held
+
+  std::mutex lock_;
+  std::vector<ScriptBoxAnswer> boxes_;
+  std::vector<bool> boxUsed_;
+  std::deque<ScriptEntry> input_;
+  uint32_t start_ = 0;
+  uint32_t lastFired_ = 0;  // when the line before the head of input_ fired
+  std::vector<BoxSeen> seen_;
+};
 
 }  // namespace w32

@@ -7,24 +7,22 @@
 #include <cstring>
 
 #include "../../Machine.h"
-#include "../../user32/Dialogs.h"
-#include "../Screen.h"
+#include "../../MsgBox.h"
 
 namespace w32 {
 
 std::unique_ptr<Backend> MakeSdlBackend() { return SdlBackend::Create(); }
 
-namespace {
-
-
-}  // namespace
-
 std::unique_ptr<SdlBackend> SdlBackend::Create() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
   std::unique_ptr<SdlBackend> b(new SdlBackend);
-  int bits;
-  ScreenGetMode(b->width_, b->height_, bits);
+  // The window starts at the desktop mode; a change of mode or a frame of another size resizes it.
+  const MachineConfig& m = Machine();
+  if (m.desktop.width > 0 && m.desktop.height > 0 && m.desktop.width <= 8192 && m.desktop.height <= 8192) {
+    b->width_ = m.desktop.width;
+    b->height_ = m.desktop.height;
+  }
   b->scale_ = std::clamp(Machine().scale, 1, 8);
   b->window_ = SDL_CreateWindow("GWingL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 b->width_ * b->scale_, b->height_ * b->scale_, SDL_WINDOW_SHOWN);
@@ -59,7 +57,7 @@ void SdlBackend::Wait(uint32_t ms) { SDL_Delay(ms); }
 // A poll that found nothing gives the processor back for a moment instead of spinning.
 void SdlBackend::Idle() { SDL_Delay(1); }
 
-int SdlBackend::MessageBox(const char* text, const char* caption, UINT type) {
+BoxAnswer SdlBackend::MessageBox(const char* text, const char* caption, UINT type) {
   struct Button {
     int id;
     const char* label;
@@ -109,8 +107,9 @@ int SdlBackend::MessageBox(const char* text, const char* caption, UINT type) {
   data.numbuttons = n;
   data.buttons = buttons;
   int chosen = -1;
-  if (SDL_ShowMessageBox(&data, &chosen) != 0 || chosen < 0) return set[def].id;
-  return chosen;
+  BoxAnswer a;
+  a.button = (SDL_ShowMessageBox(&data, &chosen) != 0 || chosen < 0) ? set[def].id : chosen;
+  return a;
 }
 
 void SdlBackend::WindowToDisplay(int wx, int wy, int& x, int& y) const {

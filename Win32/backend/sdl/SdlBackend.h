@@ -26,7 +26,7 @@ class SdlBackend : public Backend {
   uint32_t Now() override;
   void Wait(uint32_t ms) override;
   void Idle() override;
-  int MessageBox(const char* text, const char* caption, UINT type) override;
+  BoxAnswer MessageBox(const char* text, const char* caption, UINT type) override;
   bool PollEvent(InputEvent& ev) override;
   void DisplayModeChanged(int width, int height, int bits) override;
   void Present(const FrameView& frame) override;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Machine.h"
-#include "backend/Effects.h"
 #include "kernel32/Errors.h"
 #include "kernel32/ProfileApi.h"
+#include "services/Effects.h"
 #include "support/Support.h"
 
 namespace {

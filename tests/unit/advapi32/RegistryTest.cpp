@@ -1,6 +1,7 @@
 // The registry calls: keys and values, names without regard to case, exact bytes, buffers that are
 // too small, and one registry.reg shared by processes.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +12,8 @@
 
 #include "Machine.h"
 #include "advapi32/Advapi32.h"
-#include "backend/Effects.h"
 #include "kernel32/Errors.h"
+#include "services/Effects.h"
 #include "support/Support.h"
 
 namespace {
@@ -397,6 +398,56 @@ TEST_F(Registry, AChangeThatCannotBeWrittenFailsAndIsUndone) {
   ASSERT_EQ(rmdir(blocker.c_str()), 0);
   EXPECT_EQ(Set(k, "NEW", REG_SZ, "now"), ERROR_SUCCESS);
   EXPECT_EQ(Get(k, "NEW"), "now");
+  EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
+}
+
+// A writer killed mid-write leaves registry.reg.tmp.<pid>; the next writer removes it.
+TEST_F(Registry, TheNextWriterRemovesTheTemporaryOfAKilledOne) {
+  HKEY k = Create(kGameKey);
+  ASSERT_EQ(Set(k, "GWDIR", REG_SZ, "kept"), ERROR_SUCCESS);
+  pid_t writer = fork();
+  if (writer == 0) {
+    testsupport::WriteHostFile(RegFile() + ".tmp." + std::to_string(getpid()), "[HKEY_LOCAL_MACHINE\\Soft");
+    kill(getpid(), SIGKILL);  // killed before its rename
+  }
+  ASSERT_GT(writer, 0);
+  int status = 0;
+  waitpid(writer, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::string left = RegFile() + ".tmp." + std::to_string(writer);
+  ASSERT_EQ(access(left.c_str(), F_OK), 0);
+  EXPECT_EQ(Get(k, "GWDIR"), "kept");  // readers never saw it
+  ASSERT_EQ(Set(k, "SFXPATH", REG_SZ, "C:\\SFX"), ERROR_SUCCESS);
+  EXPECT_NE(access(left.c_str(), F_OK), 0);
+  EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
+}
+
+// A read-only registry.reg stays as it is: changes fail with ERROR_ACCESS_DENIED and are undone,
+// reads go on, and a rewrite once it may be written again keeps the file's mode.
+TEST_F(Registry, AReadOnlyFileIsReadOnly) {
+  HKEY k = Create(kGameKey);
+  ASSERT_EQ(Set(k, "GWDIR", REG_SZ, "kept"), ERROR_SUCCESS);
+  RegCloseKey(k);
+  const std::string before = testsupport::ReadHostFile(RegFile());
+  ASSERT_EQ(chmod(RegFile().c_str(), 0444), 0);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGameKey, 0, KEY_ALL_ACCESS, &k), ERROR_SUCCESS);
+  EXPECT_EQ(Set(k, "GWDIR", REG_SZ, "lost"), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegDeleteValueA(k, "GWDIR"), ERROR_ACCESS_DENIED);
+  HKEY sub = nullptr;
+  EXPECT_EQ(RegCreateKeyA(k, "Sub", &sub), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, kGameKey, &sub), ERROR_SUCCESS);  // opens, changes nothing
+  RegCloseKey(sub);
+  EXPECT_EQ(Get(k, "GWDIR"), "kept");
+  EXPECT_EQ(testsupport::ReadHostFile(RegFile()), before);
+  struct stat st;
+  ASSERT_EQ(stat(RegFile().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+
+  ASSERT_EQ(chmod(RegFile().c_str(), 0640), 0);
+  EXPECT_EQ(Set(k, "GWDIR", REG_SZ, "now"), ERROR_SUCCESS);
+  EXPECT_EQ(Get(k, "GWDIR"), "now");
+  ASSERT_EQ(stat(RegFile().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
 }
 

@@ -4,7 +4,7 @@
 #include "DisplayEnv.h"
 #include "Core/platform/CoreWndProc.h"
 #include "Core/sprites/corecur.h"
-#include "backend/Effects.h"
+#include "services/Effects.h"
 
 namespace {
 

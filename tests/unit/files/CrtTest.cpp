@@ -1,5 +1,8 @@
 // The run-time library: path splitting, case-blind strings, text and binary streams, the _open
-// family, the generator, and their use from engine code.
+// family, gzip streams, the generator, and their use from engine code.
+#include <zlib.h>
+
+#include <cerrno>
 #include <thread>
 
 #include "Crt.h"
@@ -182,6 +185,48 @@ TEST_F(FilesTest, TextModeWritesLfAsCrLf) {
   EXPECT_EQ(_access("C:\\MISC\\IO.TXT", 0), 0);
   EXPECT_EQ(_access("C:\\MISC\\none.TXT", 0), -1);
   EXPECT_EQ(crt::fopen("C:\\Misc\\res.txt", "q"), nullptr);
+}
+
+TEST_F(FilesTest, GzipStreamsOpenWindowsPathsAndTheirFilesAreLogged) {
+  ASSERT_TRUE(CreateDirectoryA("C:\\Cache", nullptr));
+  gzFile out = crt::gzopen("C:\\Cache\\..\\Cache\\snap.ccp", "wb9");
+  ASSERT_NE(out, nullptr);
+  EXPECT_TRUE(LogHas("\"file-create\"") && LogHas("C:\\\\Cache\\\\snap.ccp"));
+  EXPECT_EQ(gzwrite(out, "palette", 7), 7);
+  EXPECT_EQ(gzclose(out), Z_OK);
+  // The new file is found again without regard to case at once.
+  gzFile in = crt::gzopen("c:\\CACHE\\SNAP.CCP", "rb");
+  ASSERT_NE(in, nullptr);
+  char back[16] = {};
+  EXPECT_EQ(gzread(in, back, sizeof back), 7);
+  EXPECT_STREQ(back, "palette");
+  EXPECT_EQ(gzclose(in), Z_OK);
+
+  gzFile more = crt::gzopen("C:\\Cache\\snap.ccp", "ab");
+  ASSERT_NE(more, nullptr);
+  EXPECT_EQ(gzwrite(more, "!", 1), 1);
+  EXPECT_EQ(gzclose(more), Z_OK);
+  in = crt::gzopen("C:\\Cache\\snap.ccp", "rb");
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(gzread(in, back, sizeof back), 8);  // both members, read as one stream
+  gzclose(in);
+
+  struct {
+    const char* path;
+    const char* mode;
+    int err;
+  } refused[] = {
+      {"C:\\Cache\\absent.gz", "rb", ENOENT},
+      {"C:\\Cache\\snap.ccp", "r+b", EINVAL},  // zlib reads or writes, never both
+      {"C:\\Cache\\snap.ccp", "9", EINVAL},    // neither
+      {"C:\\Cache\\snap.ccp", "wx", EEXIST},
+  };
+  for (const auto& r : refused) {
+    errno = 0;
+    EXPECT_EQ(crt::gzopen(r.path, r.mode), nullptr) << r.mode;
+    EXPECT_EQ(errno, r.err) << r.mode;
+  }
+  EXPECT_NE(_access("C:\\Cache\\absent.gz", 0), 0);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "Machine.h"
 #include "Windows.h"
-#include "backend/Effects.h"
+#include "services/Effects.h"
 #include "support/Support.h"
 
 class FilesTest : public ::testing::Test {

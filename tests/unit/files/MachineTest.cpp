@@ -1,5 +1,6 @@
 // The machine folder: made with defaults on first use, and what machine.ini can say.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "FilesFixture.h"
 
@@ -95,6 +96,70 @@ TEST(MachineFolder, ParsesWhatMachineIniSays) {
     EXPECT_EQ(c.scale, 2);
     EXPECT_TRUE(c.drives.empty());
   }
+}
+
+// The problems of a machine.ini name their line, and loading the machine says them on stderr.
+TEST(MachineIni, BadLinesAreReportedWithTheirNumbers) {
+  std::vector<std::string> problems;
+  w32::MachineConfig c;
+  EXPECT_FALSE(w32::MachineParse("; comment\n[display]\nscale = 0\n\n[drives\nno equals sign\n", "/m", c, &problems));
+  ASSERT_EQ(problems.size(), 3u);
+  EXPECT_EQ(problems[0], "line 3: a bad value for \"scale\" in [display]: \"0\"");
+  EXPECT_EQ(problems[1], "line 5: a section header without ']'");
+  EXPECT_EQ(problems[2], "line 6: not a \"key = value\" line");
+
+  testsupport::TempDir dir;
+  ASSERT_TRUE(testsupport::WriteHostFile(dir.path() + "/machine.ini", "[display]\nscale = 3\nscale = many\n"));
+  testing::internal::CaptureStderr();
+  w32::MachineUse(dir.path());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(dir.path() + "/machine.ini: line 3: a bad value for \"scale\""), std::string::npos) << err;
+  EXPECT_EQ(w32::Machine().scale, 3);
+}
+
+// A machine.ini past the size limit is read to its last whole line: the line the limit cut is
+// never taken as a value, and the cut is said.
+TEST(MachineIni, AFileCutByTheLimitKeepsNoPartOfALine) {
+  testsupport::TempDir dir;
+  const size_t limit = size_t(1) << 20;
+  std::string text = "[display]\n";
+  const std::string filler = "; a comment to fill the file\n";
+  while (text.size() + filler.size() <= limit - 6) text += filler;
+  text.resize(limit - 6, ';');
+  text += "\nscale = 12\n";  // the limit falls after "scale = 1"
+  ASSERT_GT(text.size(), limit);
+  ASSERT_EQ(text.substr(limit - 5, 9), "scale = 1");
+  ASSERT_TRUE(testsupport::WriteHostFile(dir.path() + "/machine.ini", text));
+  testing::internal::CaptureStderr();
+  w32::MachineUse(dir.path());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(w32::Machine().scale, 2);  // the default, not 1
+  EXPECT_NE(err.find("machine.ini: longer than 1048576 bytes; read only to line"), std::string::npos) << err;
+}
+
+// A machine folder that is a file, or cannot be written, is said once; the program goes on with
+// the defaults.
+TEST(MachineFolder, AFolderThatCannotBeUsedIsSaid) {
+  testsupport::TempDir dir;
+  const std::string file = dir.path() + "/machine";
+  ASSERT_TRUE(testsupport::WriteHostFile(file, "not a folder"));
+  testing::internal::CaptureStderr();
+  w32::MachineUse(file);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("machine folder " + file + ": Not a directory"), std::string::npos) << err;
+  EXPECT_EQ(w32::Machine().desktop.width, 640);
+  ASSERT_EQ(w32::Machine().drives.size(), 1u);
+
+  if (geteuid() == 0) return;  // permissions do not stop this user
+  const std::string locked = dir.path() + "/locked";
+  ASSERT_TRUE(testsupport::WriteHostFile(locked + "/machine.ini", "[display]\nscale = 4\n"));
+  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+  testing::internal::CaptureStderr();
+  w32::MachineUse(locked);
+  err = testing::internal::GetCapturedStderr();
+  chmod(locked.c_str(), 0755);
+  EXPECT_NE(err.find("machine folder " + locked + ": cannot be written: Permission denied"), std::string::npos) << err;
+  EXPECT_EQ(w32::Machine().scale, 4);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "Testing.h"
 #include "WinG.h"
 #include "Windows.h"
-#include "backend/Screen.h"
+#include "gdi32/Screen.h"
 #include "support/Support.h"
 
 namespace gditest {

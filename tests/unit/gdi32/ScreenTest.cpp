@@ -27,7 +27,7 @@ class ScreenTest : public GdiTest {
     v.height = f.height;
     v.pitch = f.width;
     v.palette = f.palette;
-    return w32::ScreenHashText(w32::ScreenFrameHash(v));
+    return w32::HashText(w32::FrameHash(v));
   }
   static void ExpectPngIsFrame(const std::string& path, const w32::TestFrame& f) {
     std::vector<uint8_t> rgb;
@@ -93,6 +93,25 @@ TEST_F(ScreenTest, CaptureFolderGetsOneNumberedPngPerPresentedFrame) {
   unsetenv("GWINGL_CAPTURE");
   ExpectPngIsFrame(folder + "/frame000000.png", first);
   ExpectPngIsFrame(folder + "/frame000001.png", w32::TestCaptureScreen());
+}
+
+// A capture folder that cannot be made or written is said once on stderr and in the effect log
+// of each frame; presenting goes on.
+TEST_F(ScreenTest, CaptureThatCannotBeWrittenIsSaidOnce) {
+  const std::string file = dir_.Sub("frames");
+  ASSERT_TRUE(testsupport::WriteHostFile(file, "a file, not a folder"));
+  setenv("GWINGL_CAPTURE", file.c_str(), 1);
+  w32::EffectCapture effects;
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) {
+    Draw();
+    EXPECT_TRUE(w32::ScreenPresentIfDirty());
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  unsetenv("GWINGL_CAPTURE");
+  EXPECT_EQ(err, "GWINGL_CAPTURE " + file + ": frame000000.png: Not a directory\n");
+  EXPECT_EQ(effects.Of("capture").size(), 3u);
+  EXPECT_EQ(effects.Of("frame").size(), 3u);
 }
 
 }  // namespace

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include "Testing.h"
+#include "backend/Backend.h"
 #include "backend/headless/Script.h"
+#include "services/Effects.h"
+#include "support/Support.h"
 #include "user32/Dialogs.h"
 
 namespace {
@@ -81,6 +88,7 @@ TEST(Script, ParseErrorsNameTheLine) {
       {"key \"A", "line 1: unterminated quoted string"},
       {"at 5 box IDOK", "line 1: 'box' takes no trigger"},
       {"at 99999999999 key A", "line 1: 'at' needs a time in milliseconds"},
+      {"after 3000000000 key A", "line 1: 'after' needs a time in milliseconds"},  // would wrap
   };
   for (const auto& b : bad) {
     w32::ScriptProgram p;
@@ -107,29 +115,30 @@ TEST(Script, EntriesFireInOrderByTheirTriggers) {
                                "after 5 close\n",
                                p));
   const uint32_t s = 5000;
-  w32::ScriptLoad(p, s);
-  EXPECT_TRUE(w32::ScriptTakeDue(s + 99).empty());
-  auto a = w32::ScriptTakeDue(s + 120);
+  w32::Script script;
+  script.Load(p, s);
+  EXPECT_TRUE(script.TakeDue(s + 99).empty());
+  auto a = script.TakeDue(s + 120);
   ASSERT_EQ(a.size(), 1u);
   EXPECT_EQ(a[0].due, s + 100);
   uint32_t next = 0;
-  ASSERT_TRUE(w32::ScriptNextDue(next));
+  ASSERT_TRUE(script.NextDue(next));
   EXPECT_EQ(next, s + 150);  // relative to when the line before was due, not when it was taken
-  auto b = w32::ScriptTakeDue(s + 1000);
+  auto b = script.TakeDue(s + 1000);
   ASSERT_EQ(b.size(), 2u);
   EXPECT_EQ(b[1].verb, "char");
   EXPECT_EQ(b[1].due, s + 150);
-  EXPECT_FALSE(w32::ScriptNextDue(next));  // waits for a box
+  EXPECT_FALSE(script.NextDue(next));  // waits for a box
   int answer = 0;
-  EXPECT_FALSE(w32::ScriptAnswerBox("something else", s + 1100, &answer));
-  EXPECT_TRUE(w32::ScriptTakeDue(s + 1200).empty());
-  EXPECT_FALSE(w32::ScriptAnswerBox("Do you want to quit?", s + 1300, &answer));
-  auto c = w32::ScriptTakeDue(s + 1302);
+  EXPECT_FALSE(script.AnswerBox("something else", s + 1100, &answer));
+  EXPECT_TRUE(script.TakeDue(s + 1200).empty());
+  EXPECT_FALSE(script.AnswerBox("Do you want to quit?", s + 1300, &answer));
+  auto c = script.TakeDue(s + 1302);
   ASSERT_EQ(c.size(), 2u);
   EXPECT_EQ(c[0].due, s + 1300);
   EXPECT_EQ(c[1].due, s + 1300);
-  EXPECT_EQ(w32::ScriptPendingInput(), 1u);
-  EXPECT_EQ(w32::ScriptTakeDue(s + 1305).size(), 1u);
+  EXPECT_EQ(script.PendingInput(), 1u);
+  EXPECT_EQ(script.TakeDue(s + 1305).size(), 1u);
 }
 
 TEST(Script, AnswerWords) {
@@ -140,6 +149,45 @@ TEST(Script, AnswerWords) {
                {"retry", IDRETRY}, {"ignore", IDIGNORE}, {"YES", IDYES}, {"no", IDNO},
                {"7", IDNO},     {"8", 0},      {"", 0},                {"IDMAYBE", 0}};
   for (const auto& c : cases) EXPECT_EQ(w32::ScriptAnswerId(c.word), c.id) << c.word;
+}
+
+// A script that cannot be taken ($GWINGL_SCRIPT a folder, an endless file, a file past the limit,
+// no file) is said on stderr and in the effect log; the run goes on unscripted.
+TEST(Script, AScriptThatCannotBeReadIsSaidAndTheRunGoesOn) {
+  testsupport::TempDir dir;
+  const std::string big = dir.Sub("big.script");
+  ASSERT_TRUE(testsupport::WriteHostFile(big, std::string((1u << 20) + 1, '#')));
+  const std::string fits = dir.Sub("fits.script");
+  ASSERT_TRUE(testsupport::WriteHostFile(fits, std::string((1u << 20) - 20, '#') + "\nbox IDNO\n"));
+  const struct {
+    std::string path;
+    const char* said;
+  } cases[] = {
+      {dir.path(), "cannot read the script: Is a directory"},
+      {"/dev/zero", "the script is longer than 1 MiB (1048576 bytes)"},
+      {big, "the script is longer than 1 MiB"},
+      {dir.path() + "/absent", "cannot read the script: No such file or directory"},
+      {fits, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    setenv("GWINGL_SCRIPT", c.path.c_str(), 1);
+    w32::EffectCapture effects;
+    testing::internal::CaptureStderr();
+    w32::SetBackend(w32::MakeBackend("headless"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    unsetenv("GWINGL_SCRIPT");
+    if (c.said) {
+      EXPECT_EQ(err.rfind("GWINGL_SCRIPT " + c.path + ": " + c.said, 0), 0u) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+      ASSERT_EQ(effects.Of("script").size(), 1u);
+      EXPECT_EQ(MessageBoxA(nullptr, "Quit?", "Q", MB_YESNO), IDYES);  // unscripted
+    } else {
+      EXPECT_EQ(err, "");
+      EXPECT_EQ(MessageBoxA(nullptr, "Quit?", "Q", MB_YESNO), IDNO);  // the script's answer
+    }
+  }
+  w32::TestUseHeadless();
 }
 
 }  // namespace

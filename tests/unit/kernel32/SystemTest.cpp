@@ -7,6 +7,7 @@
 #include "Testing.h"
 #include "backend/Backend.h"
 #include "kernel32/Kernel32.h"
+#include "services/Effects.h"
 #include "support/Support.h"
 
 namespace {
@@ -36,6 +37,28 @@ TEST(Version, FollowsTheMachinesPlatform) {
     v.dwOSVersionInfoSize = 156;  // the larger record of later Windows is not known here
     EXPECT_FALSE(GetVersionExA(&v));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  }
+}
+
+TEST(Errors, FormatMessageGivesTheSystemTextOfAnErrorNumber) {
+  char buf[128];
+  const DWORD sys = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  ASSERT_EQ(FormatMessageA(sys, nullptr, ERROR_ACCESS_DENIED, 0, buf, sizeof buf, nullptr), 19u);
+  EXPECT_STREQ(buf, "Access is denied.\r\n");
+  EXPECT_GT(FormatMessageA(sys, nullptr, ERROR_PATH_NOT_FOUND, 0, buf, sizeof buf, nullptr), 0u);
+  EXPECT_STREQ(buf, "The system cannot find the path specified.\r\n");
+  const struct {
+    DWORD flags, code, size, error;
+  } refused[] = {
+      {sys, 99999, sizeof buf, ERROR_MR_MID_NOT_FOUND},
+      {sys, ERROR_ACCESS_DENIED, 19, ERROR_INSUFFICIENT_BUFFER},  // no room for the terminator
+      {sys | FORMAT_MESSAGE_ALLOCATE_BUFFER, ERROR_ACCESS_DENIED, sizeof buf, ERROR_INVALID_PARAMETER},
+      {FORMAT_MESSAGE_FROM_STRING, ERROR_ACCESS_DENIED, sizeof buf, ERROR_INVALID_PARAMETER},
+  };
+  for (const auto& r : refused) {
+    SetLastError(0);
+    EXPECT_EQ(FormatMessageA(r.flags, nullptr, r.code, 0, buf, r.size, nullptr), 0u) << r.code;
+    EXPECT_EQ(GetLastError(), r.error) << r.code;
   }
 }
 
@@ -100,6 +123,20 @@ TEST(Backend, ChoiceByNameAndEnvironment) {
   else
     unsetenv("GWINGL_BACKEND");
   w32::TestUseHeadless();
+}
+
+// A log that cannot be opened is said once on stderr; the program goes on and logs nothing there.
+TEST(EffectLog, ALogThatCannotBeWrittenIsSaidOnce) {
+  testsupport::TempDir dir;
+  const std::string path = dir.path() + "/no/such/folder/run.log";
+  setenv("GWINGL_LOG", path.c_str(), 1);
+  w32::EffectLogReopen();
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) w32::Effect("beep").Int("n", i).Emit();
+  const std::string err = testing::internal::GetCapturedStderr();
+  unsetenv("GWINGL_LOG");
+  w32::EffectLogReopen();
+  EXPECT_EQ(err, "GWINGL_LOG " + path + ": No such file or directory\n");
 }
 
 TEST(Exit, SeamCatchesExitProcessAfterLoggingIt) {

@@ -6,7 +6,7 @@
 #include "Core/display/CoreMessage.h"
 #include "Core/platform/Corefile.h"
 #include "PlatformFixture.h"
-#include "backend/Effects.h"
+#include "services/Effects.h"
 
 namespace {
 

@@ -27,7 +27,7 @@ class ClockBackend : public w32::Backend {
   uint32_t Now() override { return now; }
   void Wait(uint32_t ms) override { now += ms; }
   void Idle() override {}
-  int MessageBox(const char*, const char*, UINT) override { return 1; }
+  w32::BoxAnswer MessageBox(const char*, const char*, UINT) override { return {1, w32::BoxAnswer::User}; }
   bool PollEvent(w32::InputEvent&) override { return false; }
   void DisplayModeChanged(int, int, int) override {}
   void Present(const w32::FrameView&) override {}

@@ -14,16 +14,17 @@
 #include "Testing.h"
 #include "WinG.h"
 #include "Windows.h"
-#include "backend/Screen.h"
 #include "backend/sdl/SdlBackend.h"
+#include "gdi32/Screen.h"
 #include "support/Support.h"
 #include "support/Xvfb.h"
 
-// X and the SDL video driver keep some allocations for the life of the process. The test holds
-// SDL's video open itself (see Xvfb), so the libraries SDL loads stay loaded and their leftovers
-// can be told apart from ours.
+// X and the libraries SDL's video driver loads keep some allocations for the life of the process.
+// The test holds SDL's video open itself (see Xvfb), so the libraries stay loaded and their
+// leftovers can be told apart from ours; SDL's own stay reachable, so SDL needs no suppression and
+// an SDL object of ours that is never freed (a surface, say) is reported.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libX11\nleak:libxcb\nleak:libSDL2\nleak:libdbus\nleak:libGLX\nleak:libGL\n"
+  return "leak:libX11\nleak:libxcb\nleak:libdbus\nleak:libGLX\nleak:libGL\n"
          "leak:libEGL\nleak:dri\nleak:libLLVM\nleak:libXi\nleak:libXext\nleak:libXrandr\n";
 }
 
@@ -64,7 +65,7 @@ class Xvfb {
 class SdlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!Xvfb::Get().ok()) GTEST_SKIP() << Xvfb::Get().why();
+    GWINGL_NEED_XVFB(Xvfb::Get().ok(), Xvfb::Get().why());
     ASSERT_TRUE(testsupport::WriteHostFile(
         dir_.Sub("machine.ini"),
         "[display]\ndesktop = 320x240x8\nmodes = 320x240x8 640x480x8\nscale = " + std::to_string(kScale) + "\n"));

@@ -115,6 +115,37 @@ TEST_F(Program, SecondInstanceIsRefusedAndTheFirstIsUndisturbed) {
   EXPECT_TRUE(Log("first", "box").empty());
 }
 
+// An instance lock that cannot be made (locks/ is not a folder, or cannot be written) is a start-up
+// failure with its reason, never a run that a second instance could join.
+TEST_F(Program, AnInstanceLockThatCannotBeMadeRefusesTheStart) {
+  struct {
+    const char* name;
+    bool folder;  // a folder that cannot be written, else a file where the folder should be
+    const char* reason;
+  } cases[] = {{"file", false, "The system cannot find the path specified."},
+               {"readonly", true, "Access is denied."}};
+  for (const auto& c : cases) {
+    const std::string locks = dir_.Sub("machine/locks");
+    std::filesystem::remove_all(locks);
+    if (c.folder) {
+      // Without effect for a user whom permissions do not stop.
+      if (geteuid() == 0) continue;
+      std::filesystem::create_directory(locks);
+      std::filesystem::permissions(locks, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    } else {
+      testsupport::WriteHostFile(locks, "");
+    }
+    EXPECT_EQ(RunToEnd({"quit"}, "", c.name), 1) << c.name;
+    auto boxes = Log(c.name, "box");
+    ASSERT_EQ(boxes.size(), 1u) << c.name;
+    EXPECT_TRUE(Has(boxes[0], std::string("Unable to create the instance lock: ") + c.reason)) << boxes[0];
+    EXPECT_TRUE(Has(boxes[0], "\"caption\":\"Error!\"")) << boxes[0];
+    EXPECT_TRUE(Log(c.name, "startapp").empty()) << c.name;
+    std::filesystem::permissions(locks, std::filesystem::perms::owner_all);
+  }
+  std::filesystem::remove_all(dir_.Sub("machine/locks"));
+}
+
 // A scripted Escape ends the loop; WM_QUIT's code is the exit status, after the screen the
 // application composed was presented.
 TEST_F(Program, RunsFromWinMainToCoreExitWithTheQuitCode) {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/Scene.h"
-#include "backend/Screen.h"
+#include "gdi32/Screen.h"
 #include "support/Support.h"
 #include "support/Xvfb.h"
 #include "support/sprites/SpriteFixtures.h"
@@ -123,7 +123,7 @@ std::string FirstDifference(const Rgb& got, const Rgb& want) {
 class StartupSdl : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!Xvfb::Get().ok()) GTEST_SKIP() << Xvfb::Get().why();
+    GWINGL_NEED_XVFB(Xvfb::Get().ok(), Xvfb::Get().why());
     using testsupport::WriteHostFile;
     ASSERT_TRUE(WriteHostFile(dir_.Sub("machine/c/.keep"), ""));
     ASSERT_TRUE(WriteHostFile(dir_.Sub("machine/machine.ini"),

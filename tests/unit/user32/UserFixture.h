@@ -13,9 +13,10 @@
 #include "Testing.h"
 #include "Windows.h"
 #include "backend/Backend.h"
-#include "backend/Screen.h"
+#include "gdi32/Screen.h"
+#include "kernel32/Handles.h"
 #include "support/Support.h"
-#include "user32/WindowInternal.h"
+#include "user32/UserShared.h"
 
 namespace usertest {
 
@@ -28,7 +29,7 @@ class FakeBackend : public w32::Backend {
     clock += 1;
     ++idles;
   }
-  int MessageBox(const char*, const char*, UINT) override { return 1; }
+  w32::BoxAnswer MessageBox(const char*, const char*, UINT) override { return {1, w32::BoxAnswer::User}; }
   bool PollEvent(w32::InputEvent& ev) override {
     ++polls;
     if (events.empty()) return false;

@@ -17,7 +17,7 @@
 #include "Core/platform/Corefile.h"
 #include "Core/platform/Corerout.h"
 #include "Windows.h"
-#include "backend/Effects.h"
+#include "services/Effects.h"
 
 namespace {
 

@@ -21,9 +21,10 @@
 #include "Windows.h"
 #include "Scene.h"
 
-// X and the SDL video driver keep some allocations for the life of the process.
+// X and the libraries SDL's video driver loads keep some allocations for the life of the process.
+// SDL's own stay reachable: an SDL object of ours that is never freed is reported.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libX11\nleak:libxcb\nleak:libSDL2\nleak:libdbus\nleak:libGLX\nleak:libGL\n"
+  return "leak:libX11\nleak:libxcb\nleak:libdbus\nleak:libGLX\nleak:libGL\n"
          "leak:libEGL\nleak:dri\nleak:libLLVM\nleak:libXi\nleak:libXext\nleak:libXrandr\n"
          "leak:libXcursor\n";
 }

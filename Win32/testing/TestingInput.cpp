@@ -1,12 +1,12 @@
+// Test controls of windows, messages and input.
 #include "TestingInput.h"
 
 #include <deque>
 #include <mutex>
 
-#include "../user32/WindowInternal.h"
-#include "headless/HeadlessInput.h"
+#include "../user32/UserInternal.h"
 
-namespace w32 {
+namespace w32::user {
 namespace {
 
 struct Injected {
@@ -14,17 +14,15 @@ struct Injected {
   std::deque<InputEvent> events;
 };
 
-Injected& Inj() {
+Injected& InjectedInput() {
   static Injected* i = new Injected;
   return *i;
 }
 
 }  // namespace
 
-namespace user {
-
 bool TakeInjectedInput(InputEvent& ev) {
-  Injected& i = Inj();
+  Injected& i = InjectedInput();
   std::lock_guard<std::mutex> g(i.lock);
   if (i.events.empty()) return false;
   ev = i.events.front();
@@ -32,10 +30,12 @@ bool TakeInjectedInput(InputEvent& ev) {
   return true;
 }
 
-}  // namespace user
+}  // namespace w32::user
+
+namespace w32 {
 
 void TestInjectInput(const InputEvent& ev) {
-  Injected& i = Inj();
+  user::Injected& i = user::InjectedInput();
   std::lock_guard<std::mutex> g(i.lock);
   i.events.push_back(ev);
 }
@@ -75,30 +75,30 @@ void TestInjectChar(UINT ch) {
 }
 
 size_t TestPendingInput() {
-  Injected& i = Inj();
+  user::Injected& i = user::InjectedInput();
   std::lock_guard<std::mutex> g(i.lock);
   return i.events.size();
 }
 
 std::vector<MSG> TestQueuedMessages() {
-  user::Lock l(user::S().lock);
+  user::Lock l(user::Windowing().lock);
   auto& q = user::QueueOf(user::ThisThread()).posted;
   return std::vector<MSG>(q.begin(), q.end());
 }
 
 void TestFailSetTimer(int count) {
-  user::Lock l(user::S().lock);
-  user::S().failSetTimer = count;
+  user::Lock l(user::Windowing().lock);
+  user::Windowing().failSetTimer = count;
 }
 
 void TestFailCreateWindow(int count) {
-  user::Lock l(user::S().lock);
-  user::S().failCreateWindow = count;
+  user::Lock l(user::Windowing().lock);
+  user::Windowing().failCreateWindow = count;
 }
 
 void TestResetWindows() {
   {
-    Injected& i = Inj();
+    user::Injected& i = user::InjectedInput();
     std::lock_guard<std::mutex> g(i.lock);
     i.events.clear();
   }
@@ -106,13 +106,7 @@ void TestResetWindows() {
 }
 
 bool TestSetInputScript(const std::string& text, std::string* error) {
-  ScriptProgram program;
-  if (!ScriptParse(text, program, error)) return false;
-  std::vector<InputEvent> evs;
-  for (const ScriptEntry& e : program.input)
-    if (!ScriptEntryToInput(e, evs, error)) return false;
-  ScriptReplaceInput(program.input, TheBackend().Now());
-  return true;
+  return TheBackend().LoadScript(text, ScriptPart::Input, error);
 }
 
 }  // namespace w32

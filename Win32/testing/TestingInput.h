@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../WinTypes.h"
-#include "Backend.h"
+#include "../backend/Backend.h"
 
 namespace w32 {
 
@@ -34,8 +34,8 @@ void TestFailCreateWindow(int count);
 void TestResetWindows();
 
 // Replaces the script's input sequence by the input lines of this script text (the verbs of
-// headless/HeadlessInput.h, the triggers of headless/Script.h), armed from the clock's present
-// time; box answers are kept. False, with the first bad line described in *error, when a line is
+// backend/headless/HeadlessInput.h, the triggers of backend/headless/Script.h), armed from the
+// clock's present time; box answers are kept. False, with the first bad line described in *error, when a line is
 // not valid; the input then stays as it was.
 bool TestSetInputScript(const std::string& text, std::string* error = nullptr);
 

@@ -4,13 +4,14 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "../Machine.h"
-#include "Effects.h"
+#include "../services/Effects.h"
 
 namespace w32 {
 
@@ -22,7 +23,7 @@ const uint8_t kStaticColors[20][3] = {
 
 namespace {
 
-struct State {
+struct ScreenState {
   std::mutex lock;
   bool ready = false;
   int width = 640, height = 480, bits = 8;
@@ -30,10 +31,11 @@ struct State {
   uint8_t palette[256][4] = {};
   bool dirty = false;
   unsigned captured = 0;  // frames written to $GWINGL_CAPTURE
+  bool captureFailed = false;  // a frame could not be written there (said once on stderr)
 };
 
-State& S() {
-  static State* s = new State;  // never destroyed: exit paths may still present
+ScreenState& TheScreen() {
+  static ScreenState* s = new ScreenState;  // never destroyed: exit paths may still present
   return *s;
 }
 
@@ -57,7 +59,7 @@ void DesktopMode(int& w, int& h, int& bits) {
 }
 
 // Lock held.
-void EnsureReady(State& s) {
+void EnsureReady(ScreenState& s) {
   if (s.ready) return;
   s.ready = true;
   DesktopMode(s.width, s.height, s.bits);
@@ -72,23 +74,33 @@ std::string PaletteHash(const uint8_t pal[256][4]) {
       h ^= pal[i][c];
       h *= 1099511628211ull;
     }
-  return ScreenHashText(h);
+  return HashText(h);
 }
 
-void CaptureToFolder(const FrameView& view, unsigned number) {
+// Lock held.
+void CaptureToFolder(ScreenState& s, const FrameView& view) {
   const char* dir = std::getenv("GWINGL_CAPTURE");
   if (!dir || !*dir) return;
-  mkdir(dir, 0777);  // an existing folder is fine
   char name[32];
-  std::snprintf(name, sizeof name, "/frame%06u.png", number);
-  if (!WriteFramePng(view, std::string(dir) + name))
-    Effect("capture").Str("error", "cannot write").Str("path", std::string(dir) + name).Emit();
+  std::snprintf(name, sizeof name, "/frame%06u.png", s.captured++);
+  const std::string path = std::string(dir) + name;
+  bool ok = ::mkdir(dir, 0777) == 0 || errno == EEXIST;  // an existing folder is fine
+  if (ok) {
+    errno = 0;
+    ok = WriteFramePng(view, path);
+  }
+  if (ok) return;
+  const std::string why = errno ? std::strerror(errno) : "cannot write the image";
+  Effect("capture").Str("error", "cannot write").Str("path", path).Emit();
+  // Captures that cannot be made must not pass unnoticed: said once, the run goes on.
+  if (!s.captureFailed) std::fprintf(stderr, "GWINGL_CAPTURE %s: %s: %s\n", dir, name + 1, why.c_str());
+  s.captureFailed = true;
 }
 
 }  // namespace
 
 bool ScreenGetMode(int& width, int& height, int& bits) {
-  State& s = S();
+  ScreenState& s = TheScreen();
   std::lock_guard<std::mutex> g(s.lock);
   EnsureReady(s);
   width = s.width;
@@ -99,7 +111,7 @@ bool ScreenGetMode(int& width, int& height, int& bits) {
 
 void ScreenSetMode(int width, int height, int bits) {
   if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return;
-  State& s = S();
+  ScreenState& s = TheScreen();
   {
     std::lock_guard<std::mutex> g(s.lock);
     EnsureReady(s);
@@ -114,7 +126,7 @@ void ScreenSetMode(int width, int height, int bits) {
 }
 
 uint8_t* ScreenWritableFrame(int& width, int& height, int& pitch) {
-  State& s = S();
+  ScreenState& s = TheScreen();
   std::lock_guard<std::mutex> g(s.lock);
   EnsureReady(s);
   width = s.width;
@@ -125,13 +137,13 @@ uint8_t* ScreenWritableFrame(int& width, int& height, int& pitch) {
 }
 
 void ScreenMarkDirty() {
-  State& s = S();
+  ScreenState& s = TheScreen();
   std::lock_guard<std::mutex> g(s.lock);
   s.dirty = true;
 }
 
 std::vector<uint8_t> ScreenFrameCopy(int& width, int& height) {
-  State& s = S();
+  ScreenState& s = TheScreen();
   std::lock_guard<std::mutex> g(s.lock);
   EnsureReady(s);
   width = s.width;
@@ -140,7 +152,7 @@ std::vector<uint8_t> ScreenFrameCopy(int& width, int& height) {
 }
 
 void ScreenGetPalette(uint8_t out[256][4]) {
-  State& s = S();
+  ScreenState& s = TheScreen();
   std::lock_guard<std::mutex> g(s.lock);
   EnsureReady(s);
   std::memcpy(out, s.palette, sizeof s.palette);
@@ -149,7 +161,7 @@ void ScreenGetPalette(uint8_t out[256][4]) {
 void ScreenSetPalette(int first, int count, const uint8_t (*rgbx)[4]) {
   if (!rgbx || first < 0 || count <= 0 || first > 255) return;
   if (count > 256 - first) count = 256 - first;
-  State& s = S();
+  ScreenState& s = TheScreen();
   std::string hash;
   {
     std::lock_guard<std::mutex> g(s.lock);
@@ -163,7 +175,7 @@ void ScreenSetPalette(int first, int count, const uint8_t (*rgbx)[4]) {
 }
 
 int ScreenNearestIndex(uint8_t r, uint8_t g, uint8_t b) {
-  State& s = S();
+  ScreenState& s = TheScreen();
   std::lock_guard<std::mutex> l(s.lock);
   EnsureReady(s);
   int best = 0;
@@ -183,53 +195,26 @@ int ScreenNearestIndex(uint8_t r, uint8_t g, uint8_t b) {
 }
 
 bool ScreenPresentIfDirty() {
-  State& s = S();
+  ScreenState& s = TheScreen();
   std::lock_guard<std::mutex> g(s.lock);
   EnsureReady(s);
   if (!s.dirty) return false;
   s.dirty = false;
-  FrameView view;
-  view.pixels = s.frame.data();
-  view.width = s.width;
-  view.height = s.height;
-  view.pitch = s.width;
-  view.palette = s.palette;
+  const FrameView view{s.frame.data(), s.width, s.height, s.width, s.palette};
   // The frame stays locked while the back end converts it; presenting never reaches back here.
   TheBackend().Present(view);
-  CaptureToFolder(view, s.captured++);
+  CaptureToFolder(s, view);
   return true;
 }
 
-uint64_t ScreenFrameHash(const FrameView& frame) {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](uint8_t b) {
-    h ^= b;
-    h *= 1099511628211ull;
-  };
-  if (frame.pixels && frame.width > 0)
-    for (int y = 0; y < frame.height; ++y) {
-      const uint8_t* row = frame.pixels + static_cast<size_t>(y) * frame.pitch;
-      for (int x = 0; x < frame.width; ++x) mix(row[x]);
-    }
-  if (frame.palette)
-    for (int i = 0; i < 256; ++i)
-      for (int c = 0; c < 3; ++c) mix(frame.palette[i][c]);
-  return h;
-}
-
-std::string ScreenHashText(uint64_t hash) {
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(hash));
-  return buf;
-}
-
 void ScreenReset() {
-  State& s = S();
+  ScreenState& s = TheScreen();
   std::lock_guard<std::mutex> g(s.lock);
   s.ready = false;
   EnsureReady(s);
   s.dirty = false;
   s.captured = 0;
+  s.captureFailed = false;
 }
 
 }  // namespace w32

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
-#include "Backend.h"
+#include "HostFile.h"
 
 namespace w32 {
 namespace {
@@ -19,7 +21,7 @@ struct EffectLog {
   std::function<void(const std::string&)> sink;
 };
 
-EffectLog& Log() {
+EffectLog& TheLog() {
   static EffectLog* log = new EffectLog;
   return *log;
 }
@@ -28,7 +30,10 @@ void OpenLocked(EffectLog& log) {
   if (log.opened) return;
   log.opened = true;
   const char* path = std::getenv("GWINGL_LOG");
-  if (path && *path) log.fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (!path || !*path) return;
+  log.fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // A log that cannot be written must not pass unnoticed; the run goes on without it.
+  if (log.fd < 0) std::fprintf(stderr, "GWINGL_LOG %s: %s\n", path, std::strerror(errno));
 }
 
 }  // namespace
@@ -75,7 +80,7 @@ Effect& Effect::Bool(const char* key, bool value) {
 }
 
 void Effect::Emit() {
-  EffectLog& log = Log();
+  EffectLog& log = TheLog();
   std::function<void(const std::string&)> sink;
   {
     std::lock_guard<std::mutex> g(log.lock);
@@ -88,27 +93,20 @@ void Effect::Emit() {
     std::lock_guard<std::mutex> g(log.lock);
     if (log.fd >= 0) {
       std::string withNl = line + "\n";
-      const char* p = withNl.data();
-      size_t left = withNl.size();
-      while (left > 0) {
-        ssize_t n = ::write(log.fd, p, left);
-        if (n <= 0) break;
-        p += n;
-        left -= static_cast<size_t>(n);
-      }
+      host::WriteFull(log.fd, withNl.data(), withNl.size());
     }
   }
   if (sink) sink(line);
 }
 
 void SetEffectSink(std::function<void(const std::string& line)> sink) {
-  EffectLog& log = Log();
+  EffectLog& log = TheLog();
   std::lock_guard<std::mutex> g(log.lock);
   log.sink = std::move(sink);
 }
 
 void EffectLogReopen() {
-  EffectLog& log = Log();
+  EffectLog& log = TheLog();
   std::lock_guard<std::mutex> g(log.lock);
   if (log.fd >= 0) ::close(log.fd);
   log.fd = -1;

@@ -1,51 +1,7 @@
-// What the rest of the layer (gdi32, the back ends) needs of the windows of user32.
-//
-// Coordinates: the screen is the emulated display, (0, 0) at its top-left corner. A window has no
-// frame: its client area is its window rectangle.
+// user32's own state and helpers, shared by its source files (and by testing/TestingInput.cpp);
+// nothing else uses them. What the rest of the layer may use is in UserShared.h.
 #pragma once
 
-#include "../WinTypes.h"
-
-namespace w32 {
-
-// True when hwnd names a live window (the desktop window included).
-bool WindowIsValid(HWND hwnd);
-// The client rectangle of a window in screen coordinates (for the desktop: the whole display,
-// read with ScreenGetMode). False for an unknown window.
-bool WindowScreenRect(HWND hwnd, RECT& rect);
-// The client size of a window; false for an unknown window.
-bool WindowClientSize(HWND hwnd, int& width, int& height);
-// The class style of a window's class (CS_OWNDC, ...); 0 for an unknown window.
-UINT WindowClassStyle(HWND hwnd);
-// True when the window and all its parents are visible.
-bool WindowIsShown(HWND hwnd);
-
-// The main window: the active top-level window, else the first created top-level window that
-// still exists; null when there is none.
-HWND WindowMain();
-
-// The display mode changed (called by gdi32 after it resized the emulated display): every
-// maximised top-level window is resized to cover the new display (WM_SIZE follows), then
-// WM_DISPLAYCHANGE (wParam bits per pixel, lParam width | height << 16) is sent to every
-// top-level window. Runs on the calling thread; window procedures are called from here.
-void WindowsDisplayModeChanged(int width, int height, int bits);
-
-// --- what user32 needs of gdi32's screen model (declared and defined by gdi32 in
-// backend/Screen.h; listed here so the two sides agree):
-//   void ScreenPresentIfDirty();                  once per pump step that found nothing queued
-//   bool ScreenGetMode(int& w, int& h, int& bits); the current display mode
-
-// --- input from back ends
-// Back ends report key presses as KeyDown with the Windows virtual-key code and typed text as
-// Char. TranslateMessage makes WM_CHAR from WM_KEYDOWN for Return, Escape, Backspace, Tab,
-// Space, letters and digits; a Char event that comes right after the KeyDown that
-// TranslateMessage will turn into the same character is therefore dropped, so a back end may
-// report both (as SDL does) without doubling the character.
-
-}  // namespace w32
-
-// ================================================================ user32's own internals
-// Shared by the source files of user32 and by backend/TestingInput.cpp; nothing else uses them.
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -54,6 +10,7 @@ void WindowsDisplayModeChanged(int width, int height, int bits);
 
 #include "../backend/Backend.h"
 #include "../kernel32/Handles.h"
+#include "UserShared.h"
 #include "WindowApi.h"
 
 namespace w32::user {
@@ -143,21 +100,50 @@ struct State {
   int failSetTimer = 0, failCreateWindow = 0;
 };
 
-State& S();
+// The state of the window manager: classes, windows, queues, timers, focus and input.
+State& Windowing();
 using Lock = std::lock_guard<std::recursive_mutex>;
 
 uint32_t ThisThread();
 Queue& QueueOf(uint32_t thread);  // lock held
 std::shared_ptr<Window> Get(HWND hwnd);  // live windows only (desktop included)
 std::shared_ptr<Window> Get(uintptr_t h);
-inline HWND H(uintptr_t h) { return reinterpret_cast<HWND>(h); }
-inline uintptr_t V(HWND h) { return reinterpret_cast<uintptr_t>(h); }
+inline HWND ToHwnd(uintptr_t h) { return reinterpret_cast<HWND>(h); }
 uint32_t Now();  // the back end's clock; also remembered in lastNow
 void DisplayMode(int& width, int& height, int& bits);
 // Calls a window's procedure without holding the lock.
 LRESULT CallProc(const std::shared_ptr<Window>& w, UINT msg, WPARAM wParam, LPARAM lParam);
 // The top-level ancestor of a window (itself when it is top-level).
 uintptr_t TopLevelOf(uintptr_t h);
+// Whether h is `ancestor` or a window below it.
+bool IsDescendant(uintptr_t h, uintptr_t ancestor);
+
+// Geometry (lock held): a window's client origin on the screen (false for a broken parent
+// chain); the display as a rectangle; a window's rectangle in its parent's client coordinates.
+bool ScreenOrigin(const std::shared_ptr<Window>& w, POINT& pt);
+RECT DisplayRect();
+RECT OwnRect(const std::shared_ptr<Window>& w);
+inline LONG Width(const RECT& r) { return r.right - r.left; }
+inline LONG Height(const RECT& r) { return r.bottom - r.top; }
+// Whether the window and all its parents are visible (lock held).
+bool IsShownLocked(const std::shared_ptr<Window>& w);
+// Marks the whole client area invalid (lock held).
+void InvalidateAll(const std::shared_ptr<Window>& w, bool erase);
+// WM_SIZE and WM_MOVE as the window's rectangle now stands.
+void SendSizeMove(const std::shared_ptr<Window>& w, bool sized, bool moved);
+
+// The class of a name or an atom (lock held); null when there is none.
+std::shared_ptr<WindowClass> FindClass(LPCSTR name);
+// Forgets a window that has had its last message.
+void Discard(const std::shared_ptr<Window>& w);
+// The focus moves to h (0: nowhere); WM_KILLFOCUS and WM_SETFOCUS are sent.
+void SetFocusTo(uintptr_t h);
+// Makes a top-level window the active one (see WindowActivate.cpp); the active window h went
+// away (hidden or destroyed).
+void Activate(uintptr_t h, WPARAM how = WA_ACTIVE, bool appStaysActive = false);
+void Deactivate(uintptr_t h);
+// A top-level window's text becomes the back end's window title.
+void SetTitleOf(const std::shared_ptr<Window>& w);
 // The deepest visible window at a screen point, or 0.
 uintptr_t WindowAt(POINT pt);
 // Posts to a window's thread queue; false for an unknown window.

@@ -1,19 +1,17 @@
-#include "TestingCore.h"
+// Test controls of the clock, the script, the end of the process and the effect log.
+#include "TestingSystem.h"
 
 #include <mutex>
 
+#include "../backend/Backend.h"
 #include "../kernel32/ProcessApi.h"
-#include "Backend.h"
-#include "Effects.h"
-#include "headless/Headless.h"
-#include "headless/HeadlessClock.h"
-#include "headless/Script.h"
+#include "../services/Effects.h"
 
 namespace w32 {
 
 void TestUseHeadless() {
-  SetBackend(std::make_unique<HeadlessBackend>());
-  ScriptLoad(ScriptProgram(), kVirtualClockStart);
+  SetBackend(MakeBackend("headless"));
+  TheBackend().LoadScript("", ScriptPart::Whole, nullptr);
   TestClearShownBoxes();
 }
 
@@ -21,26 +19,23 @@ uint32_t TestClockStart() { return kVirtualClockStart; }
 
 uint32_t TestClockNow() {
   uint32_t now = 0;
-  VirtualClockPeek(now);
+  TheBackend().PeekClock(now);
   return now;
 }
 
-void TestClockSet(uint32_t ms) { VirtualClockSet(ms); }
+void TestClockSet(uint32_t ms) { TheBackend().SetClock(ms); }
 
 void TestClockAdvance(uint32_t ms) {
   uint32_t now = 0;
-  if (VirtualClockPeek(now)) VirtualClockAdvanceTo(now + ms);
+  if (TheBackend().PeekClock(now)) TheBackend().AdvanceClockTo(now + ms);
 }
 
 bool TestSetScript(const std::string& text, std::string* error) {
-  ScriptProgram prog;
-  if (!ScriptParse(text, prog, error)) return false;
-  ScriptLoad(prog, TestClockNow());
-  return true;
+  return TheBackend().LoadScript(text, ScriptPart::Whole, error);
 }
 
 void TestQueueBoxAnswer(int answer, const std::string& textPart) {
-  ScriptQueueBoxAnswer(answer, textPart);
+  TheBackend().QueueBoxAnswer(answer, textPart);
 }
 
 void TestThrowOnExit(bool on) {

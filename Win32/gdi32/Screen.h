@@ -4,15 +4,15 @@
 // realisation and AnimatePalette of gdi32, and a DirectDraw palette on the primary.
 //
 // Once per pump step user32 calls ScreenPresentIfDirty: a changed frame or palette is handed to the
-// back end (at most once per step), logged as Effect("frame") with its hash, and saved as a PNG in
-// $GWINGL_CAPTURE when that names a folder.
+// back end (at most once per step; the headless one logs it as Effect("frame") with its hash), and
+// saved as a PNG in $GWINGL_CAPTURE when that names a folder.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "Backend.h"
+#include "../backend/Backend.h"
 
 namespace w32 {
 
@@ -44,10 +44,6 @@ int ScreenNearestIndex(uint8_t r, uint8_t g, uint8_t b);
 
 // Hands the frame to the back end when it changed since the last present; true when presented.
 bool ScreenPresentIfDirty();
-// The hash logged for a frame: 64-bit FNV-1a over the rows and the 256 r, g, b of the palette.
-uint64_t ScreenFrameHash(const FrameView& frame);
-std::string ScreenHashText(uint64_t hash);  // 16 lower-case hex digits
-
 // PNG of a frame, converted through its palette to 24-bit RGB. False when the file cannot be
 // written.
 bool WriteFramePng(const FrameView& frame, const std::string& path);

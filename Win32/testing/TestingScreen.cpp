@@ -4,10 +4,11 @@
 #include <atomic>
 #include <cstring>
 
+#include "../backend/Backend.h"
 #include "../gdi32/GdiInternal.h"
-#include "Screen.h"
+#include "../gdi32/Screen.h"
 
-namespace w32 {
+namespace w32::gdi {
 namespace {
 
 constexpr int kFaults = 4;
@@ -15,7 +16,6 @@ std::atomic<int> gFaults[kFaults];
 
 }  // namespace
 
-namespace gdi {
 bool FaultHit(int which) {
   if (which < 0 || which >= kFaults) return false;
   int n = gFaults[which].load();
@@ -23,21 +23,38 @@ bool FaultHit(int which) {
     if (gFaults[which].compare_exchange_weak(n, n - 1)) return true;
   return false;
 }
-}  // namespace gdi
+
+}  // namespace w32::gdi
+
+namespace w32 {
 
 void TestFailGdi(GdiFault which, int count) {
   int i = static_cast<int>(which);
-  if (i >= 0 && i < kFaults) gFaults[i].store(count > 0 ? count : 0);
+  if (i >= 0 && i < gdi::kFaults) gdi::gFaults[i].store(count > 0 ? count : 0);
 }
 
 void TestResetScreen() {
-  for (auto& f : gFaults) f.store(0);
+  for (auto& f : gdi::gFaults) f.store(0);
   TestForceDisplayChange(0, 0);
   gdi::ResetDCs();
   gdi::ResetPalettes();
   gdi::ResetDisplay();
   ScreenReset();
 }
+
+bool TestLastPresentedFrame(TestFrame& out) {
+  FrameCopy copy;
+  if (!TheBackend().LastPresentedFrame(copy)) return false;
+  out.width = copy.width;
+  out.height = copy.height;
+  out.pixels = std::move(copy.pixels);
+  std::memcpy(out.palette, copy.palette, sizeof out.palette);
+  int w, h;
+  ScreenGetMode(w, h, out.bits);
+  return true;
+}
+
+int TestPresentedFrameCount() { return TheBackend().PresentedFrameCount(); }
 
 TestFrame TestCaptureScreen() {
   TestFrame f;
@@ -50,13 +67,7 @@ TestFrame TestCaptureScreen() {
 
 bool TestWriteScreenPng(const std::string& path) {
   TestFrame f = TestCaptureScreen();
-  FrameView v;
-  v.pixels = f.pixels.data();
-  v.width = f.width;
-  v.height = f.height;
-  v.pitch = f.width;
-  v.palette = f.palette;
-  return WriteFramePng(v, path);
+  return WriteFramePng(FrameView{f.pixels.data(), f.width, f.height, f.width, f.palette}, path);
 }
 
 }  // namespace w32

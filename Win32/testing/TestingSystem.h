@@ -1,4 +1,5 @@
-// Test controls for the clock, message boxes, the global heap and the end of the process.
+// Test controls for the clock, the script and message boxes, the global heap, the version query,
+// the end of the process and the effect log.
 #pragma once
 
 #include <cstdint>
