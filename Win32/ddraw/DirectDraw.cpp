@@ -61,7 +61,7 @@ namespace {
 DirectDrawObject* gExclusive = nullptr;
 
 constexpr int kMaxSide = 16384;
-constexpr long long kMaxBytes = 256ll << 20;
+constexpr long long kMaxBytes = 64ll << 20;  // far above any screen the engine keeps
 constexpr DWORD kMaxBackBuffers = 3;
 
 HRESULT CreateObject(REFIID riid, void** ppv) {
