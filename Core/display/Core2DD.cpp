@@ -81,7 +81,13 @@ int DDPortFillRect(Port* port, const Rect16* rect, uint8_t colour) {
 }
 
 int DDPortClear(Port* port, int32_t colour) {
-  const int result = FillSurfaceRGB(port->coreDD, port->surfaceIndex, static_cast<DWORD>(colour & 0xFF));
+  const DWORD c = static_cast<DWORD>(colour & 0xFF);
+  // The work port is the top-left part of a back buffer that may be larger: only the port is
+  // cleared, as under WinG.
+  const CoreDDSurfaceRecord* r = port->coreDD ? CoreDDGetSurfaceRecord(port->coreDD, port->surfaceIndex) : nullptr;
+  const bool part = r && (port->width < r->width || port->height < r->height);
+  const int result = part ? FillSurfaceRectRGB(port->coreDD, port->surfaceIndex, 0, 0, port->width, port->height, c)
+                          : FillSurfaceRGB(port->coreDD, port->surfaceIndex, c);
   if (!result) DDError();
   return result;
 }

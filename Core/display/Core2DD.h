@@ -13,7 +13,7 @@ extern CoreDDContext* gCoreDDTile;
 
 // Fills the rectangle cut to the port (nothing left: nothing to do); the fill's result.
 int DDPortFillRect(Port* port, const Rect16* rect, uint8_t colour);
-// The whole port in colour & 0xFF.
+// The whole port in colour & 0xFF (the port, not all of a larger surface it is part of).
 int DDPortClear(Port* port, int32_t colour);
 int DDPortBlit(Port* src, int16_t sx, int16_t sy, Port* dst, int16_t dx, int16_t dy, int16_t width,
                int16_t height);

@@ -25,10 +25,12 @@ TEST_F(CoreDDTest, FillsAreCutToThePortOnAllFourSides) {
     PortFillRect(&WorkPort, &c.rect, 9);
     EXPECT_TRUE(Boxes().empty());
     const std::vector<uint8_t> now = Pixels(0);
+    // The work port is the top-left 640 x 480 of the back buffer: the clear and the fills stay
+    // in it, the rest of the buffer keeps its 0.
     for (int y = 0; y < 768; ++y)
       for (int x = 0; x < 1024; ++x) {
         const bool in = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
-        ASSERT_EQ(now[y * 1024 + x], in ? 9 : 1) << x << "," << y;
+        ASSERT_EQ(now[y * 1024 + x], in ? 9 : x < 640 && y < 480 ? 1 : 0) << x << "," << y;
       }
   }
   EXPECT_EQ(DDPortClear(&PicPort, 0x1FF), 1);
