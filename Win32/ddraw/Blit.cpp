@@ -31,13 +31,49 @@ bool Intersect(const RECT& a, const RECT& b, RECT& out) {
   return out.left < out.right && out.top < out.bottom;
 }
 
-bool Keyed(uint8_t v, const DDCOLORKEY& key) {
-  return v >= key.dwColorSpaceLowValue && v <= key.dwColorSpaceHighValue;
+// A colour key as a range of byte values: v is keyed when (v - low) mod 256 <= span. A key whose
+// range holds no byte value keys nothing.
+struct ByteKey {
+  uint8_t low = 0;
+  uint8_t span = 0;
+  bool any = false;  // false: no pixel value is keyed
+  explicit ByteKey(const DDCOLORKEY& k) {
+    if (k.dwColorSpaceLowValue > 255 || k.dwColorSpaceHighValue < k.dwColorSpaceLowValue) return;
+    const DWORD high = k.dwColorSpaceHighValue > 255 ? 255 : k.dwColorSpaceHighValue;
+    low = static_cast<uint8_t>(k.dwColorSpaceLowValue);
+    span = static_cast<uint8_t>(high - low);
+    any = true;
+  }
+  bool Keyed(uint8_t v) const { return any && static_cast<uint8_t>(v - low) <= span; }
+};
+
+// One row of a keyed copy. A key of one colour (the usual one) goes eight pixels at a time: a
+// byte of from ^ key is zero exactly where the pixel is keyed, and those bytes keep what the
+// destination holds.
+void KeyedRow(uint8_t* to, const uint8_t* from, size_t n, const ByteKey& key) {
+  size_t i = 0;
+  if (key.span == 0) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
+    const uint64_t keys = 0x0101010101010101ull * key.low;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t v, d;
+      std::memcpy(&v, from + i, 8);
+      std::memcpy(&d, to + i, 8);
+      const uint64_t t = v ^ keys;
+      const uint64_t zero = ~(((t & kLow7) + kLow7) | t) & kHigh;  // high bit of each keyed byte
+      const uint64_t keep = (zero >> 7) * 0xFF;
+      const uint64_t out = (v & ~keep) | (d & keep);
+      std::memcpy(to + i, &out, 8);
+    }
+  }
+  for (; i < n; ++i)
+    if (!key.Keyed(from[i])) to[i] = from[i];
 }
 
 // Copies the part of destination rectangle d that lies in `part` from source rectangle s.
 void CopyPart(uint8_t* base, ptrdiff_t pitch, const RECT& d, const RECT& part, const SourceView& src,
-              const RECT& s, const DDCOLORKEY* key) {
+              const RECT& s, const ByteKey* key) {
+  if (key && !key->any) key = nullptr;
   const long dw = d.right - d.left, dh = d.bottom - d.top;
   const long sw = s.right - s.left, sh = s.bottom - s.top;
   const size_t n = static_cast<size_t>(part.right - part.left);
@@ -45,12 +81,10 @@ void CopyPart(uint8_t* base, ptrdiff_t pitch, const RECT& d, const RECT& part, c
     for (long y = part.top; y < part.bottom; ++y) {
       const uint8_t* from = src.At(s.left + (part.left - d.left), s.top + (y - d.top));
       uint8_t* to = base + y * pitch + part.left;
-      if (!key) {
+      if (key)
+        KeyedRow(to, from, n, *key);
+      else
         std::memcpy(to, from, n);
-        continue;
-      }
-      for (size_t i = 0; i < n; ++i)
-        if (!Keyed(from[i], *key)) to[i] = from[i];
     }
     return;
   }
@@ -61,7 +95,7 @@ void CopyPart(uint8_t* base, ptrdiff_t pitch, const RECT& d, const RECT& part, c
     uint8_t* to = base + y * pitch;
     for (long x = part.left; x < part.right; ++x) {
       const uint8_t v = row[static_cast<long long>(x - d.left) * sw / dw];
-      if (!key || !Keyed(v, *key)) to[x] = v;
+      if (!key || !key->Keyed(v)) to[x] = v;
     }
   }
 }
@@ -133,7 +167,8 @@ HRESULT Surface::BltFrom(LPRECT dstRect, Surface* src, LPRECT srcRect, DWORD fla
                   static_cast<size_t>(sw));
     view = SourceView{copy.data(), sw, s.left, s.top};
   }
-  for (const RECT& p : parts) CopyPart(base, pitch, d, p, view, s, keys ? &key : nullptr);
+  const ByteKey byteKey(key);
+  for (const RECT& p : parts) CopyPart(base, pitch, d, p, view, s, keys ? &byteKey : nullptr);
   return DD_OK;
 }
 

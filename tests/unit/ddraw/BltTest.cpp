@@ -170,6 +170,32 @@ TEST_F(DDrawTest, BltAgainstTheReference) {
   }
 }
 
+// Keyed copies of whole rows, with key colours at the ends and the middle of the byte range and a
+// source full of their neighbours, keep exactly the destination's pixels under the key.
+TEST_F(DDrawTest, KeyedRowsSkipExactlyTheKeyColours) {
+  constexpr int kW = 37, kH = 3;
+  const uint8_t values[] = {0, 1, 0x7F, 0x80, 0x81, 0xFE, 0xFF};
+  std::vector<uint8_t> src(kW * kH), dst(kW * kH, 0x55);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = values[(i * 5 + i / 7) % 7];
+  const DDCOLORKEY keys[] = {{0, 0}, {0x7F, 0x7F}, {0x80, 0x80}, {0xFF, 0xFF}, {0x7F, 0x81}, {0x300, 0x300}};
+  for (const DDCOLORKEY& k : keys) {
+    SCOPED_TRACE(k.dwColorSpaceLowValue);
+    IDirectDrawSurface2* from = OffScreen(kW, kH);
+    IDirectDrawSurface2* to = OffScreen(kW, kH);
+    Pixels(from, &src);
+    Pixels(to, &dst);
+    DDCOLORKEY key = k;
+    ASSERT_EQ(from->SetColorKey(DDCKEY_SRCBLT | DDCKEY_COLORSPACE, &key), DD_OK);
+    ASSERT_EQ(to->Blt(nullptr, from, nullptr, DDBLT_WAIT | DDBLT_KEYSRC, nullptr), DD_OK);
+    std::vector<uint8_t> want = dst;
+    for (size_t i = 0; i < src.size(); ++i)
+      if (src[i] < k.dwColorSpaceLowValue || src[i] > k.dwColorSpaceHighValue) want[i] = src[i];
+    EXPECT_EQ(Pixels(to), want);
+    from->Release();
+    to->Release();
+  }
+}
+
 // The blitter stays busy for as many polls as asked; a fill that does not wait sees each of them.
 TEST_F(DDrawTest, ABusyBlitterAnswersEveryPollThatDoesNotWait) {
   IDirectDrawSurface2* s = OffScreen(4, 4);
