@@ -20,6 +20,7 @@
 #include "Testing.h"
 #include "Windows.h"
 #include "support/Support.h"
+#include "support/coredd/CoreDDSurfaces.h"
 #include "support/sprites/SpriteFixtures.h"
 
 namespace {
@@ -43,26 +44,8 @@ struct Displays {
     w32::MachineUse(dir.path());
     w32::SetBackend(w32::MakeBackend("headless"));
     w32::TestResetScreen();
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.style = CS_OWNDC;
-    wc.lpszClassName = "BenchDirectDraw";
-    RegisterClassA(&wc);
-    MainWindow = CreateWindowExA(0, "BenchDirectDraw", "bench", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                                 nullptr, nullptr, nullptr);
-    ScreenWidth = 640;
-    ScreenHeight = 480;
-    ScreenPort = Port{};
-    ScreenPort.surfaceIndex = -1;
-    ScreenPort.dc = GetDC(MainWindow);
-    ScreenPort.window = MainWindow;
-    ScreenPort.width = 640;
-    ScreenPort.height = 480;
-    ScreenPort.rect = {0, 0, 640, 480};
-    ScreenRect = ScreenPort.rect;
-    const Rect16 launcher[PORT_SIZE_COUNT] = {{0, 0, 1024, 768}, {0, 0, 1024, 768}, {0, 0, 1024, 768},
-                                              {0, 0, 1024, 768}, {0, 0, 1024, 768}, {0, 0, 1472, 736}};
-    std::memcpy(PortSizeTable, launcher, sizeof launcher);
+    CoreDDTestMainWindow("BenchDirectDraw");
+    CoreDDTestLauncherSizes();
 
     UseDirDraw = 0;
     CreateWinGPorts();

@@ -2,7 +2,10 @@
 #include "support/coredd/CoreDDSurfaces.h"
 
 #include <climits>
+#include <cstring>
 
+#include "Core/platform/AppHooks.h"
+#include "Core/platform/CoreInit.h"
 #include "Core/platform/Log.h"
 #include "Testing.h"
 
@@ -72,4 +75,33 @@ bool CoreDDTestLocked(const Port* port) { return w32::TestDDrawIsLocked(SurfaceO
 
 void CoreDDTestFailLocks(int fail) {
   w32::TestFailCall("IDirectDrawSurface::Lock", DDERR_GENERIC, fail ? INT_MAX : 0);
+}
+
+void CoreDDTestMainWindow(const char* className) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.style = CS_OWNDC;
+  wc.lpszClassName = className;
+  RegisterClassA(&wc);
+  MainWindow = CreateWindowExA(0, className, className, WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
+                               nullptr, nullptr);
+  ScreenWidth = 640;
+  ScreenHeight = 480;
+  ScreenPort = Port{};
+  ScreenPort.surfaceIndex = -1;
+  ScreenPort.font = -1;
+  ScreenPort.dc = GetDC(MainWindow);
+  ScreenPort.window = MainWindow;
+  ScreenPort.width = 640;
+  ScreenPort.height = 480;
+  ScreenPort.rect = {0, 0, 640, 480};
+  ScreenRect = ScreenPort.rect;
+  WindowOrigin = {0, 0};
+}
+
+void CoreDDTestLauncherSizes(Rect16* saved) {
+  if (saved) memcpy(saved, PortSizeTable, sizeof PortSizeTable);
+  const Rect16 launcher[PORT_SIZE_COUNT] = {{0, 0, 1024, 768}, {0, 0, 1024, 768}, {0, 0, 1024, 768},
+                                            {0, 0, 1024, 768}, {0, 0, 1024, 768}, {0, 0, 1472, 736}};
+  memcpy(PortSizeTable, launcher, sizeof launcher);
 }

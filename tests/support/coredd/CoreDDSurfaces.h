@@ -22,3 +22,10 @@ int CoreDDTestLockCalls(const Port* port);
 bool CoreDDTestLocked(const Port* port);
 // Non-zero: every lock fails (DDERR_GENERIC, reported as the engine reports it); 0: none does.
 void CoreDDTestFailLocks(int fail);
+
+// A shown 640 x 480 main window of a class of its own name, with the screen port over it as the
+// engine's start-up sets it (ScreenWidth, ScreenHeight, ScreenRect and WindowOrigin too).
+void CoreDDTestMainWindow(const char* className);
+// The launcher's port sizes (1024 x 768, GENERAL 1472 x 736) in PortSizeTable; the old ones, when
+// saved is given, go there first.
+void CoreDDTestLauncherSizes(Rect16* saved = nullptr);

@@ -19,35 +19,13 @@ void CoreDDTest::SetUp() {
   testapp::Reset();
   w32::TestThrowOnExit(true);
 
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.style = CS_OWNDC;
-  wc.lpszClassName = "CoreDDTestClass";
-  RegisterClassA(&wc);
-  MainWindow = CreateWindowExA(0, "CoreDDTestClass", "coredd", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr,
-                               nullptr, nullptr);
+  CoreDDTestMainWindow("CoreDDTestClass");
   ASSERT_NE(MainWindow, nullptr);
-  ShowWindow(MainWindow, SW_SHOW);
-  ScreenWidth = 640;
-  ScreenHeight = 480;
-  ScreenPort = Port{};
-  ScreenPort.surfaceIndex = -1;
-  ScreenPort.font = -1;
-  ScreenPort.dc = GetDC(MainWindow);
-  ScreenPort.window = MainWindow;
-  ScreenPort.width = 640;
-  ScreenPort.height = 480;
-  ScreenPort.rect = {0, 0, 640, 480};
-  ScreenRect = {0, 0, 640, 480};
-  WindowOrigin = {0, 0};
   ASSERT_NE(CreateGamePalette(), nullptr);
   PaletteFadedIn = 0;
   PaletteFadedOut = 0;
 
-  memcpy(savedSizes_, PortSizeTable, sizeof savedSizes_);
-  const Rect16 launcher[PORT_SIZE_COUNT] = {{0, 0, 1024, 768}, {0, 0, 1024, 768}, {0, 0, 1024, 768},
-                                            {0, 0, 1024, 768}, {0, 0, 1024, 768}, {0, 0, 1472, 736}};
-  memcpy(PortSizeTable, launcher, sizeof launcher);
+  CoreDDTestLauncherSizes(savedSizes_);
   UseDirDraw = 1;
   gCoreDD = CoreDDCreate(MainWindow, 640, 480, 8, 0, 1);
   ASSERT_NE(gCoreDD, nullptr);

@@ -19,6 +19,7 @@
 #include "Testing.h"
 #include "Windows.h"
 #include "support/Support.h"
+#include "support/coredd/CoreDDSurfaces.h"
 
 namespace coreddtest {
 
