@@ -3,8 +3,8 @@
 #pragma once
 
 #include "testing/TestingDDraw.h"
-#include "testing/TestingFaults.h"
 #include "testing/TestingInput.h"
 #include "testing/TestingScreen.h"
-#include "testing/TestingSound.h"
 #include "testing/TestingSystem.h"
+#include "testing/TestingFaults.h"
+#include "testing/TestingSound.h"

@@ -32,18 +32,20 @@ void SetButtonTable(int16_t count, const ButtonEntry* entries) {
   if (count > BUTTON_SLOTS) count = BUTTON_SLOTS;
   ButtonTable.count = count;
   for (int16_t i = 0; i < count; ++i) {
-    const ButtonEntry& s = entries[i];
-    ButtonEntry& d = ButtonTable.entries[i];
-    d.disabled = s.disabled;
-    d.fixed = s.fixed;
-    d.type = s.type;
-    d.id = s.id;
-    d.area = s.area;
-    for (int k = 0; k < 4; ++k) d.sources[k] = s.sources[k];
-    d.user[0] = s.user[0];
-    d.user[1] = s.user[1];
-    d.text = s.text;
-    d.on = s.on;
+    CopyButtonEntry(&ButtonTable.entries[i], &entries[i]);
     DrawButton(i, 0);
   }
+}
+
+void CopyButtonEntry(ButtonEntry* to, const ButtonEntry* from) {
+  to->disabled = from->disabled;
+  to->fixed = from->fixed;
+  to->type = from->type;
+  to->id = from->id;
+  to->area = from->area;
+  for (int k = 0; k < 4; ++k) to->sources[k] = from->sources[k];
+  to->user[0] = from->user[0];
+  to->user[1] = from->user[1];
+  to->text = from->text;
+  to->on = from->on;
 }

@@ -1,6 +1,7 @@
 // The DirectDraw side of the ports: fills, copies, the making of the ports and the tile object.
 #include "Core/display/Core2DD.h"
 
+#include "Core/display/CoregrafPic.h"
 #include "Core/platform/AppHooks.h"
 #include "Core/platform/CoreInit.h"
 #include "Core/platform/Log.h"
@@ -150,6 +151,8 @@ int16_t DDCreatePorts() {
     }
     if (spec.port == &ScreenBufferPort) PortClear(spec.port, 0);
   }
+  // The image loaders read through the GENERAL port's pixels, which are null until it is locked.
+  ImageLoadCursor = GeneralPort.pixels;
   RectSet(&gClipRect, 0, 0, 1344, 672);
   return 1;
 }

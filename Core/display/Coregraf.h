@@ -1,6 +1,7 @@
 // The display module's graphics: the game palette and its fades, palette cycling, the bitmap fonts
 // and wrapped text, the display-mode change and the button table. The ports and rectangles are in
-// Port.h, the message boxes and small services in CoreMessage.h.
+// Port.h, the message boxes and small services in CoreMessage.h; pictures, FLC animations, the
+// sprite areas, the requester and the colour math in the Coregraf*.h headers included at the end.
 #pragma once
 
 #include <cstdint>
@@ -235,3 +236,11 @@ void DrawButton(int16_t index, int16_t state);
 void DrawAllButtons();
 // Installs count entries (at most 40), drawing each right after it is copied.
 void SetButtonTable(int16_t count, const ButtonEntry* entries);
+// Copies an entry field by field.
+void CopyButtonEntry(ButtonEntry* to, const ButtonEntry* from);
+
+#include "Core/display/CoregrafAreas.h"
+#include "Core/display/CoregrafColour.h"
+#include "Core/display/CoregrafFlc.h"
+#include "Core/display/CoregrafPic.h"
+#include "Core/display/CoregrafReq.h"

@@ -3,6 +3,7 @@
 
 #include "Core/display/Core2DD.h"
 #include "Core/display/CoreMessage.h"
+#include "Core/display/CoregrafPic.h"
 #include "Core/display/coredd.h"
 #include "Core/platform/AppHooks.h"
 #include "Core/platform/Log.h"
@@ -122,6 +123,8 @@ int16_t CreateWinGPorts() {
     p->rect = r;
     if (p == &ScreenBufferPort || p == &WorkPort) PortClear(p, 0);
   }
+  // The image loaders read their files through the GENERAL port's pixels.
+  ImageLoadCursor = GeneralPort.pixels;
   gClipRect = {0, 0, 1344, 672};
   return 1;
 }

@@ -221,6 +221,7 @@ int16_t CoreCreateMainWindow(HINSTANCE instance, HINSTANCE previousInstance, int
     LogErr("Sorry! Only one game at a time!", __FILE__, __LINE__);
     return 0;
   }
+  FlcStopFlag = 0;
   CoreCentreWindow();
   if (show == 1) {
     ShowWindow(MainWindow, SW_SHOWNORMAL);
@@ -297,6 +298,7 @@ void CoreExit() {
   if (UseDirDraw == 1) DDReleasePorts();
   ReleasePorts();
   for (int i = 0; i < WORK_BUFFER_COUNT; ++i) FreeWorkBuffer(i);
+  FreeSpriteSlotBlock();
   if (ScreenPort.dc) RealiseScreenPalette(SYSPAL_STATIC);
   sndPlaySoundA(nullptr, 0);
   DeleteScreenPalette();

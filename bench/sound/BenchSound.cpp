@@ -28,9 +28,7 @@ class QuietDevice : public w32::Backend {
   uint32_t Now() override { return 0; }
   void Wait(uint32_t) override {}
   void Idle() override {}
-  w32::BoxAnswer MessageBox(const char*, const char*, UINT) override {
-    return {IDOK, w32::BoxAnswer::User};
-  }
+  w32::BoxAnswer MessageBox(const char*, const char*, UINT) override { return {IDOK, w32::BoxAnswer::User}; }
   bool PollEvent(w32::InputEvent&) override { return false; }
   void DisplayModeChanged(int, int, int) override {}
   void Present(const w32::FrameView&) override {}

@@ -38,7 +38,7 @@ void DisplayTest::SetUp() {
   for (int32_t& c : CountdownCounters) c = 0;
 
   WNDCLASSA wc{};
-  wc.lpfnWndProc = EnvWndProc;
+  wc.lpfnWndProc = WindowProcedure();
   wc.style = CS_OWNDC;
   wc.lpszClassName = "DisplayTestClass";
   RegisterClassA(&wc);
@@ -83,6 +83,8 @@ void DisplayTest::SetUp() {
   ApplyPaletteObserver = Record;
   w32::TestClearShownBoxes();
 }
+
+WNDPROC DisplayTest::WindowProcedure() { return EnvWndProc; }
 
 void DisplayTest::TearDown() {
   ApplyPaletteObserver = nullptr;

@@ -32,6 +32,8 @@ class DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The procedure of the main window: one that counts WM_USER unless a fixture wants another.
+  virtual WNDPROC WindowProcedure();
   // Writes a file on drive C (host path under the machine's drive_c) and gives its Windows path.
   std::string WriteC(const std::string& windowsRelative, const std::string& bytes);
   std::string HostC(const std::string& rel) const { return machine_.path() + "/drive_c/" + rel; }

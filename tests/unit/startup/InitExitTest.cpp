@@ -11,6 +11,7 @@
 #include "Core/platform/Log.h"
 #include "Core/platform/corereg2.h"
 #include "Core/sound/Corecd.h"
+#include "Core/sound/DSnd.h"
 #include "Core/sound/Sounds.h"
 #include "EngineFixture.h"
 #include "MMSystem.h"
@@ -196,13 +197,10 @@ TEST_F(EngineTest, WindowsNtGetsTheFiftyMillisecondTimer) {
   }
 }
 
-// A sound engine that records when it is closed.
-struct RecordingEngine : SoundEngine {
-  explicit RecordingEngine(std::vector<std::string>* log) : log_(log) { initialised = 1; }
-  int CS_CloseSoundEngine() override {
-    log_->push_back("soundEngineClosed");
-    return 1;
-  }
+// A sound engine, ready with nothing made, that records when it goes.
+struct RecordingEngine : DSoundDriver {
+  explicit RecordingEngine(std::vector<std::string>* log) : log_(log) { m_Initialised = 1; }
+  ~RecordingEngine() override { log_->push_back("soundEngineClosed"); }
   std::vector<std::string>* log_;
 };
 

@@ -9,6 +9,7 @@
 #include "Core/platform/Corerout.h"
 #include "Core/platform/AppHooks.h"
 #include "Core/sound/Corecd.h"
+#include "Core/sound/DSnd.h"
 #include "Core/sound/Sounds.h"
 #include "EngineFixture.h"
 #include "MMSystem.h"
@@ -320,16 +321,16 @@ TEST_F(Destroy, AltF4EndsTheProgramThroughTheDestroyPath) {
 }
 
 TEST_F(WndProc, McINotificationReachesTheSoundEngineOnlyOnSuccess) {
-  struct Engine : SoundEngine {
+  struct Engine : DSoundDriver {
     int notified = 0;
     int CS_MIDINotify() override { return ++notified; }
   };
   auto* e = new Engine;
   gSoundEngine = e;
-  e->initialised = 0;
+  e->m_Initialised = 0;
   Send(MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, 1);
   EXPECT_EQ(e->notified, 0) << "an engine that is not ready is not asked";
-  e->initialised = 1;
+  e->m_Initialised = 1;
   Send(MM_MCINOTIFY, MCI_NOTIFY_FAILURE, 1);
   Send(MM_MCINOTIFY, MCI_NOTIFY_ABORTED, 1);
   EXPECT_EQ(e->notified, 0);
