@@ -442,10 +442,12 @@ struct IDirectDrawSurface : IUnknown {
                       LPDDBLTFX fx) = 0;
   virtual HRESULT BltBatch(LPDDBLTBATCH batch, DWORD count, DWORD flags) = 0;
   // An unscaled copy to x, y; refused (DDERR_BLTFASTCANTCLIP) with a clipper attached.
-  virtual HRESULT BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE src, LPRECT srcRect, DWORD trans) = 0;
+  virtual HRESULT BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE src, LPRECT srcRect,
+                          DWORD trans) = 0;
   virtual HRESULT DeleteAttachedSurface(DWORD flags, LPDIRECTDRAWSURFACE surface) = 0;
   virtual HRESULT EnumAttachedSurfaces(LPVOID context, LPDDENUMSURFACESCALLBACK callback) = 0;
-  virtual HRESULT EnumOverlayZOrders(DWORD flags, LPVOID context, LPDDENUMSURFACESCALLBACK callback) = 0;
+  virtual HRESULT EnumOverlayZOrders(DWORD flags, LPVOID context,
+                                     LPDDENUMSURFACESCALLBACK callback) = 0;
   // Full-screen flip chains in exclusive mode only.
   virtual HRESULT Flip(LPDIRECTDRAWSURFACE target, DWORD flags) = 0;
   // DDSCAPS_BACKBUFFER of a flip chain's primary: its first back buffer; else DDERR_NOTFOUND.
@@ -490,10 +492,12 @@ struct IDirectDrawSurface2 : IUnknown {
   virtual HRESULT Blt(LPRECT dstRect, LPDIRECTDRAWSURFACE2 src, LPRECT srcRect, DWORD flags,
                       LPDDBLTFX fx) = 0;
   virtual HRESULT BltBatch(LPDDBLTBATCH batch, DWORD count, DWORD flags) = 0;
-  virtual HRESULT BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE2 src, LPRECT srcRect, DWORD trans) = 0;
+  virtual HRESULT BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE2 src, LPRECT srcRect,
+                          DWORD trans) = 0;
   virtual HRESULT DeleteAttachedSurface(DWORD flags, LPDIRECTDRAWSURFACE2 surface) = 0;
   virtual HRESULT EnumAttachedSurfaces(LPVOID context, LPDDENUMSURFACESCALLBACK callback) = 0;
-  virtual HRESULT EnumOverlayZOrders(DWORD flags, LPVOID context, LPDDENUMSURFACESCALLBACK callback) = 0;
+  virtual HRESULT EnumOverlayZOrders(DWORD flags, LPVOID context,
+                                     LPDDENUMSURFACESCALLBACK callback) = 0;
   virtual HRESULT Flip(LPDIRECTDRAWSURFACE2 target, DWORD flags) = 0;
   virtual HRESULT GetAttachedSurface(LPDDSCAPS caps, LPDIRECTDRAWSURFACE2* out) = 0;
   virtual HRESULT GetBltStatus(DWORD flags) = 0;
@@ -542,7 +546,8 @@ struct IDirectDraw : IUnknown {
   // with DDSCAPS_FLIP | DDSCAPS_COMPLEX and a back buffer count, in exclusive mode only.
   // Off-screen surfaces (DDSCAPS_OFFSCREENPLAIN, a width and a height) go to video memory when it
   // holds them unless DDSCAPS_SYSTEMMEMORY asks otherwise.
-  virtual HRESULT CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* surface, IUnknown* outer) = 0;
+  virtual HRESULT CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* surface,
+                                IUnknown* outer) = 0;
   virtual HRESULT DuplicateSurface(LPDIRECTDRAWSURFACE surface, LPDIRECTDRAWSURFACE* copy) = 0;
   // The machine's display modes (desc, when given, filters by its width, height and pixel format).
   virtual HRESULT EnumDisplayModes(DWORD flags, LPDDSURFACEDESC desc, LPVOID context,
@@ -579,7 +584,8 @@ struct IDirectDraw2 : IUnknown {
   virtual HRESULT CreateClipper(DWORD flags, LPDIRECTDRAWCLIPPER* clipper, IUnknown* outer) = 0;
   virtual HRESULT CreatePalette(DWORD flags, LPPALETTEENTRY entries, LPDIRECTDRAWPALETTE* palette,
                                 IUnknown* outer) = 0;
-  virtual HRESULT CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* surface, IUnknown* outer) = 0;
+  virtual HRESULT CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* surface,
+                                IUnknown* outer) = 0;
   virtual HRESULT DuplicateSurface(LPDIRECTDRAWSURFACE surface, LPDIRECTDRAWSURFACE* copy) = 0;
   virtual HRESULT EnumDisplayModes(DWORD flags, LPDDSURFACEDESC desc, LPVOID context,
                                    LPDDENUMMODESCALLBACK callback) = 0;
@@ -610,14 +616,14 @@ struct IDirectDraw2 : IUnknown {
 
 // ---------------------------------------------------------------- identifiers and creation
 
-extern const CLSID CLSID_DirectDraw;          // {D7B70EE0-4340-11CF-B063-0020AFC2CD35}
-extern const CLSID CLSID_DirectDrawClipper;   // {593817A0-7DB3-11CF-A2DE-00AA00B93356}
-extern const IID IID_IDirectDraw;             // {6C14DB80-A733-11CE-A521-0020AF0BE560}
-extern const IID IID_IDirectDraw2;            // {B3A6F3E0-2B43-11CF-A2DE-00AA00B93356}
-extern const IID IID_IDirectDrawSurface;      // {6C14DB81-A733-11CE-A521-0020AF0BE560}
-extern const IID IID_IDirectDrawSurface2;     // {57805885-6EEC-11CF-9441-A82303C10E27}
-extern const IID IID_IDirectDrawPalette;      // {6C14DB84-A733-11CE-A521-0020AF0BE560}
-extern const IID IID_IDirectDrawClipper;      // {6C14DB85-A733-11CE-A521-0020AF0BE560}
+extern const CLSID CLSID_DirectDraw;         // {D7B70EE0-4340-11CF-B063-0020AFC2CD35}
+extern const CLSID CLSID_DirectDrawClipper;  // {593817A0-7DB3-11CF-A2DE-00AA00B93356}
+extern const IID IID_IDirectDraw;            // {6C14DB80-A733-11CE-A521-0020AF0BE560}
+extern const IID IID_IDirectDraw2;           // {B3A6F3E0-2B43-11CF-A2DE-00AA00B93356}
+extern const IID IID_IDirectDrawSurface;     // {6C14DB81-A733-11CE-A521-0020AF0BE560}
+extern const IID IID_IDirectDrawSurface2;    // {57805885-6EEC-11CF-9441-A82303C10E27}
+extern const IID IID_IDirectDrawPalette;     // {6C14DB84-A733-11CE-A521-0020AF0BE560}
+extern const IID IID_IDirectDrawClipper;     // {6C14DB85-A733-11CE-A521-0020AF0BE560}
 
 // A DirectDraw object for the display driver (null: the default one), already initialised.
 HRESULT DirectDrawCreate(GUID* driver, LPDIRECTDRAW* dd, IUnknown* outer);

@@ -22,8 +22,8 @@ bool FetchBoth(Port* src, Port* dst, IDirectDrawSurface2*& from, IDirectDrawSurf
   return false;
 }
 
-int Copy(Port* src, int16_t sx, int16_t sy, Port* dst, int16_t dx, int16_t dy, int16_t width, int16_t height,
-         DWORD flags, bool report) {
+int Copy(Port* src, int16_t sx, int16_t sy, Port* dst, int16_t dx, int16_t dy, int16_t width,
+         int16_t height, DWORD flags, bool report) {
   IDirectDrawSurface2 *from, *to;
   if (!FetchBoth(src, dst, from, to)) return 0;
   RECT r{sx, sy, sx + width, sy + height};
@@ -48,8 +48,8 @@ const DDPortSpec kOffScreenPorts[] = {
     {&GeneralPort, 4, PORT_SIZE_GENERAL, "Failed to create GENERAL port"},
 };
 
-Port* const kAllPorts[] = {&ScreenPort, &WorkPort, &PristinePort, &PicPort, &ButtonPort, &GeneralPort,
-                           &ScreenBufferPort};
+Port* const kAllPorts[] = {&ScreenPort, &WorkPort,    &PristinePort,    &PicPort,
+                           &ButtonPort, &GeneralPort, &ScreenBufferPort};
 
 void Surfaced(Port* p, int32_t index, Rect16 rect, int16_t pitch) {
   p->dc = nullptr;
@@ -85,9 +85,11 @@ int DDPortClear(Port* port, int32_t colour) {
   const DWORD c = static_cast<DWORD>(colour & 0xFF);
   // The work port is the top-left part of a back buffer that may be larger: only the port is
   // cleared, as under WinG.
-  const CoreDDSurfaceRecord* r = port->coreDD ? CoreDDGetSurfaceRecord(port->coreDD, port->surfaceIndex) : nullptr;
+  const CoreDDSurfaceRecord* r =
+      port->coreDD ? CoreDDGetSurfaceRecord(port->coreDD, port->surfaceIndex) : nullptr;
   const bool part = r && (port->width < r->width || port->height < r->height);
-  const int result = part ? FillSurfaceRectRGB(port->coreDD, port->surfaceIndex, 0, 0, port->width, port->height, c)
+  const int result = part ? FillSurfaceRectRGB(port->coreDD, port->surfaceIndex, 0, 0, port->width,
+                                               port->height, c)
                           : FillSurfaceRGB(port->coreDD, port->surfaceIndex, c);
   if (!result) DDError();
   return result;
@@ -98,24 +100,25 @@ int DDPortBlit(Port* src, int16_t sx, int16_t sy, Port* dst, int16_t dx, int16_t
   return Copy(src, sx, sy, dst, dx, dy, width, height, DDBLTFAST_WAIT, false);
 }
 
-int DDPortBlitArea(Port* src, Port* dst, int16_t width, int16_t height, int16_t sx, int16_t sy, int16_t dx,
-                   int16_t dy) {
+int DDPortBlitArea(Port* src, Port* dst, int16_t width, int16_t height, int16_t sx, int16_t sy,
+                   int16_t dx, int16_t dy) {
   return Copy(src, sx, sy, dst, dx, dy, width, height, DDBLTFAST_WAIT, true);
 }
 
-int DDPortBlitKeyed(Port* src, int16_t sx, int16_t sy, Port* dst, int16_t dx, int16_t dy, int16_t width,
-                    int16_t height, int32_t key) {
+int DDPortBlitKeyed(Port* src, int16_t sx, int16_t sy, Port* dst, int16_t dx, int16_t dy,
+                    int16_t width, int16_t height, int32_t key) {
   IDirectDrawSurface2 *from, *to;
   if (!FetchBoth(src, dst, from, to)) return 0;
   if (!SetTransparentColor(src->coreDD, src->surfaceIndex, static_cast<DWORD>(key & 0xFF))) {
     DDError();
     return 0;
   }
-  return Copy(src, sx, sy, dst, dx, dy, width, height, DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY, true);
+  return Copy(src, sx, sy, dst, dx, dy, width, height, DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY,
+              true);
 }
 
-int DDPortBitBlit(Port* dst, int16_t x, int16_t y, int16_t width, int16_t height, Port* src, int16_t sx,
-                  int16_t sy) {
+int DDPortBitBlit(Port* dst, int16_t x, int16_t y, int16_t width, int16_t height, Port* src,
+                  int16_t sx, int16_t sy) {
   IDirectDrawSurface2* from = FetchSurface(src->coreDD, src->surfaceIndex);
   IDirectDrawSurface2* to = FetchSurface(dst->coreDD, dst->surfaceIndex);
   if (!from || !to) return 0;

@@ -18,13 +18,13 @@ int DDPortClear(Port* port, int32_t colour);
 int DDPortBlit(Port* src, int16_t sx, int16_t sy, Port* dst, int16_t dx, int16_t dy, int16_t width,
                int16_t height);
 // Copies all but the pixels of the key colour (and shows the colour key's box).
-int DDPortBlitKeyed(Port* src, int16_t sx, int16_t sy, Port* dst, int16_t dx, int16_t dy, int16_t width,
-                    int16_t height, int32_t key);
-int DDPortBlitArea(Port* src, Port* dst, int16_t width, int16_t height, int16_t sx, int16_t sy, int16_t dx,
-                   int16_t dy);
+int DDPortBlitKeyed(Port* src, int16_t sx, int16_t sy, Port* dst, int16_t dx, int16_t dy,
+                    int16_t width, int16_t height, int32_t key);
+int DDPortBlitArea(Port* src, Port* dst, int16_t width, int16_t height, int16_t sx, int16_t sy,
+                   int16_t dx, int16_t dy);
 // BitBlit's DirectDraw road: the source port's surface to x, y of the destination port's.
-int DDPortBitBlit(Port* dst, int16_t x, int16_t y, int16_t width, int16_t height, Port* src, int16_t sx,
-                  int16_t sy);
+int DDPortBitBlit(Port* dst, int16_t x, int16_t y, int16_t width, int16_t height, Port* src,
+                  int16_t sx, int16_t sy);
 // Makes and attaches the port's off-screen surface (released again when it is refused).
 int DDPortCreateSurface(Port* port);
 // The DirectDraw ports of gCoreDD: the screen (primary), the work port (the back buffer, rows as

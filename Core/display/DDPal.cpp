@@ -22,7 +22,9 @@ bool Refuse() {
 bool Usable(const DDPal* pal) { return (pal && pal->palette) || Refuse(); }
 
 // A range of entries that lies inside 0..255, counted so that nothing wraps.
-bool RangeOk(uint32_t start, uint32_t count) { return (start <= 255 && count <= 256 - start) || Refuse(); }
+bool RangeOk(uint32_t start, uint32_t count) {
+  return (start <= 255 && count <= 256 - start) || Refuse();
+}
 
 bool TableOk(const void* table) { return table || Refuse(); }
 
@@ -34,13 +36,15 @@ void CopyColours(PALETTEENTRY* to, const PALETTEENTRY* from, uint32_t n) {
   }
 }
 
-int SetTable(DDPal* pal, PALETTEENTRY* table, uint32_t start, uint32_t count, const PALETTEENTRY* entries) {
+int SetTable(DDPal* pal, PALETTEENTRY* table, uint32_t start, uint32_t count,
+             const PALETTEENTRY* entries) {
   if (!Usable(pal) || !TableOk(entries) || !RangeOk(start, count)) return 0;
   CopyColours(table + start, entries + start, count);
   return 1;
 }
 
-int GetTable(DDPal* pal, const PALETTEENTRY* table, uint32_t start, uint32_t count, PALETTEENTRY* entries) {
+int GetTable(DDPal* pal, const PALETTEENTRY* table, uint32_t start, uint32_t count,
+             PALETTEENTRY* entries) {
   if (!Usable(pal) || !TableOk(entries) || !RangeOk(start, count)) return 0;
   CopyColours(entries, table + start, count);
   return 1;
@@ -64,8 +68,8 @@ bool FadeRefused(const DDPal* pal, int32_t check, int32_t already) {
 
 }  // namespace
 
-DDPal* DDPalCreate(IDirectDraw2* directDraw, const PALETTEENTRY* entries, int32_t count, int32_t allow256,
-                   int32_t apply) {
+DDPal* DDPalCreate(IDirectDraw2* directDraw, const PALETTEENTRY* entries, int32_t count,
+                   int32_t allow256, int32_t apply) {
   auto* pal = static_cast<DDPal*>(CORE_ALLOC_PTR(GPTR, sizeof(DDPal)));
   if (!pal) {
     LogErr("DD Error", __FILE__, __LINE__);
@@ -75,7 +79,8 @@ DDPal* DDPalCreate(IDirectDraw2* directDraw, const PALETTEENTRY* entries, int32_
   pal->allow256 = allow256;
   // The capabilities are these two whatever allow256 says.
   HRESULT hr = directDraw ? directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256,
-                                                      const_cast<PALETTEENTRY*>(entries), &pal->palette, nullptr)
+                                                      const_cast<PALETTEENTRY*>(entries),
+                                                      &pal->palette, nullptr)
                           : E_FAIL;
   if (hr != DD_OK) {
     DDErrReport("DDPal - Create Palette()", hr);
@@ -109,7 +114,8 @@ HRESULT SetPalToColor(DDPal* pal, COLORREF colour) {
   if (!Usable(pal)) return E_FAIL;
   PALETTEENTRY table[256];
   for (PALETTEENTRY& e : table)
-    e = PALETTEENTRY{(BYTE)(colour & 0xFF), (BYTE)((colour >> 8) & 0xFF), (BYTE)((colour >> 16) & 0xFF), 0};
+    e = PALETTEENTRY{(BYTE)(colour & 0xFF), (BYTE)((colour >> 8) & 0xFF),
+                     (BYTE)((colour >> 16) & 0xFF), 0};
   HRESULT hr = SetPalRange(pal, 0, 256, table);
   if (hr != DD_OK) DDErrReport("DDPal - SetPalToColor()", hr);
   return hr;
@@ -201,7 +207,8 @@ HRESULT AlterPalette(DDPal* pal, const PALETTEENTRY* entries, int16_t start, int
   }
   if (!RangeOk(static_cast<uint32_t>(start), static_cast<uint32_t>(count))) return E_FAIL;
   for (int i = start; i < start + count; ++i)
-    pal->current[i] = PALETTEENTRY{entries[i].peRed, entries[i].peGreen, entries[i].peBlue, PC_RESERVED};
+    pal->current[i] =
+        PALETTEENTRY{entries[i].peRed, entries[i].peGreen, entries[i].peBlue, PC_RESERVED};
   HRESULT hr = SetPalRange(pal, 0, 256, pal->current);
   if (hr != DD_OK) DDErrReport("DDPal - AlterPalette()", hr);
   return hr;
@@ -220,8 +227,9 @@ HRESULT InitGodPalette(DDPal* pal) {
   pal->current[0] = PALETTEENTRY{0, 0, 0, 0};
   pal->current[255] = PALETTEENTRY{255, 255, 255, 0};
   const DWORD caps = DDPCAPS_8BIT | (pal->allow256 ? DDPCAPS_ALLOW256 : 0);
-  HRESULT hr = pal->directDraw ? pal->directDraw->CreatePalette(caps, pal->current, &pal->palette, nullptr)
-                               : E_FAIL;
+  HRESULT hr = pal->directDraw
+                   ? pal->directDraw->CreatePalette(caps, pal->current, &pal->palette, nullptr)
+                   : E_FAIL;
   if (hr != DD_OK) {
     pal->palette = nullptr;
     DDErrReport("DDPal - InitGodPalette()", hr);
@@ -239,4 +247,6 @@ void DDPalBlackOut(DDPal* pal) {
 
 HRESULT DDPalCheck(DDPal* pal) { return Usable(pal) ? DD_OK : E_FAIL; }
 
-int DDPalCheckTable(DDPal* pal, const PALETTEENTRY* table) { return Usable(pal) && TableOk(table) ? 1 : 0; }
+int DDPalCheckTable(DDPal* pal, const PALETTEENTRY* table) {
+  return Usable(pal) && TableOk(table) ? 1 : 0;
+}

@@ -8,11 +8,11 @@
 #include "DDraw.h"
 
 struct DDPal {
-  IDirectDraw2* directDraw;      // the object that makes the palette (not owned)
-  IDirectDrawPalette* palette;   // owned; null after release
-  PALETTEENTRY current[256];     // the colours the fades start from or end at
-  PALETTEENTRY original[256];    // the colours given at creation (red, green, blue)
-  int32_t allow256;              // DDPCAPS_ALLOW256 when the palette is made anew
+  IDirectDraw2* directDraw;     // the object that makes the palette (not owned)
+  IDirectDrawPalette* palette;  // owned; null after release
+  PALETTEENTRY current[256];    // the colours the fades start from or end at
+  PALETTEENTRY original[256];   // the colours given at creation (red, green, blue)
+  int32_t allow256;             // DDPCAPS_ALLOW256 when the palette is made anew
   int32_t fadedIn;
   int32_t fadedOut;
 };
@@ -22,8 +22,8 @@ struct DDPal {
 
 // A new record whose palette is made from the 256 entries; entries 0 to count - 1 go into the
 // current and original tables. apply: also FillGodPalette. Null on failure (reported).
-DDPal* DDPalCreate(IDirectDraw2* directDraw, const PALETTEENTRY* entries, int32_t count, int32_t allow256,
-                   int32_t apply);
+DDPal* DDPalCreate(IDirectDraw2* directDraw, const PALETTEENTRY* entries, int32_t count,
+                   int32_t allow256, int32_t apply);
 // Releases the palette and frees the record: 1, or 0 (not freed) when refused.
 int DDPalRelease(DDPal* pal);
 HRESULT GetPalCaps(DDPal* pal, DWORD* caps);

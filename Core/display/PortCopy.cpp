@@ -78,7 +78,8 @@ void CopyArea(Port* src, Port* dst, int w, int h, int sx, int sy, int dx, int dy
   if (CopyToWindow(src, dst, w, h, sx, sy, dx, dy)) return;
   if (!FitToPorts(src, dst, sx, sy, dx, dy, w, h)) return;
   if (blitter && UseDirDraw) {
-    DDPortBlitArea(src, dst, (int16_t)w, (int16_t)h, (int16_t)sx, (int16_t)sy, (int16_t)dx, (int16_t)dy);
+    DDPortBlitArea(src, dst, (int16_t)w, (int16_t)h, (int16_t)sx, (int16_t)sy, (int16_t)dx,
+                   (int16_t)dy);
     return;
   }
   CopyRows(src, sx, sy, dst, dx, dy, w, h, order, nullptr);
@@ -110,7 +111,8 @@ void PortCopyRect(Port* src, Port* dst, const Rect16* srcRect, const Rect16* dst
   if (CopyToWindow(src, dst, w, h, sl, st, dl, dt)) return;
   if (!FitToPorts(src, dst, sl, st, dl, dt, w, h)) return;
   if (UseDirDraw) {
-    DDPortBlit(src, (int16_t)sl, (int16_t)st, dst, (int16_t)dl, (int16_t)dt, (int16_t)w, (int16_t)h);
+    DDPortBlit(src, (int16_t)sl, (int16_t)st, dst, (int16_t)dl, (int16_t)dt, (int16_t)w,
+               (int16_t)h);
     return;
   }
   CopyRows(src, sl, st, dst, dl, dt, w, h, RowOrder::TopDown, nullptr);
@@ -138,7 +140,8 @@ void PortCopyKeyed(Port* src, Port* dst, const Rect16* srcRect, Point16 dstPoint
   if (CopyToWindow(src, dst, w, h, sl, st, dstPoint.x, dstPoint.y)) return;
   if (!FitToPorts(src, dst, sl, st, dstPoint.x, dstPoint.y, w, h)) return;
   if (UseDirDraw) {
-    DDPortBlitKeyed(src, (int16_t)sl, (int16_t)st, dst, dstPoint.x, dstPoint.y, (int16_t)w, (int16_t)h, key);
+    DDPortBlitKeyed(src, (int16_t)sl, (int16_t)st, dst, dstPoint.x, dstPoint.y, (int16_t)w,
+                    (int16_t)h, key);
     return;
   }
   int k = key;

@@ -63,8 +63,8 @@ void ReleaseField(T*& p) {
 
 // Makes a surface of the description and takes its second version into out; the first version
 // is let go whatever happens. Each failure is reported with its step's text.
-HRESULT MakeSurface2(CoreDDContext* c, DDSURFACEDESC& d, IDirectDrawSurface2*& out, const char* createText,
-                     const char* queryText) {
+HRESULT MakeSurface2(CoreDDContext* c, DDSURFACEDESC& d, IDirectDrawSurface2*& out,
+                     const char* createText, const char* queryText) {
   HRESULT hr = c->directDraw->CreateSurface(&d, &c->scratch, nullptr);
   if (hr != DD_OK) {
     DDErrReport(createText, hr);
@@ -114,14 +114,16 @@ void ReleaseHeld(CoreDDContext* c) {
   ReleaseField(c->firstVersion);
 }
 
-void Announce(const char* text, const char* caption) { MessageBoxA(MainWindow, text, caption, MB_OK); }
+void Announce(const char* text, const char* caption) {
+  MessageBoxA(MainWindow, text, caption, MB_OK);
+}
 
 }  // namespace
 
 // ---------------------------------------------------------------- life cycle
 
-CoreDDContext* CoreDDCreate(HWND window, int32_t width, int32_t height, int32_t depth, int32_t fullScreen,
-                            int32_t backBufferCount) {
+CoreDDContext* CoreDDCreate(HWND window, int32_t width, int32_t height, int32_t depth,
+                            int32_t fullScreen, int32_t backBufferCount) {
   if (!window) {
     Refuse();
     return nullptr;
@@ -162,8 +164,8 @@ CoreDDContext* CoreDDCreate(HWND window, int32_t width, int32_t height, int32_t 
   } else if ((hr = c->directDraw->Initialize(nullptr)) != DD_OK) {
     DDErrReport("DirDraw Constructor - Initialize()", hr);
   } else if ((hr = c->directDraw->SetCooperativeLevel(
-                  window, fullScreen ? DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_EXCLUSIVE : DDSCL_NORMAL)) !=
-             DD_OK) {
+                  window, fullScreen ? DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_EXCLUSIVE
+                                     : DDSCL_NORMAL)) != DD_OK) {
     DDErrReport("SetCooperativeLevel Failure - Initialized Constructor!", hr);
   } else {
     if (fullScreen && (hr = c->directDraw->SetDisplayMode(width, height, depth, 0, 0)) != DD_OK)
@@ -191,7 +193,8 @@ void CoreDDDestroy(CoreDDContext* context) {
   MessageBeep(MB_ICONASTERISK);
 }
 
-BOOL CoreDDResizeBackBuffer(CoreDDContext* context, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+BOOL CoreDDResizeBackBuffer(CoreDDContext* context, int32_t left, int32_t top, int32_t right,
+                            int32_t bottom) {
   if (!Known(context)) return 0;
   if (left < 0) left = context->windowRect.left;
   if (top < 0) top = context->windowRect.top;
@@ -232,7 +235,9 @@ int32_t CoreDDGetWidth(CoreDDContext* context) { return Known(context) ? context
 int32_t CoreDDGetHeight(CoreDDContext* context) { return Known(context) ? context->height : 0; }
 int32_t CoreDDGetDepth(CoreDDContext* context) { return Known(context) ? context->depth : 0; }
 HWND CoreDDGetWindow(CoreDDContext* context) { return Known(context) ? context->window : nullptr; }
-uint32_t CoreDDGetSurfaceCount(CoreDDContext* context) { return Known(context) ? context->offScreenCount : 0; }
+uint32_t CoreDDGetSurfaceCount(CoreDDContext* context) {
+  return Known(context) ? context->offScreenCount : 0;
+}
 uint32_t CoreDDGetOffScreenCount(CoreDDContext* context) { return CoreDDGetSurfaceCount(context); }
 int CoreDDHasPalette(CoreDDContext* context) { return Known(context) && context->palette ? 1 : 0; }
 
@@ -271,8 +276,8 @@ int32_t CoreDDIsSystemMemory(CoreDDContext* context, int index) {
 
 // ---------------------------------------------------------------- surfaces
 
-HRESULT InitPrimAndBack(CoreDDContext* context, int32_t width, int32_t height, int32_t depth, int32_t fullScreen,
-                        int32_t backBufferCount) {
+HRESULT InitPrimAndBack(CoreDDContext* context, int32_t width, int32_t height, int32_t depth,
+                        int32_t fullScreen, int32_t backBufferCount) {
   if (!Usable(context)) return E_FAIL;
   DDSURFACEDESC& primary = context->primaryDesc;
   Blank(primary);
@@ -321,7 +326,8 @@ HRESULT InitPrimAndBack(CoreDDContext* context, int32_t width, int32_t height, i
 IDirectDrawSurface2* CreateOffScreenSurface(CoreDDContext* context, int32_t width, int32_t height) {
   if (!Usable(context)) return nullptr;
   DWORD total = 0, free = 0;
-  HRESULT hr = context->directDraw->GetAvailableVidMem(&context->primaryDesc.ddsCaps, &total, &free);
+  HRESULT hr =
+      context->directDraw->GetAvailableVidMem(&context->primaryDesc.ddsCaps, &total, &free);
   if (hr != DD_OK) {
     DDErrReport("CreateOffScreenSurface", hr);
     free = 0;
@@ -331,9 +337,11 @@ IDirectDrawSurface2* CreateOffScreenSurface(CoreDDContext* context, int32_t widt
   d.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
   d.dwWidth = static_cast<DWORD>(width);
   d.dwHeight = static_cast<DWORD>(height);
-  const uint64_t bytes = static_cast<uint64_t>(static_cast<uint32_t>(width)) * static_cast<uint32_t>(height);
-  d.ddsCaps.dwCaps = free < bytes || gForceSystemMemory ? DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY
-                                                        : DDSCAPS_OFFSCREENPLAIN;
+  const uint64_t bytes =
+      static_cast<uint64_t>(static_cast<uint32_t>(width)) * static_cast<uint32_t>(height);
+  d.ddsCaps.dwCaps = free < bytes || gForceSystemMemory
+                         ? DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY
+                         : DDSCAPS_OFFSCREENPLAIN;
   IDirectDrawSurface* first = nullptr;
   hr = context->directDraw->CreateSurface(&d, &first, nullptr);
   if (hr != DD_OK) {
@@ -465,7 +473,9 @@ uint8_t* CoreDDGetSurfaceMemory(CoreDDContext* context, int index, RECT* rect) {
   return LockSurface(context, index, rect, 1);
 }
 
-int CoreDDReleaseSurfaceMemory(CoreDDContext* context, int index) { return UnlockSurface(context, index); }
+int CoreDDReleaseSurfaceMemory(CoreDDContext* context, int index) {
+  return UnlockSurface(context, index);
+}
 
 namespace {
 
@@ -477,7 +487,8 @@ int PageCall(CoreDDContext* context, int index, bool lock) {
   }
   IDirectDrawSurface2* s = FetchSurface(context, index);
   if (!s) {
-    DDErrReport(lock ? "PageLockSurface() - FetchSurface" : "PageUnlockSurface() - FetchSurface", DD_OK);
+    DDErrReport(lock ? "PageLockSurface() - FetchSurface" : "PageUnlockSurface() - FetchSurface",
+                DD_OK);
     return 0;
   }
   HRESULT hr = lock ? s->PageLock(0) : s->PageUnlock(0);
@@ -524,7 +535,8 @@ HRESULT RestoreOffScreenSurfaces(CoreDDContext* context) {
 
 // ---------------------------------------------------------------- palette
 
-int CoreDDCreatePalette(CoreDDContext* context, const PALETTEENTRY* entries, int32_t count, int32_t apply) {
+int CoreDDCreatePalette(CoreDDContext* context, const PALETTEENTRY* entries, int32_t count,
+                        int32_t apply) {
   if (!Known(context)) return 0;
   context->palette = DDPalCreate(context->directDraw, entries, count, context->fullScreen, apply);
   if (!context->palette) {
@@ -557,7 +569,8 @@ int SetPalette(CoreDDContext* context, const uint8_t* entries) {
     table[i] = PALETTEENTRY{entries[i * 4 + 2], entries[i * 4 + 1], entries[i * 4], 0};
   Announce("About to Set Primary Palette", "SetPalette()");
   IDirectDrawPalette* palette = nullptr;
-  HRESULT hr = context->directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, table, &palette, nullptr);
+  HRESULT hr =
+      context->directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, table, &palette, nullptr);
   if (hr != DD_OK) {
     DDErrReport("Failed to create palette", hr);
     return 0;
@@ -598,7 +611,8 @@ int CDirDraw::Init(CoreDDContext* context) {
   }
   // The object's second version serves InitMainSurfaces and ReleaseAll.
   ReleaseField(context->directDraw);
-  hr = context->firstVersion->QueryInterface(IID_IDirectDraw2, reinterpret_cast<void**>(&context->directDraw));
+  hr = context->firstVersion->QueryInterface(IID_IDirectDraw2,
+                                             reinterpret_cast<void**>(&context->directDraw));
   if (hr != DD_OK) {
     context->directDraw = nullptr;
     DDErrReport("Init() - QueryInterface", hr);
@@ -632,7 +646,8 @@ int CDirDraw::InitMainSurfaces(CoreDDContext* context) {
     DDErrReport("InitMainSurfaces() - CreateSurface", hr);
     return 0;
   }
-  hr = context->scratch->QueryInterface(IID_IDirectDrawSurface2, reinterpret_cast<void**>(&context->primary));
+  hr = context->scratch->QueryInterface(IID_IDirectDrawSurface2,
+                                        reinterpret_cast<void**>(&context->primary));
   ReleaseField(context->scratch);
   if (hr != DD_OK) {
     context->primary = nullptr;

@@ -28,14 +28,15 @@ struct CoreDDSurfaceRecord {
 };
 
 struct CoreDDContext {
-  int32_t width;            // display size and depth asked for at creation
+  int32_t width;  // display size and depth asked for at creation
   int32_t height;
   int32_t depth;
   int32_t backBufferCount;  // full screen: the flip chain's count
   RECT windowRect;          // screen rectangle the back buffer is presented to
-  DDSURFACEDESC primaryDesc;  // the primary's creation description; its caps go to GetAvailableVidMem
-  IDirectDraw* firstVersion;  // set only by CDirDraw::Init
-  IDirectDraw2* directDraw;   // null: the context is not usable
+  DDSURFACEDESC
+      primaryDesc;  // the primary's creation description; its caps go to GetAvailableVidMem
+  IDirectDraw* firstVersion;    // set only by CDirDraw::Init
+  IDirectDraw2* directDraw;     // null: the context is not usable
   IDirectDrawSurface* scratch;  // a first-version surface held until its second version is had
   IDirectDrawSurface2* primary;
   IDirectDrawSurface2* backBuffer;
@@ -63,14 +64,15 @@ extern int32_t gForceSystemMemory;
 // Windowed: the window's client area on screen, one back buffer of at least the work port's
 // PortSizeTable size, a clipper on the primary. Full screen: exclusive mode, the display mode, a
 // flip chain. Null on failure, with everything made so far released.
-CoreDDContext* CoreDDCreate(HWND window, int32_t width, int32_t height, int32_t depth, int32_t fullScreen,
-                            int32_t backBufferCount);
+CoreDDContext* CoreDDCreate(HWND window, int32_t width, int32_t height, int32_t depth,
+                            int32_t fullScreen, int32_t backBufferCount);
 // Releases everything and frees the context, with a beep before and after.
 void CoreDDDestroy(CoreDDContext* context);
 // A new window rectangle (negative values keep the old left and top, and take the context's
 // width and height); windowed, the back buffer is made anew at that size, never below the work
 // port's size. Returns the last ClientToScreen result.
-BOOL CoreDDResizeBackBuffer(CoreDDContext* context, int32_t left, int32_t top, int32_t right, int32_t bottom);
+BOOL CoreDDResizeBackBuffer(CoreDDContext* context, int32_t left, int32_t top, int32_t right,
+                            int32_t bottom);
 // Quiet: 1 when the DirectDraw object exists.
 int CoreDDIsReady(CoreDDContext* context);
 // Every port that names the context forgets it and its pixels (the context is going away).
@@ -95,8 +97,8 @@ int32_t CoreDDIsSystemMemory(CoreDDContext* context, int index);
 // ---------------------------------------------------------------- surfaces
 
 // Makes the primary and the back buffer; a DirectDraw result (E_FAIL without a context).
-HRESULT InitPrimAndBack(CoreDDContext* context, int32_t width, int32_t height, int32_t depth, int32_t fullScreen,
-                        int32_t backBufferCount);
+HRESULT InitPrimAndBack(CoreDDContext* context, int32_t width, int32_t height, int32_t depth,
+                        int32_t fullScreen, int32_t backBufferCount);
 // A new off-screen surface that the caller owns until it attaches it, or null.
 IDirectDrawSurface2* CreateOffScreenSurface(CoreDDContext* context, int32_t width, int32_t height);
 // Puts the surface into slot index (1 to 24, empty) and fills its record.
@@ -126,7 +128,8 @@ HRESULT RestoreOffScreenSurfaces(CoreDDContext* context);
 
 // ---------------------------------------------------------------- palette
 
-int CoreDDCreatePalette(CoreDDContext* context, const PALETTEENTRY* entries, int32_t count, int32_t apply);
+int CoreDDCreatePalette(CoreDDContext* context, const PALETTEENTRY* entries, int32_t count,
+                        int32_t apply);
 int CoreDDAttachPalette(CoreDDContext* context, int index);
 // Takes 256 entries of blue, green, red and a spare byte, and announces setting the primary's and
 // the back buffer's palette from them.
@@ -144,14 +147,15 @@ int FillSurfaceRectRGB(CoreDDContext* context, int index, int32_t left, int32_t 
 int FillSurfaceRGBEntry(CoreDDContext* context, int index, const uint8_t* entry);
 // Copies the source rectangle to x, y of the destination; flags DDBLTFAST_SRCCOLORKEY skips the
 // source's key colour. Retries after restoring lost surfaces while the restore succeeds.
-int BlitSurface(CoreDDContext* context, IDirectDrawSurface2* source, IDirectDrawSurface2* destination,
-                int32_t x, int32_t y, RECT* sourceRect, DWORD flags);
+int BlitSurface(CoreDDContext* context, IDirectDrawSurface2* source,
+                IDirectDrawSurface2* destination, int32_t x, int32_t y, RECT* sourceRect,
+                DWORD flags);
 int BlitImage(CoreDDContext* context, int32_t x, int32_t y, int index, RECT* sourceRect);
 int BlitImageToRect(CoreDDContext* context, RECT* destinationRect, int index, RECT* sourceRect);
 // Copies a rectangle of an 8-bit image (rows `pitch` bytes apart; size must be its width x
 // height) to x, y of the surface of the index.
-int BlitBits(CoreDDContext* context, int32_t x, int32_t y, int index, const uint8_t* bits, int32_t size,
-             int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t pitch);
+int BlitBits(CoreDDContext* context, int32_t x, int32_t y, int index, const uint8_t* bits,
+             int32_t size, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t pitch);
 // The surface's source colour key becomes that one colour (with a box saying so).
 int SetTransparentColor(CoreDDContext* context, int index, DWORD colour);
 // Quiet. Full screen: flips. Windowed: the window-sized top-left part of the back buffer to the

@@ -36,7 +36,8 @@ int FillLoop(CoreDDContext* c, int index, RECT* rect, DWORD colour, const FillTe
   fx.dwSize = sizeof fx;
   fx.dwFillColor = colour;
   for (;;) {
-    const HRESULT hr = s->Blt(rect, static_cast<IDirectDrawSurface2*>(nullptr), nullptr, DDBLT_COLORFILL, &fx);
+    const HRESULT hr =
+        s->Blt(rect, static_cast<IDirectDrawSurface2*>(nullptr), nullptr, DDBLT_COLORFILL, &fx);
     if (hr == DD_OK) return 1;
     if (hr == DDERR_WASSTILLDRAWING) continue;
     if (hr == DDERR_SURFACELOST) {
@@ -61,7 +62,8 @@ int CopyLoop(CoreDDContext* c, IDirectDrawSurface2* destination, RECT* destinati
   }
 }
 
-int ImageCopy(CoreDDContext* c, RECT* destinationRect, int index, RECT* sourceRect, const char* noSurface) {
+int ImageCopy(CoreDDContext* c, RECT* destinationRect, int index, RECT* sourceRect,
+              const char* noSurface) {
   IDirectDrawSurface2* s = FetchSurface(c, index);
   IDirectDrawSurface2* back = FetchSurface(c, 0);
   if (!s || !back) {
@@ -69,7 +71,8 @@ int ImageCopy(CoreDDContext* c, RECT* destinationRect, int index, RECT* sourceRe
     return 0;
   }
   // The primary's key is never used.
-  const DWORD flags = DDBLT_WAIT | (index >= 0 && index < COREDD_SLOTS && c->colourKeyed[index] ? DDBLT_KEYSRC : 0);
+  const DWORD flags =
+      DDBLT_WAIT | (index >= 0 && index < COREDD_SLOTS && c->colourKeyed[index] ? DDBLT_KEYSRC : 0);
   return CopyLoop(c, back, destinationRect, s, sourceRect, flags);
 }
 
@@ -77,14 +80,16 @@ int ImageCopy(CoreDDContext* c, RECT* destinationRect, int index, RECT* sourceRe
 
 int ClearSurface(CoreDDContext* context, int index) {
   if (!Usable(context)) return 0;
-  return FillLoop(context, index, nullptr, 0,
-                  {"ClearSurface() - FetchSurface", "ClearSurface() - RestoreSurface", "ClearSurface() - Blt"});
+  return FillLoop(
+      context, index, nullptr, 0,
+      {"ClearSurface() - FetchSurface", "ClearSurface() - RestoreSurface", "ClearSurface() - Blt"});
 }
 
 int FillSurfaceRGB(CoreDDContext* context, int index, DWORD colour) {
   if (!Usable(context)) return 0;
   return FillLoop(context, index, nullptr, colour,
-                  {"FillSurfaceRGB() - FetchSurface", "FillSurfaceRGB() - RestoreSurface", "FillSurfaceRGB() - Blt"});
+                  {"FillSurfaceRGB() - FetchSurface", "FillSurfaceRGB() - RestoreSurface",
+                   "FillSurfaceRGB() - Blt"});
 }
 
 int FillSurfaceRectRGB(CoreDDContext* context, int index, int32_t left, int32_t top, int32_t right,
@@ -104,17 +109,20 @@ int FillSurfaceRGBEntry(CoreDDContext* context, int index, const uint8_t* entry)
                    "FillSurfaceRGBEntry() - Blt"});
 }
 
-int BlitSurface(CoreDDContext* context, IDirectDrawSurface2* source, IDirectDrawSurface2* destination,
-                int32_t x, int32_t y, RECT* sourceRect, DWORD flags) {
+int BlitSurface(CoreDDContext* context, IDirectDrawSurface2* source,
+                IDirectDrawSurface2* destination, int32_t x, int32_t y, RECT* sourceRect,
+                DWORD flags) {
   if (!Usable(context) || ((!source || !destination || !sourceRect) && !Refuse())) return 0;
-  RECT d{x, y, x + (sourceRect->right - sourceRect->left), y + (sourceRect->bottom - sourceRect->top)};
+  RECT d{x, y, x + (sourceRect->right - sourceRect->left),
+         y + (sourceRect->bottom - sourceRect->top)};
   const DWORD blt = DDBLT_WAIT | ((flags & DDBLTFAST_SRCCOLORKEY) ? DDBLT_KEYSRC : 0);
   return CopyLoop(context, destination, &d, source, sourceRect, blt);
 }
 
 int BlitImage(CoreDDContext* context, int32_t x, int32_t y, int index, RECT* sourceRect) {
   if (!Usable(context) || (!sourceRect && !Refuse())) return 0;
-  RECT d{x, y, x + (sourceRect->right - sourceRect->left), y + (sourceRect->bottom - sourceRect->top)};
+  RECT d{x, y, x + (sourceRect->right - sourceRect->left),
+         y + (sourceRect->bottom - sourceRect->top)};
   return ImageCopy(context, &d, index, sourceRect, "BlitImage() - FetchSurface");
 }
 
@@ -123,8 +131,9 @@ int BlitImageToRect(CoreDDContext* context, RECT* destinationRect, int index, RE
   return ImageCopy(context, destinationRect, index, sourceRect, "BlitImageToRect() - FetchSurface");
 }
 
-int BlitBits(CoreDDContext* context, int32_t x, int32_t y, int index, const uint8_t* bits, int32_t size,
-             int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t pitch) {
+int BlitBits(CoreDDContext* context, int32_t x, int32_t y, int index, const uint8_t* bits,
+             int32_t size, int32_t left, int32_t top, int32_t right, int32_t bottom,
+             int32_t pitch) {
   if (!Usable(context) || (!bits && !Refuse())) return 0;
   const int64_t w = int64_t{right} - left, h = int64_t{bottom} - top;
   // Rows are read at (top + r) * pitch + left: a rectangle that starts left of or above the
@@ -193,7 +202,8 @@ int CoreDDPresent(CoreDDContext* context) {
   if (h > context->backRecord.height) h = context->backRecord.height;
   RECT source{0, 0, w, h};
   RECT destination{window.left, window.top, window.left + w, window.top + h};
-  return CopyLoop(context, context->primary, &destination, context->backBuffer, &source, DDBLT_WAIT);
+  return CopyLoop(context, context->primary, &destination, context->backBuffer, &source,
+                  DDBLT_WAIT);
 }
 
 int FlipToGDISurface(CoreDDContext* context) {

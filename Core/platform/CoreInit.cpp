@@ -194,7 +194,8 @@ void CoreCreateSurfaces() {
   RealiseScreenPalette(SYSPAL_NOSTATIC);
   if (UseDirDraw == 1) {
     // One windowed context with one back buffer; its palette object is attached to nothing.
-    gCoreDD = CoreDDCreate(MainWindow, ScreenPort.width, ScreenPort.height, DisplayBitsPerPixel, 0, 1);
+    gCoreDD =
+        CoreDDCreate(MainWindow, ScreenPort.width, ScreenPort.height, DisplayBitsPerPixel, 0, 1);
     if (!gCoreDD) {
       LogErr("Unable to create DirDraw object!!!", __FILE__, __LINE__);
       CoreExit();

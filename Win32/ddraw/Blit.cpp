@@ -71,8 +71,8 @@ void KeyedRow(uint8_t* to, const uint8_t* from, size_t n, const ByteKey& key) {
 }
 
 // Copies the part of destination rectangle d that lies in `part` from source rectangle s.
-void CopyPart(uint8_t* base, ptrdiff_t pitch, const RECT& d, const RECT& part, const SourceView& src,
-              const RECT& s, const ByteKey* key) {
+void CopyPart(uint8_t* base, ptrdiff_t pitch, const RECT& d, const RECT& part,
+              const SourceView& src, const RECT& s, const ByteKey* key) {
   if (key && !key->any) key = nullptr;
   const long dw = d.right - d.left, dh = d.bottom - d.top;
   const long sw = s.right - s.left, sh = s.bottom - s.top;
@@ -105,14 +105,16 @@ void CopyPart(uint8_t* base, ptrdiff_t pitch, const RECT& d, const RECT& part, c
 HRESULT Surface::BltFrom(LPRECT dstRect, Surface* src, LPRECT srcRect, DWORD flags, LPDDBLTFX fx) {
   HRESULT hr;
   if ((hr = Usable()) != DD_OK) return hr;
-  const DWORD handled = DDBLT_ASYNC | DDBLT_COLORFILL | DDBLT_KEYSRC | DDBLT_KEYSRCOVERRIDE | DDBLT_WAIT;
+  const DWORD handled =
+      DDBLT_ASYNC | DDBLT_COLORFILL | DDBLT_KEYSRC | DDBLT_KEYSRCOVERRIDE | DDBLT_WAIT;
   if (flags & DDBLT_ROP) return DDERR_NORASTEROPHW;
   if (flags & ~handled) return DDERR_UNSUPPORTED;
   const bool fill = flags & DDBLT_COLORFILL;
   const DWORD keys = flags & (DDBLT_KEYSRC | DDBLT_KEYSRCOVERRIDE);
   if ((fill || (flags & DDBLT_KEYSRCOVERRIDE)) && (!fx || fx->dwSize != sizeof(DDBLTFX)))
     return DDERR_INVALIDPARAMS;
-  if (fill ? keys != 0 : (!src || keys == (DDBLT_KEYSRC | DDBLT_KEYSRCOVERRIDE))) return DDERR_INVALIDPARAMS;
+  if (fill ? keys != 0 : (!src || keys == (DDBLT_KEYSRC | DDBLT_KEYSRCOVERRIDE)))
+    return DDERR_INVALIDPARAMS;
   if (!fill && (hr = src->Usable()) != DD_OK) return hr;
   if (BlitterStillDrawing(flags & DDBLT_WAIT)) return DDERR_WASSTILLDRAWING;
   if (Locked() || (!fill && src->Locked())) return DDERR_SURFACEBUSY;
@@ -163,7 +165,8 @@ HRESULT Surface::BltFrom(LPRECT dstRect, Surface* src, LPRECT srcRect, DWORD fla
     const long sw = s.right - s.left, sh = s.bottom - s.top;
     copy.resize(static_cast<size_t>(sw) * sh);
     for (long y = 0; y < sh; ++y)
-      std::memcpy(copy.data() + y * sw, srcBase + (s.top + y) * static_cast<ptrdiff_t>(srcPitch) + s.left,
+      std::memcpy(copy.data() + y * sw,
+                  srcBase + (s.top + y) * static_cast<ptrdiff_t>(srcPitch) + s.left,
                   static_cast<size_t>(sw));
     view = SourceView{copy.data(), sw, s.left, s.top};
   }
@@ -172,13 +175,15 @@ HRESULT Surface::BltFrom(LPRECT dstRect, Surface* src, LPRECT srcRect, DWORD fla
   return DD_OK;
 }
 
-HRESULT Surface::Blt(LPRECT dstRect, LPDIRECTDRAWSURFACE src, LPRECT srcRect, DWORD flags, LPDDBLTFX fx) {
+HRESULT Surface::Blt(LPRECT dstRect, LPDIRECTDRAWSURFACE src, LPRECT srcRect, DWORD flags,
+                     LPDDBLTFX fx) {
   HRESULT hr;
   if (Injected("IDirectDrawSurface::Blt", hr)) return hr;
   return BltFrom(dstRect, src ? From(src) : nullptr, srcRect, flags, fx);
 }
 
-HRESULT Surface::Blt(LPRECT dstRect, LPDIRECTDRAWSURFACE2 src, LPRECT srcRect, DWORD flags, LPDDBLTFX fx) {
+HRESULT Surface::Blt(LPRECT dstRect, LPDIRECTDRAWSURFACE2 src, LPRECT srcRect, DWORD flags,
+                     LPDDBLTFX fx) {
   HRESULT hr;
   if (Injected("IDirectDrawSurface::Blt", hr)) return hr;
   return BltFrom(dstRect, src ? From(src) : nullptr, srcRect, flags, fx);
@@ -190,15 +195,18 @@ namespace {
 HRESULT FastAsBlt(Surface* dst, DWORD x, DWORD y, Surface* src, LPRECT srcRect, DWORD trans,
                   RECT& d, DWORD& flags) {
   if (!src) return DDERR_INVALIDPARAMS;
-  if (trans & ~(DDBLTFAST_SRCCOLORKEY | DDBLTFAST_DESTCOLORKEY | DDBLTFAST_WAIT)) return DDERR_INVALIDPARAMS;
+  if (trans & ~(DDBLTFAST_SRCCOLORKEY | DDBLTFAST_DESTCOLORKEY | DDBLTFAST_WAIT))
+    return DDERR_INVALIDPARAMS;
   if (trans & DDBLTFAST_DESTCOLORKEY) return DDERR_UNSUPPORTED;
   const RECT s = srcRect ? *srcRect : RECT{0, 0, src->Width(), src->Height()};
   if (x > 0x7FFFFFFF || y > 0x7FFFFFFF) return DDERR_INVALIDRECT;
   const long long right = static_cast<long long>(x) + (s.right - s.left);
   const long long bottom = static_cast<long long>(y) + (s.bottom - s.top);
   if (right > dst->Width() || bottom > dst->Height()) return DDERR_INVALIDRECT;
-  d = RECT{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(right), static_cast<LONG>(bottom)};
-  flags = ((trans & DDBLTFAST_SRCCOLORKEY) ? DDBLT_KEYSRC : 0) | ((trans & DDBLTFAST_WAIT) ? DDBLT_WAIT : 0);
+  d = RECT{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(right),
+           static_cast<LONG>(bottom)};
+  flags = ((trans & DDBLTFAST_SRCCOLORKEY) ? DDBLT_KEYSRC : 0) |
+          ((trans & DDBLTFAST_WAIT) ? DDBLT_WAIT : 0);
   return DD_OK;
 }
 

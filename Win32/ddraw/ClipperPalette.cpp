@@ -51,7 +51,8 @@ bool Clipper::CurrentList(std::vector<RECT>& out) const {
 namespace {
 
 bool SameList(const std::vector<RECT>& a, const std::vector<RECT>& b) {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(RECT)) == 0);
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(RECT)) == 0);
 }
 
 }  // namespace
@@ -212,7 +213,9 @@ HRESULT Palette::SetEntries(DWORD flags, DWORD start, DWORD count, LPPALETTEENTR
   return DD_OK;
 }
 
-HRESULT Palette::Initialize(LPDIRECTDRAW, DWORD, LPPALETTEENTRY) { return DDERR_ALREADYINITIALIZED; }
+HRESULT Palette::Initialize(LPDIRECTDRAW, DWORD, LPPALETTEENTRY) {
+  return DDERR_ALREADYINITIALIZED;
+}
 
 void Palette::AttachedToPrimary(bool on) {
   primaries_ += on ? 1 : -1;

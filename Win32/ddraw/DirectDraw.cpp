@@ -11,14 +11,22 @@
 #include "../user32/WindowApi.h"
 #include "Objects.h"
 
-const CLSID CLSID_DirectDraw = {0xD7B70EE0, 0x4340, 0x11CF, {0xB0, 0x63, 0x00, 0x20, 0xAF, 0xC2, 0xCD, 0x35}};
-const CLSID CLSID_DirectDrawClipper = {0x593817A0, 0x7DB3, 0x11CF, {0xA2, 0xDE, 0x00, 0xAA, 0x00, 0xB9, 0x33, 0x56}};
-const IID IID_IDirectDraw = {0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
-const IID IID_IDirectDraw2 = {0xB3A6F3E0, 0x2B43, 0x11CF, {0xA2, 0xDE, 0x00, 0xAA, 0x00, 0xB9, 0x33, 0x56}};
-const IID IID_IDirectDrawSurface = {0x6C14DB81, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
-const IID IID_IDirectDrawSurface2 = {0x57805885, 0x6EEC, 0x11CF, {0x94, 0x41, 0xA8, 0x23, 0x03, 0xC1, 0x0E, 0x27}};
-const IID IID_IDirectDrawPalette = {0x6C14DB84, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
-const IID IID_IDirectDrawClipper = {0x6C14DB85, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+const CLSID CLSID_DirectDraw = {
+    0xD7B70EE0, 0x4340, 0x11CF, {0xB0, 0x63, 0x00, 0x20, 0xAF, 0xC2, 0xCD, 0x35}};
+const CLSID CLSID_DirectDrawClipper = {
+    0x593817A0, 0x7DB3, 0x11CF, {0xA2, 0xDE, 0x00, 0xAA, 0x00, 0xB9, 0x33, 0x56}};
+const IID IID_IDirectDraw = {
+    0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+const IID IID_IDirectDraw2 = {
+    0xB3A6F3E0, 0x2B43, 0x11CF, {0xA2, 0xDE, 0x00, 0xAA, 0x00, 0xB9, 0x33, 0x56}};
+const IID IID_IDirectDrawSurface = {
+    0x6C14DB81, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+const IID IID_IDirectDrawSurface2 = {
+    0x57805885, 0x6EEC, 0x11CF, {0x94, 0x41, 0xA8, 0x23, 0x03, 0xC1, 0x0E, 0x27}};
+const IID IID_IDirectDrawPalette = {
+    0x6C14DB84, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+const IID IID_IDirectDrawClipper = {
+    0x6C14DB85, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 
 namespace w32::ddraw {
 
@@ -98,7 +106,9 @@ void DescribeMode(DDSURFACEDESC& d, int width, int height, int bits) {
 
 }  // namespace
 
-DirectDrawObject::DirectDrawObject(bool initialised) : initialised_(initialised) { ++gDirectDrawCount; }
+DirectDrawObject::DirectDrawObject(bool initialised) : initialised_(initialised) {
+  ++gDirectDrawCount;
+}
 
 DirectDrawObject::~DirectDrawObject() { --gDirectDrawCount; }
 
@@ -248,8 +258,10 @@ HRESULT DirectDrawObject::CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFAC
   Surface* made = nullptr;
   hr = (caps & DDSCAPS_PRIMARYSURFACE) ? MakePrimary(*desc, made) : MakeOffScreen(*desc, made);
   if (hr != DD_OK) return hr;
-  if (desc->dwFlags & DDSD_CKSRCBLT) made->SetColorKey(DDCKEY_SRCBLT | DDCKEY_COLORSPACE, &desc->ddckCKSrcBlt);
-  if (desc->dwFlags & DDSD_CKDESTBLT) made->SetColorKey(DDCKEY_DESTBLT | DDCKEY_COLORSPACE, &desc->ddckCKDestBlt);
+  if (desc->dwFlags & DDSD_CKSRCBLT)
+    made->SetColorKey(DDCKEY_SRCBLT | DDCKEY_COLORSPACE, &desc->ddckCKSrcBlt);
+  if (desc->dwFlags & DDSD_CKDESTBLT)
+    made->SetColorKey(DDCKEY_DESTBLT | DDCKEY_COLORSPACE, &desc->ddckCKDestBlt);
   *surface = made->V1();
   return DD_OK;
 }
@@ -259,7 +271,8 @@ HRESULT DirectDrawObject::MakePrimary(const DDSURFACEDESC& desc, Surface*& out) 
   if (desc.dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) return DDERR_INVALIDPARAMS;
   const DWORD caps = desc.ddsCaps.dwCaps;
   const bool flip = caps & DDSCAPS_FLIP, complex = caps & DDSCAPS_COMPLEX;
-  if (flip != complex || (caps & (DDSCAPS_BACKBUFFER | DDSCAPS_OFFSCREENPLAIN))) return DDERR_INVALIDCAPS;
+  if (flip != complex || (caps & (DDSCAPS_BACKBUFFER | DDSCAPS_OFFSCREENPLAIN)))
+    return DDERR_INVALIDCAPS;
   int w, h, bits;
   ScreenGetMode(w, h, bits);
   DWORD backs = 0;
@@ -295,9 +308,11 @@ HRESULT DirectDrawObject::MakePrimary(const DDSURFACEDESC& desc, Surface*& out) 
 }
 
 HRESULT DirectDrawObject::MakeOffScreen(const DDSURFACEDESC& desc, Surface*& out) {
-  if ((desc.dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT)) return DDERR_INVALIDPARAMS;
+  if ((desc.dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT))
+    return DDERR_INVALIDPARAMS;
   DWORD caps = desc.ddsCaps.dwCaps;
-  if (caps & (DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_BACKBUFFER | DDSCAPS_FRONTBUFFER | DDSCAPS_VISIBLE))
+  if (caps &
+      (DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_BACKBUFFER | DDSCAPS_FRONTBUFFER | DDSCAPS_VISIBLE))
     return DDERR_INVALIDCAPS;
   const bool system = caps & DDSCAPS_SYSTEMMEMORY, video = caps & DDSCAPS_VIDEOMEMORY;
   if (system && video) return DDERR_INVALIDCAPS;
@@ -311,15 +326,18 @@ HRESULT DirectDrawObject::MakeOffScreen(const DDSURFACEDESC& desc, Surface*& out
   // Placed in video memory when it holds the surface, unless system memory is asked for.
   const Memory where = system || !fits ? Memory::System : Memory::Video;
   caps &= ~(DDSCAPS_SYSTEMMEMORY | DDSCAPS_VIDEOMEMORY);
-  caps |= DDSCAPS_OFFSCREENPLAIN | (where == Memory::Video ? DDSCAPS_VIDEOMEMORY : DDSCAPS_SYSTEMMEMORY);
-  Surface* s = Surface::Make(this, where, caps, static_cast<int>(desc.dwWidth), static_cast<int>(desc.dwHeight));
+  caps |= DDSCAPS_OFFSCREENPLAIN |
+          (where == Memory::Video ? DDSCAPS_VIDEOMEMORY : DDSCAPS_SYSTEMMEMORY);
+  Surface* s = Surface::Make(this, where, caps, static_cast<int>(desc.dwWidth),
+                             static_cast<int>(desc.dwHeight));
   if (!s) return DDERR_OUTOFMEMORY;
   surfaces_.push_back(s);
   out = s;
   return DD_OK;
 }
 
-HRESULT DirectDrawObject::CreateClipper(DWORD flags, LPDIRECTDRAWCLIPPER* clipper, IUnknown* outer) {
+HRESULT DirectDrawObject::CreateClipper(DWORD flags, LPDIRECTDRAWCLIPPER* clipper,
+                                        IUnknown* outer) {
   if (!clipper) return DDERR_INVALIDPARAMS;
   *clipper = nullptr;
   HRESULT hr = Ready("IDirectDraw::CreateClipper");
@@ -327,8 +345,8 @@ HRESULT DirectDrawObject::CreateClipper(DWORD flags, LPDIRECTDRAWCLIPPER* clippe
   return DirectDrawCreateClipper(flags, clipper, outer);
 }
 
-HRESULT DirectDrawObject::CreatePalette(DWORD flags, LPPALETTEENTRY entries, LPDIRECTDRAWPALETTE* palette,
-                                        IUnknown* outer) {
+HRESULT DirectDrawObject::CreatePalette(DWORD flags, LPPALETTEENTRY entries,
+                                        LPDIRECTDRAWPALETTE* palette, IUnknown* outer) {
   if (!palette) return DDERR_INVALIDPARAMS;
   *palette = nullptr;
   HRESULT hr = Ready("IDirectDraw::CreatePalette");
@@ -377,8 +395,10 @@ HRESULT DirectDrawObject::EnumDisplayModes(DWORD flags, LPDDSURFACEDESC desc, LP
   if (hr != DD_OK) return hr;
   if (!callback || (desc && desc->dwSize != sizeof(DDSURFACEDESC))) return DDERR_INVALIDPARAMS;
   for (const DisplayModeInfo& m : Machine().modes) {
-    if (desc && (desc->dwFlags & DDSD_WIDTH) && desc->dwWidth != static_cast<DWORD>(m.width)) continue;
-    if (desc && (desc->dwFlags & DDSD_HEIGHT) && desc->dwHeight != static_cast<DWORD>(m.height)) continue;
+    if (desc && (desc->dwFlags & DDSD_WIDTH) && desc->dwWidth != static_cast<DWORD>(m.width))
+      continue;
+    if (desc && (desc->dwFlags & DDSD_HEIGHT) && desc->dwHeight != static_cast<DWORD>(m.height))
+      continue;
     if (desc && (desc->dwFlags & DDSD_PIXELFORMAT) &&
         desc->ddpfPixelFormat.dwRGBBitCount != static_cast<DWORD>(m.bits))
       continue;

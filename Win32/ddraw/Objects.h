@@ -107,7 +107,8 @@ class Surface final : public IDirectDrawSurface, public IDirectDrawSurface2 {
   // A new surface with its pixels (none for the primary), or null when the memory cannot be had.
   static Surface* Make(DirectDrawObject* owner, Memory memory, DWORD caps, int width, int height);
   // Over memory that stays the caller's.
-  static Surface* OverMemory(DirectDrawObject* owner, uint8_t* pixels, int width, int height, int pitch);
+  static Surface* OverMemory(DirectDrawObject* owner, uint8_t* pixels, int width, int height,
+                             int pitch);
   ~Surface();
 
   static Surface* From(IDirectDrawSurface* s) { return static_cast<Surface*>(s); }
@@ -122,7 +123,8 @@ class Surface final : public IDirectDrawSurface, public IDirectDrawSurface2 {
 
   // The first version's calls that name surfaces.
   HRESULT AddAttachedSurface(LPDIRECTDRAWSURFACE surface) override;
-  HRESULT Blt(LPRECT dstRect, LPDIRECTDRAWSURFACE src, LPRECT srcRect, DWORD flags, LPDDBLTFX fx) override;
+  HRESULT Blt(LPRECT dstRect, LPDIRECTDRAWSURFACE src, LPRECT srcRect, DWORD flags,
+              LPDDBLTFX fx) override;
   HRESULT BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE src, LPRECT srcRect, DWORD trans) override;
   HRESULT DeleteAttachedSurface(DWORD flags, LPDIRECTDRAWSURFACE surface) override;
   HRESULT Flip(LPDIRECTDRAWSURFACE target, DWORD flags) override;
@@ -132,7 +134,8 @@ class Surface final : public IDirectDrawSurface, public IDirectDrawSurface2 {
   HRESULT UpdateOverlayZOrder(DWORD flags, LPDIRECTDRAWSURFACE reference) override;
   // The second version's.
   HRESULT AddAttachedSurface(LPDIRECTDRAWSURFACE2 surface) override;
-  HRESULT Blt(LPRECT dstRect, LPDIRECTDRAWSURFACE2 src, LPRECT srcRect, DWORD flags, LPDDBLTFX fx) override;
+  HRESULT Blt(LPRECT dstRect, LPDIRECTDRAWSURFACE2 src, LPRECT srcRect, DWORD flags,
+              LPDDBLTFX fx) override;
   HRESULT BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE2 src, LPRECT srcRect, DWORD trans) override;
   HRESULT DeleteAttachedSurface(DWORD flags, LPDIRECTDRAWSURFACE2 surface) override;
   HRESULT Flip(LPDIRECTDRAWSURFACE2 target, DWORD flags) override;
@@ -147,7 +150,8 @@ class Surface final : public IDirectDrawSurface, public IDirectDrawSurface2 {
   HRESULT AddOverlayDirtyRect(LPRECT rect) override;
   HRESULT BltBatch(LPDDBLTBATCH batch, DWORD count, DWORD flags) override;
   HRESULT EnumAttachedSurfaces(LPVOID context, LPDDENUMSURFACESCALLBACK callback) override;
-  HRESULT EnumOverlayZOrders(DWORD flags, LPVOID context, LPDDENUMSURFACESCALLBACK callback) override;
+  HRESULT EnumOverlayZOrders(DWORD flags, LPVOID context,
+                             LPDDENUMSURFACESCALLBACK callback) override;
   HRESULT GetBltStatus(DWORD flags) override;
   HRESULT GetCaps(LPDDSCAPS caps) override;
   HRESULT GetClipper(LPDIRECTDRAWCLIPPER* clipper) override;
@@ -233,7 +237,8 @@ class DirectDrawObject final : public IDirectDraw, public IDirectDraw2 {
   HRESULT CreateClipper(DWORD flags, LPDIRECTDRAWCLIPPER* clipper, IUnknown* outer) override;
   HRESULT CreatePalette(DWORD flags, LPPALETTEENTRY entries, LPDIRECTDRAWPALETTE* palette,
                         IUnknown* outer) override;
-  HRESULT CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* surface, IUnknown* outer) override;
+  HRESULT CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* surface,
+                        IUnknown* outer) override;
   HRESULT DuplicateSurface(LPDIRECTDRAWSURFACE surface, LPDIRECTDRAWSURFACE* copy) override;
   HRESULT EnumDisplayModes(DWORD flags, LPDDSURFACEDESC desc, LPVOID context,
                            LPDDENUMMODESCALLBACK callback) override;
@@ -252,7 +257,8 @@ class DirectDrawObject final : public IDirectDraw, public IDirectDraw2 {
   HRESULT SetCooperativeLevel(HWND hwnd, DWORD flags) override;
   HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bits) override;
   HRESULT WaitForVerticalBlank(DWORD flags, HANDLE event) override;
-  HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bits, DWORD refreshRate, DWORD flags) override;
+  HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bits, DWORD refreshRate,
+                         DWORD flags) override;
   HRESULT GetAvailableVidMem(LPDDSCAPS caps, LPDWORD total, LPDWORD free) override;
 
   // --- for its surfaces

@@ -41,7 +41,7 @@ Surface* Surface::Make(DirectDrawObject* owner, Memory memory, DWORD caps, int w
   try {
     s->own_.assign(static_cast<size_t>(width) * height, 0);
   } catch (const std::bad_alloc&) {
-    s->owner_ = nullptr;  // nothing to tell the owner: it never listed the surface
+    s->owner_ = nullptr;          // nothing to tell the owner: it never listed the surface
     s->memory_ = Memory::System;  // nor any video memory to give back
     delete s;
     return nullptr;
@@ -50,9 +50,10 @@ Surface* Surface::Make(DirectDrawObject* owner, Memory memory, DWORD caps, int w
   return s;
 }
 
-Surface* Surface::OverMemory(DirectDrawObject* owner, uint8_t* pixels, int width, int height, int pitch) {
-  auto* s = new (std::nothrow) Surface(owner, Memory::Caller, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY,
-                                       width, height);
+Surface* Surface::OverMemory(DirectDrawObject* owner, uint8_t* pixels, int width, int height,
+                             int pitch) {
+  auto* s = new (std::nothrow)
+      Surface(owner, Memory::Caller, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY, width, height);
   if (!s) return nullptr;
   s->caller_ = pixels;
   s->pitch_ = pitch;
@@ -268,7 +269,8 @@ HRESULT Surface::SetColorKey(DWORD flags, LPDDCOLORKEY key) {
   HRESULT hr;
   if (Injected("IDirectDrawSurface::SetColorKey", hr)) return hr;
   if (!owner_) return DDERR_INVALIDOBJECT;
-  const DWORD kind = flags & (DDCKEY_SRCBLT | DDCKEY_DESTBLT | DDCKEY_SRCOVERLAY | DDCKEY_DESTOVERLAY);
+  const DWORD kind =
+      flags & (DDCKEY_SRCBLT | DDCKEY_DESTBLT | DDCKEY_SRCOVERLAY | DDCKEY_DESTOVERLAY);
   if (kind & (DDCKEY_SRCOVERLAY | DDCKEY_DESTOVERLAY)) return DDERR_NOOVERLAYHW;
   if (kind != DDCKEY_SRCBLT && kind != DDCKEY_DESTBLT) return DDERR_INVALIDPARAMS;
   bool& has = kind == DDCKEY_SRCBLT ? hasSrcKey_ : hasDstKey_;
@@ -498,19 +500,29 @@ HRESULT Surface::GetFlipStatus(DWORD flags) {
 
 HRESULT Surface::AddAttachedSurface(LPDIRECTDRAWSURFACE) { return DDERR_CANNOTATTACHSURFACE; }
 HRESULT Surface::AddAttachedSurface(LPDIRECTDRAWSURFACE2) { return DDERR_CANNOTATTACHSURFACE; }
-HRESULT Surface::DeleteAttachedSurface(DWORD, LPDIRECTDRAWSURFACE) { return DDERR_CANNOTDETACHSURFACE; }
-HRESULT Surface::DeleteAttachedSurface(DWORD, LPDIRECTDRAWSURFACE2) { return DDERR_CANNOTDETACHSURFACE; }
+HRESULT Surface::DeleteAttachedSurface(DWORD, LPDIRECTDRAWSURFACE) {
+  return DDERR_CANNOTDETACHSURFACE;
+}
+HRESULT Surface::DeleteAttachedSurface(DWORD, LPDIRECTDRAWSURFACE2) {
+  return DDERR_CANNOTDETACHSURFACE;
+}
 HRESULT Surface::UpdateOverlay(LPRECT, LPDIRECTDRAWSURFACE, LPRECT, DWORD, LPDDOVERLAYFX) {
   return DDERR_NOTAOVERLAYSURFACE;
 }
 HRESULT Surface::UpdateOverlay(LPRECT, LPDIRECTDRAWSURFACE2, LPRECT, DWORD, LPDDOVERLAYFX) {
   return DDERR_NOTAOVERLAYSURFACE;
 }
-HRESULT Surface::UpdateOverlayZOrder(DWORD, LPDIRECTDRAWSURFACE) { return DDERR_NOTAOVERLAYSURFACE; }
-HRESULT Surface::UpdateOverlayZOrder(DWORD, LPDIRECTDRAWSURFACE2) { return DDERR_NOTAOVERLAYSURFACE; }
+HRESULT Surface::UpdateOverlayZOrder(DWORD, LPDIRECTDRAWSURFACE) {
+  return DDERR_NOTAOVERLAYSURFACE;
+}
+HRESULT Surface::UpdateOverlayZOrder(DWORD, LPDIRECTDRAWSURFACE2) {
+  return DDERR_NOTAOVERLAYSURFACE;
+}
 HRESULT Surface::UpdateOverlayDisplay(DWORD) { return DDERR_NOTAOVERLAYSURFACE; }
 HRESULT Surface::AddOverlayDirtyRect(LPRECT) { return DDERR_NOTAOVERLAYSURFACE; }
-HRESULT Surface::EnumOverlayZOrders(DWORD, LPVOID, LPDDENUMSURFACESCALLBACK) { return DDERR_NOTAOVERLAYSURFACE; }
+HRESULT Surface::EnumOverlayZOrders(DWORD, LPVOID, LPDDENUMSURFACESCALLBACK) {
+  return DDERR_NOTAOVERLAYSURFACE;
+}
 HRESULT Surface::GetOverlayPosition(LPLONG, LPLONG) { return DDERR_NOTAOVERLAYSURFACE; }
 HRESULT Surface::SetOverlayPosition(LONG, LONG) { return DDERR_NOTAOVERLAYSURFACE; }
 HRESULT Surface::BltBatch(LPDDBLTBATCH, DWORD, DWORD) { return DDERR_UNSUPPORTED; }

@@ -36,8 +36,8 @@ bool TestDDrawIsLocked(IDirectDrawSurface2* surface) {
   return surface && Surface::From(surface)->Locked();
 }
 
-HRESULT TestDDrawSurfaceOverMemory(IDirectDraw2* dd, uint8_t* pixels, int width, int height, int pitch,
-                                   IDirectDrawSurface2** surface) {
+HRESULT TestDDrawSurfaceOverMemory(IDirectDraw2* dd, uint8_t* pixels, int width, int height,
+                                   int pitch, IDirectDrawSurface2** surface) {
   if (!surface) return DDERR_INVALIDPARAMS;
   *surface = nullptr;
   if (!dd || !pixels || width <= 0 || height <= 0 || pitch < width) return DDERR_INVALIDPARAMS;

@@ -39,8 +39,8 @@ bool TestDDrawIsLocked(IDirectDrawSurface2* surface);
 
 // A system-memory surface of dd whose pixels are the caller's (rows `pitch` bytes apart), for
 // tests that guard the bytes around a surface. The memory must outlive the surface.
-HRESULT TestDDrawSurfaceOverMemory(IDirectDraw2* dd, uint8_t* pixels, int width, int height, int pitch,
-                                   IDirectDrawSurface2** surface);
+HRESULT TestDDrawSurfaceOverMemory(IDirectDraw2* dd, uint8_t* pixels, int width, int height,
+                                   int pitch, IDirectDrawSurface2** surface);
 
 // The blitter idle again.
 void TestDDrawReset();

@@ -29,8 +29,8 @@ namespace {
 void* (*volatile gMemcpy)(void*, const void*, size_t) = std::memcpy;
 void* (*volatile gMemset)(void*, int, size_t) = std::memset;
 
-Port* const kPorts[] = {&ScreenPort, &WorkPort, &PristinePort, &PicPort, &ButtonPort, &GeneralPort,
-                        &ScreenBufferPort};
+Port* const kPorts[] = {&ScreenPort, &WorkPort,    &PristinePort,    &PicPort,
+                        &ButtonPort, &GeneralPort, &ScreenBufferPort};
 constexpr int kPortCount = sizeof kPorts / sizeof kPorts[0];
 
 // The launcher's ports made both ways in one process: each benchmark puts one set in force.
@@ -106,7 +106,8 @@ void KeyedCopy(benchmark::State& state) {
     IDirectDrawSurface2* from = FetchSurface(gCoreDD, PicPort.surfaceIndex);
     IDirectDrawSurface2* to = FetchSurface(gCoreDD, WorkPort.surfaceIndex);
     RECT src{0, 0, 640, 480};
-    for (auto _ : state) BlitSurface(gCoreDD, from, to, 0, 0, &src, DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY);
+    for (auto _ : state)
+      BlitSurface(gCoreDD, from, to, 0, 0, &src, DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY);
   } else {
     for (auto _ : state) PortCopyKeyed(&PicPort, &WorkPort, &r, Point16{0, 0}, 0);
   }
@@ -146,7 +147,8 @@ void MemcpyRows(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   std::vector<uint8_t> src(1024 * 768, 3), dst(1024 * 768);
   for (auto _ : state) {
-    for (int y = 0; y < h; ++y) gMemcpy(dst.data() + y * 1024, src.data() + y * 1024, static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y)
+      gMemcpy(dst.data() + y * 1024, src.data() + y * 1024, static_cast<size_t>(w));
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * w * h);

@@ -83,8 +83,8 @@ void CoreDDTestMainWindow(const char* className) {
   wc.style = CS_OWNDC;
   wc.lpszClassName = className;
   RegisterClassA(&wc);
-  MainWindow = CreateWindowExA(0, className, className, WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
-                               nullptr, nullptr);
+  MainWindow = CreateWindowExA(0, className, className, WS_POPUP | WS_VISIBLE, 0, 0, 640, 480,
+                               nullptr, nullptr, nullptr, nullptr);
   ScreenWidth = 640;
   ScreenHeight = 480;
   ScreenPort = Port{};
@@ -101,7 +101,8 @@ void CoreDDTestMainWindow(const char* className) {
 
 void CoreDDTestLauncherSizes(Rect16* saved) {
   if (saved) memcpy(saved, PortSizeTable, sizeof PortSizeTable);
-  const Rect16 launcher[PORT_SIZE_COUNT] = {{0, 0, 1024, 768}, {0, 0, 1024, 768}, {0, 0, 1024, 768},
-                                            {0, 0, 1024, 768}, {0, 0, 1024, 768}, {0, 0, 1472, 736}};
+  const Rect16 launcher[PORT_SIZE_COUNT] = {{0, 0, 1024, 768}, {0, 0, 1024, 768},
+                                            {0, 0, 1024, 768}, {0, 0, 1024, 768},
+                                            {0, 0, 1024, 768}, {0, 0, 1472, 736}};
   memcpy(PortSizeTable, launcher, sizeof launcher);
 }

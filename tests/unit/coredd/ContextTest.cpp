@@ -9,7 +9,8 @@ namespace coreddtest {
 namespace {
 
 const char kLostText[] =
-    "Access to this surface is being refused because the surface memory is gone. The DirectDrawSurface "
+    "Access to this surface is being refused because the surface memory is gone. The "
+    "DirectDrawSurface "
     "object representing this surface should have Restore called on it.";
 
 std::vector<uint8_t> Ramp(size_t n) {
@@ -31,8 +32,11 @@ TEST_F(CoreDDTest, TheEnginesContextHoldsTheScreenTheBackBufferAndFivePorts) {
   const struct {
     Port* port;
     int index, width, height;
-  } ports[] = {{&PristinePort, 1, 1024, 768}, {&PicPort, 2, 1024, 768}, {&ButtonPort, 3, 1024, 768},
-               {&GeneralPort, 4, 1472, 736}, {&ScreenBufferPort, 5, 1024, 768}};
+  } ports[] = {{&PristinePort, 1, 1024, 768},
+               {&PicPort, 2, 1024, 768},
+               {&ButtonPort, 3, 1024, 768},
+               {&GeneralPort, 4, 1472, 736},
+               {&ScreenBufferPort, 5, 1024, 768}};
   for (const auto& p : ports) {
     SCOPED_TRACE(p.index);
     EXPECT_EQ(p.port->surfaceIndex, p.index);
@@ -75,7 +79,8 @@ TEST_F(CoreDDTest, AttachingRefusesTheTwentyFifthAndSlotsOutsideOrTaken) {
     EXPECT_EQ(Boxes(), std::vector<std::string>{r.box});
     EXPECT_EQ(w32::TestDDrawLiveObjects().surfaces, surfaces) << "the refused surface is released";
   }
-  for (int i = 6; i <= 24; ++i) ASSERT_EQ(AttachOffScreenSurface(gCoreDD, CreateOffScreenSurface(gCoreDD, 4, 4), i), 1);
+  for (int i = 6; i <= 24; ++i)
+    ASSERT_EQ(AttachOffScreenSurface(gCoreDD, CreateOffScreenSurface(gCoreDD, 4, 4), i), 1);
   EXPECT_EQ(CoreDDGetOffScreenCount(gCoreDD), 24u);
   ClearBoxes();
   IDirectDrawSurface2* extra = CreateOffScreenSurface(gCoreDD, 4, 4);
@@ -99,29 +104,65 @@ TEST_F(CoreDDTest, LostSurfacesInEveryLoop) {
     std::vector<std::string> boxes;
     std::function<bool()> shown;  // what the call must have done
   } cases[] = {
-      {"lock", false, [] { return LockSurface(gCoreDD, 1, nullptr, 1) ? 1 : 0; }, 0, {kLostText},
+      {"lock",
+       false,
+       [] { return LockSurface(gCoreDD, 1, nullptr, 1) ? 1 : 0; },
+       0,
+       {kLostText},
        [] {
          uint8_t* p = LockSurface(gCoreDD, 1, nullptr, 1);
          return p && UnlockSurface(gCoreDD, 1) == 1;
        }},
-      {"fill", false, [] { return FillSurfaceRGB(gCoreDD, 2, 7); }, 1, {},
+      {"fill",
+       false,
+       [] { return FillSurfaceRGB(gCoreDD, 2, 7); },
+       1,
+       {},
        [] { return Pixels(2)[5000] == 7; }},
-      {"copy", false,
-       [&] { return BlitSurface(gCoreDD, FetchSurface(gCoreDD, 1), FetchSurface(gCoreDD, 0), 0, 0, &all, 16); }, 1,
-       {}, [] {
+      {"copy",
+       false,
+       [&] {
+         return BlitSurface(gCoreDD, FetchSurface(gCoreDD, 1), FetchSurface(gCoreDD, 0), 0, 0, &all,
+                            16);
+       },
+       1,
+       {},
+       [] {
          const std::vector<uint8_t> back = Pixels(0);
          return back[0] == 55 && back[479 * 1024 + 639] == 55 && back[640] != 55;
        }},
-      {"windowed present", false, [] { return CoreDDPresent(gCoreDD); }, 1, {},
+      {"windowed present",
+       false,
+       [] { return CoreDDPresent(gCoreDD); },
+       1,
+       {},
        [] { return w32::TestCaptureScreen().At(300, 200) == Pixels(0)[200 * 1024 + 300]; }},
-      {"full-screen present", false, [&] { return CoreDDPresent(full); }, 1, {},
+      {"full-screen present",
+       false,
+       [&] { return CoreDDPresent(full); },
+       1,
+       {},
        [] { return w32::TestCaptureScreen().At(10, 10) == 44; }},
-      {"fill, failed restore", true, [] { return FillSurfaceRGB(gCoreDD, 2, 7); }, 0,
-       {"Generic Failure!!!!!", "Generic Failure!!!!!"}, [] { return FetchSurface(gCoreDD, 2)->IsLost() != DD_OK; }},
-      {"copy, failed restore", true,
-       [&] { return BlitSurface(gCoreDD, FetchSurface(gCoreDD, 1), FetchSurface(gCoreDD, 0), 0, 0, &all, 16); }, 0,
-       {"Generic Failure!!!!!"}, [] { return true; }},
-      {"present, failed restore", true, [] { return CoreDDPresent(gCoreDD); }, 0, {"Generic Failure!!!!!"},
+      {"fill, failed restore",
+       true,
+       [] { return FillSurfaceRGB(gCoreDD, 2, 7); },
+       0,
+       {"Generic Failure!!!!!", "Generic Failure!!!!!"},
+       [] { return FetchSurface(gCoreDD, 2)->IsLost() != DD_OK; }},
+      {"copy, failed restore",
+       true,
+       [&] {
+         return BlitSurface(gCoreDD, FetchSurface(gCoreDD, 1), FetchSurface(gCoreDD, 0), 0, 0, &all,
+                            16);
+       },
+       0,
+       {"Generic Failure!!!!!"},
+       [] { return true; }},
+      {"present, failed restore",
+       true,
+       [] { return CoreDDPresent(gCoreDD); },
+       0,
+       {"Generic Failure!!!!!"},
        [] { return true; }},
   };
   for (const auto& c : cases) {
@@ -136,7 +177,8 @@ TEST_F(CoreDDTest, LostSurfacesInEveryLoop) {
       DDBLTFX fx{};
       fx.dwSize = sizeof fx;
       fx.dwFillColor = 44;
-      full->backBuffer->Blt(nullptr, static_cast<IDirectDrawSurface2*>(nullptr), nullptr, DDBLT_COLORFILL, &fx);
+      full->backBuffer->Blt(nullptr, static_cast<IDirectDrawSurface2*>(nullptr), nullptr,
+                            DDBLT_COLORFILL, &fx);
     }
     w32::TestDDrawLoseSurfaces();
     if (c.restoreFails) w32::TestFailCall("IDirectDrawSurface::Restore", DDERR_GENERIC, 1000);
@@ -189,13 +231,17 @@ TEST_F(CoreDDTest, BlitBitsRefusalsCopyNothing) {
   const struct {
     const char* name;
     int32_t size, left, top, right, bottom, pitch;
-  } refused[] = {{"negative left", 8, -1, 0, 3, 2, 8},  {"negative top", 8, 0, -1, 4, 1, 8},
-                 {"empty", 0, 2, 2, 2, 4, 8},           {"pitch below the right", 8, 2, 0, 6, 2, 5},
+  } refused[] = {{"negative left", 8, -1, 0, 3, 2, 8},
+                 {"negative top", 8, 0, -1, 4, 1, 8},
+                 {"empty", 0, 2, 2, 2, 4, 8},
+                 {"pitch below the right", 8, 2, 0, 6, 2, 5},
                  {"size not width x height", 8, 0, 0, 3, 3, 8}};
   for (const auto& r : refused) {
     SCOPED_TRACE(r.name);
     ClearBoxes();
-    EXPECT_EQ(BlitBits(gCoreDD, 0, 0, 1, image.data(), r.size, r.left, r.top, r.right, r.bottom, r.pitch), 0);
+    EXPECT_EQ(
+        BlitBits(gCoreDD, 0, 0, 1, image.data(), r.size, r.left, r.top, r.right, r.bottom, r.pitch),
+        0);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"DD Error"});
   }
   EXPECT_EQ(BlitBits(gCoreDD, 0, 0, 1, nullptr, 4, 0, 0, 2, 2, 8), 0);
@@ -244,9 +290,10 @@ TEST_F(CoreDDTest, TheCDirDrawRoutinesWorkOnTheirOwnObject) {
   ASSERT_EQ(CDirDraw::InitMainSurfaces(c), 1);
   EXPECT_NE(c->backBuffer, nullptr);
   EXPECT_EQ(CDirDraw::ReleaseAll(c), 1);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Created Direct Draw Object!", "Set Cooperative Level",
-                                               "Set Display Mode", "Create Surface SUCCESS",
-                                               "Get Attached Surface SUCCESS", "RestoreDisplayMode - SUCCESS"}));
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                         "Created Direct Draw Object!", "Set Cooperative Level", "Set Display Mode",
+                         "Create Surface SUCCESS", "Get Attached Surface SUCCESS",
+                         "RestoreDisplayMode - SUCCESS"}));
   c->directDraw->Release();
   c->firstVersion->Release();
   CORE_FREE_PTR(c);

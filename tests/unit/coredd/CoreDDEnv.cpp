@@ -8,8 +8,9 @@
 namespace coreddtest {
 
 void CoreDDTest::SetUp() {
-  ASSERT_TRUE(testsupport::WriteHostFile(machine_.Sub("machine.ini"),
-                                         "[display]\ndesktop = 640x480x8\nmodes = 640x480x8 1024x768x8\n"));
+  ASSERT_TRUE(
+      testsupport::WriteHostFile(machine_.Sub("machine.ini"),
+                                 "[display]\ndesktop = 640x480x8\nmodes = 640x480x8 1024x768x8\n"));
   w32::MachineUse(machine_.path());
   w32::TestUseHeadless();
   w32::TestResetWindows();
@@ -70,6 +71,8 @@ std::vector<uint8_t> CoreDDTest::Pixels(int index, const std::vector<uint8_t>* s
   return out;
 }
 
-uint8_t CoreDDTest::PortAt(Port* port, int x, int y) { return PortGetPixel(port, (int16_t)x, (int16_t)y); }
+uint8_t CoreDDTest::PortAt(Port* port, int x, int y) {
+  return PortGetPixel(port, (int16_t)x, (int16_t)y);
+}
 
 }  // namespace coreddtest

@@ -20,17 +20,21 @@ TEST(DDErr, RowsWithTheirOwnTexts) {
       {static_cast<HRESULT>(0x80004001), "Action not supported."},
       {static_cast<HRESULT>(0x80004005), "Generic Failure!!!!!"},
       {static_cast<HRESULT>(0x80070057), "Invalid parameters!"},
-      {static_cast<HRESULT>(0x8007000E), "DirectDraw does not have enough memory to perform the operation."},
+      {static_cast<HRESULT>(0x8007000E),
+       "DirectDraw does not have enough memory to perform the operation."},
       {MAKE_DDHRESULT(380), "DirectDraw does not have enough memory to perform the operation."},
       {MAKE_DDHRESULT(90), "Height of rectangle is note properly aligned!"},
       {MAKE_DDHRESULT(230), "Flipping is not supported!\nBUY A GOOD GRAPHICS BOARD!"},
       {static_cast<HRESULT>(0x887601C2),
-       "Access to this surface is being refused because the surface memory is gone. The DirectDrawSurface "
+       "Access to this surface is being refused because the surface memory is gone. The "
+       "DirectDrawSurface "
        "object representing this surface should have Restore called on it."},
-      {MAKE_DDHRESULT(480), "Size requested by DirectDraw is too large --\tthe individual height and width are OK."},
+      {MAKE_DDHRESULT(480),
+       "Size requested by DirectDraw is too large --\tthe individual height and width are OK."},
       {MAKE_DDHRESULT(563), "FATAL ERROR!\nNo Direct Draw Hardware Present!"},
       {MAKE_DDHRESULT(578),
-       "Returned when GetOverlayPosition is\ncalled on an overlay that UpdateOverlay\nhas never been called on "
+       "Returned when GetOverlayPosition is\ncalled on an overlay that UpdateOverlay\nhas never "
+       "been called on "
        "to\nestablish a destination."},
       {DDERR_CANNOTATTACHSURFACE, "Unable to attach surface!"},
       {DDERR_INVALIDRECT, "Invalid rectangle!"},
@@ -53,7 +57,8 @@ TEST(DDErr, EveryDirectDrawCodeOfTheTableHasASentence) {
     ++known;
     longest = std::max(longest, t.size());
     const bool marked = t.back() == '!' || t.back() == '.';
-    EXPECT_TRUE(marked || code == 569) << code << ": " << t;  // all but NOHWND's, given as it stands
+    EXPECT_TRUE(marked || code == 569)
+        << code << ": " << t;  // all but NOHWND's, given as it stands
   }
   EXPECT_EQ(known, 84);
   EXPECT_LT(longest, static_cast<size_t>(DDERR_TEXT_BYTES));

@@ -11,7 +11,8 @@ class PalTest : public CoreDDTest {
  protected:
   void SetUp() override {
     CoreDDTest::SetUp();
-    for (int i = 0; i < 256; ++i) entries_[i] = PALETTEENTRY{(BYTE)i, (BYTE)(255 - i), (BYTE)(i * 7), 0};
+    for (int i = 0; i < 256; ++i)
+      entries_[i] = PALETTEENTRY{(BYTE)i, (BYTE)(255 - i), (BYTE)(i * 7), 0};
     pal_ = DDPalCreate(gCoreDD->directDraw, entries_, 256, 0, 0);
     ASSERT_NE(pal_, nullptr);
     ClearBoxes();
@@ -40,8 +41,8 @@ TEST_F(PalTest, FadesAlternateAndSetTheirFlags) {
     bool in;
     HRESULT want;
     int fadedIn, fadedOut;
-  } steps[] = {{true, DD_OK, 1, 0}, {true, E_FAIL, 1, 0}, {false, DD_OK, 0, 1}, {false, E_FAIL, 0, 1},
-               {true, DD_OK, 1, 0}, {false, DD_OK, 0, 1}};
+  } steps[] = {{true, DD_OK, 1, 0},   {true, E_FAIL, 1, 0}, {false, DD_OK, 0, 1},
+               {false, E_FAIL, 0, 1}, {true, DD_OK, 1, 0},  {false, DD_OK, 0, 1}};
   for (const auto& s : steps) {
     ClearBoxes();
     EXPECT_EQ(s.in ? DDPalFadeIn(pal_, 0) : DDPalFadeOut(pal_, 0), s.want);
@@ -105,8 +106,8 @@ TEST_F(PalTest, RangesAreCheckedAndReadsAreCompact) {
   const struct {
     uint32_t start, count;
     HRESULT want;
-  } ranges[] = {{250, 6, DD_OK}, {250, 7, E_FAIL}, {256, 0, E_FAIL}, {0, 256, DD_OK},
-                {1, 0xFFFFFFFFu, E_FAIL}, {0xFFFFFFF0u, 0x20, E_FAIL}};
+  } ranges[] = {{250, 6, DD_OK}, {250, 7, E_FAIL},         {256, 0, E_FAIL},
+                {0, 256, DD_OK}, {1, 0xFFFFFFFFu, E_FAIL}, {0xFFFFFFF0u, 0x20, E_FAIL}};
   for (const auto& r : ranges) {
     SCOPED_TRACE(std::to_string(r.start) + "/" + std::to_string(r.count));
     ClearBoxes();
@@ -117,7 +118,8 @@ TEST_F(PalTest, RangesAreCheckedAndReadsAreCompact) {
   const struct {
     int16_t start, count;
     HRESULT want;
-  } alters[] = {{0, 256, DD_OK}, {250, 6, DD_OK}, {250, 7, E_FAIL}, {-1, 4, E_FAIL}, {4, -1, E_FAIL}};
+  } alters[] = {
+      {0, 256, DD_OK}, {250, 6, DD_OK}, {250, 7, E_FAIL}, {-1, 4, E_FAIL}, {4, -1, E_FAIL}};
   for (const auto& a : alters) {
     SCOPED_TRACE(std::to_string(a.start) + "/" + std::to_string(a.count));
     EXPECT_EQ(AlterPalette(pal_, in, a.start, a.count), a.want);

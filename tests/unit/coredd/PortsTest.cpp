@@ -91,9 +91,10 @@ TEST_F(CoreDDTest, APortThatCannotBeMadeStopsTheRest) {
   w32::TestFailCall("IDirectDraw::CreateSurface", DDERR_OUTOFMEMORY, 1, 1);
   ClearBoxes();
   EXPECT_EQ(DDCreatePorts(), 0);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Failed to create surface",
-                                               "DirectDraw does not have enough memory to perform the operation.",
-                                               "DD Error", "Unable to create PIC port!!!", "DD Error"}));
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                         "Failed to create surface",
+                         "DirectDraw does not have enough memory to perform the operation.",
+                         "DD Error", "Unable to create PIC port!!!", "DD Error"}));
   EXPECT_NE(FetchSurface(gCoreDD, 1), nullptr);
   for (int i : {2, 3, 4, 5}) EXPECT_EQ(FetchSurface(gCoreDD, i), nullptr) << i;
 }
@@ -104,7 +105,8 @@ TEST_F(CoreDDTest, ReleasingTheContextLeavesNoPortNamingIt) {
   w32::EffectCapture effects;
   DDReleasePorts();
   EXPECT_EQ(gCoreDD, nullptr);
-  for (Port* p : {&ScreenPort, &WorkPort, &PristinePort, &PicPort, &ButtonPort, &GeneralPort, &ScreenBufferPort}) {
+  for (Port* p : {&ScreenPort, &WorkPort, &PristinePort, &PicPort, &ButtonPort, &GeneralPort,
+                  &ScreenBufferPort}) {
     EXPECT_EQ(p->coreDD, nullptr);
     EXPECT_EQ(p->pixels, nullptr);
     EXPECT_EQ(p->lockCount, 0);

@@ -37,7 +37,9 @@ struct BltCase {
   HRESULT want;
 };
 
-bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+bool Inside(const RECT& r, int x, int y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 
 // What the destination holds after the case, pixel by pixel.
 std::vector<uint8_t> Expected(const BltCase& c, const std::vector<uint8_t>& before,
@@ -70,8 +72,10 @@ std::vector<uint8_t> Expected(const BltCase& c, const std::vector<uint8_t>& befo
 }
 
 TEST_F(DDrawTest, BltAgainstTheReference) {
-  const RECT r2153{2, 1, 5, 3}, r3276{3, 2, 7, 6}, all4{0, 0, 4, 4}, half{0, 0, 4, 2}, big{0, 0, 8, 4};
-  const RECT twiceBig{4, 0, 12, 8}, shrunk{10, 5, 14, 7}, inverted{5, 5, 2, 7}, pastRight{12, 0, 17, 4};
+  const RECT r2153{2, 1, 5, 3}, r3276{3, 2, 7, 6}, all4{0, 0, 4, 4}, half{0, 0, 4, 2},
+      big{0, 0, 8, 4};
+  const RECT twiceBig{4, 0, 12, 8}, shrunk{10, 5, 14, 7}, inverted{5, 5, 2, 7},
+      pastRight{12, 0, 17, 4};
   const RECT srcPast{6, 0, 9, 4}, empty{3, 3, 3, 4}, negative{-3, -2, 5, 2}, overlap{2, 1, 10, 5};
   const DDCOLORKEY none{};
   const DDCOLORKEY oneTwo{1, 2};
@@ -80,40 +84,53 @@ TEST_F(DDrawTest, BltAgainstTheReference) {
   const std::vector<RECT> twoClips{{0, 0, 3, 8}, {12, 1, 16, 3}};
   const DWORD fx = sizeof(DDBLTFX);
   const BltCase cases[] = {
-      {"fill whole", nullptr, nullptr, DDBLT_COLORFILL, fx, 0x1AB, none, false, noClip, Arrange::None, DD_OK},
-      {"fill rect", &r2153, nullptr, DDBLT_COLORFILL, fx, 7, none, false, noClip, Arrange::None, DD_OK},
+      {"fill whole", nullptr, nullptr, DDBLT_COLORFILL, fx, 0x1AB, none, false, noClip,
+       Arrange::None, DD_OK},
+      {"fill rect", &r2153, nullptr, DDBLT_COLORFILL, fx, 7, none, false, noClip, Arrange::None,
+       DD_OK},
       {"fill with a 32-bit record", &r2153, nullptr, DDBLT_COLORFILL, 100, 7, none, false, noClip,
        Arrange::None, DDERR_INVALIDPARAMS},
-      {"fill without a record", &r2153, nullptr, DDBLT_COLORFILL, 0, 7, none, false, noClip, Arrange::None,
-       DDERR_INVALIDPARAMS},
+      {"fill without a record", &r2153, nullptr, DDBLT_COLORFILL, 0, 7, none, false, noClip,
+       Arrange::None, DDERR_INVALIDPARAMS},
       {"copy", &r3276, &all4, DDBLT_WAIT, 0, 0, none, false, noClip, Arrange::None, DD_OK},
-      {"copy keyed", &r3276, &all4, DDBLT_WAIT | DDBLT_KEYSRC, 0, 0, none, true, noClip, Arrange::None, DD_OK},
+      {"copy keyed", &r3276, &all4, DDBLT_WAIT | DDBLT_KEYSRC, 0, 0, none, true, noClip,
+       Arrange::None, DD_OK},
       {"keyed without a key", &r3276, &all4, DDBLT_KEYSRC, 0, 0, none, false, noClip, Arrange::None,
        DDERR_COLORKEYNOTSET},
-      {"key override range", &r3276, &all4, DDBLT_KEYSRCOVERRIDE, fx, 0, oneTwo, false, noClip, Arrange::None,
-       DD_OK},
+      {"key override range", &r3276, &all4, DDBLT_KEYSRCOVERRIDE, fx, 0, oneTwo, false, noClip,
+       Arrange::None, DD_OK},
       {"stretch", &twiceBig, &half, DDBLT_WAIT, 0, 0, none, false, noClip, Arrange::None, DD_OK},
       {"shrink", &shrunk, &big, DDBLT_WAIT, 0, 0, none, false, noClip, Arrange::None, DD_OK},
-      {"inverted", &inverted, &all4, 0, 0, 0, none, false, noClip, Arrange::None, DDERR_INVALIDRECT},
-      {"past the right", &pastRight, &all4, 0, 0, 0, none, false, noClip, Arrange::None, DDERR_INVALIDRECT},
-      {"source outside", &r3276, &srcPast, 0, 0, 0, none, false, noClip, Arrange::None, DDERR_INVALIDRECT},
-      {"empty source", &r3276, &empty, 0, 0, 0, none, false, noClip, Arrange::None, DDERR_INVALIDRECT},
+      {"inverted", &inverted, &all4, 0, 0, 0, none, false, noClip, Arrange::None,
+       DDERR_INVALIDRECT},
+      {"past the right", &pastRight, &all4, 0, 0, 0, none, false, noClip, Arrange::None,
+       DDERR_INVALIDRECT},
+      {"source outside", &r3276, &srcPast, 0, 0, 0, none, false, noClip, Arrange::None,
+       DDERR_INVALIDRECT},
+      {"empty source", &r3276, &empty, 0, 0, 0, none, false, noClip, Arrange::None,
+       DDERR_INVALIDRECT},
       {"clipped", nullptr, nullptr, DDBLT_WAIT, 0, 0, none, false, clip, Arrange::None, DD_OK},
-      {"clipped past the edges", &negative, nullptr, DDBLT_WAIT, 0, 0, none, false, twoClips, Arrange::None,
-       DD_OK},
-      {"clipped fill", nullptr, nullptr, DDBLT_COLORFILL, fx, 9, none, false, twoClips, Arrange::None, DD_OK},
+      {"clipped past the edges", &negative, nullptr, DDBLT_WAIT, 0, 0, none, false, twoClips,
+       Arrange::None, DD_OK},
+      {"clipped fill", nullptr, nullptr, DDBLT_COLORFILL, fx, 9, none, false, twoClips,
+       Arrange::None, DD_OK},
       {"destination locked", &r3276, &all4, DDBLT_WAIT, 0, 0, none, false, noClip, Arrange::LockDst,
        DDERR_SURFACEBUSY},
       {"source locked", &r3276, &all4, DDBLT_WAIT, 0, 0, none, false, noClip, Arrange::LockSrc,
        DDERR_SURFACEBUSY},
-      {"lost", &r3276, &all4, DDBLT_WAIT, 0, 0, none, false, noClip, Arrange::Lost, DDERR_SURFACELOST},
-      {"busy blitter", &r3276, &all4, 0, 0, 0, none, false, noClip, Arrange::Busy, DDERR_WASSTILLDRAWING},
-      {"busy blitter waited for", &r3276, &all4, DDBLT_WAIT, 0, 0, none, false, noClip, Arrange::Busy, DD_OK},
-      {"within one surface", &overlap, &big, DDBLT_WAIT, 0, 0, none, false, noClip, Arrange::SameSurface, DD_OK},
+      {"lost", &r3276, &all4, DDBLT_WAIT, 0, 0, none, false, noClip, Arrange::Lost,
+       DDERR_SURFACELOST},
+      {"busy blitter", &r3276, &all4, 0, 0, 0, none, false, noClip, Arrange::Busy,
+       DDERR_WASSTILLDRAWING},
+      {"busy blitter waited for", &r3276, &all4, DDBLT_WAIT, 0, 0, none, false, noClip,
+       Arrange::Busy, DD_OK},
+      {"within one surface", &overlap, &big, DDBLT_WAIT, 0, 0, none, false, noClip,
+       Arrange::SameSurface, DD_OK},
       {"raster operation", &r3276, &all4, DDBLT_ROP, 0, 0, none, false, noClip, Arrange::None,
        DDERR_NORASTEROPHW},
   };
-  const std::vector<uint8_t> dstPattern = Pattern(kDW, kDH, DstAt), srcPattern = Pattern(kSW, kSH, SrcAt);
+  const std::vector<uint8_t> dstPattern = Pattern(kDW, kDH, DstAt),
+                             srcPattern = Pattern(kSW, kSH, SrcAt);
   for (const BltCase& c : cases) {
     SCOPED_TRACE(c.name);
     IDirectDrawSurface2* dst = OffScreen(kDW, kDH);
@@ -150,8 +167,8 @@ TEST_F(DDrawTest, BltAgainstTheReference) {
     effects.dwFillColor = c.fill;
     effects.ddckSrcColorkey = c.overrideKey;
     RECT d = c.dst ? *c.dst : RECT{}, s = c.src ? *c.src : RECT{};
-    EXPECT_EQ(dst->Blt(c.dst ? &d : nullptr, (c.flags & DDBLT_COLORFILL) ? nullptr : from, c.src ? &s : nullptr,
-                       c.flags, c.fxSize ? &effects : nullptr),
+    EXPECT_EQ(dst->Blt(c.dst ? &d : nullptr, (c.flags & DDBLT_COLORFILL) ? nullptr : from,
+                       c.src ? &s : nullptr, c.flags, c.fxSize ? &effects : nullptr),
               c.want);
     if (c.arrange == Arrange::LockDst) dst->Unlock(nullptr);
     if (c.arrange == Arrange::LockSrc) src->Unlock(nullptr);
@@ -159,8 +176,10 @@ TEST_F(DDrawTest, BltAgainstTheReference) {
       dst->Restore();
       src->Restore();
     }
-    const std::vector<uint8_t>& source = c.arrange == Arrange::SameSurface ? dstPattern : srcPattern;
-    const int sw = c.arrange == Arrange::SameSurface ? kDW : kSW, sh = c.arrange == Arrange::SameSurface ? kDH : kSH;
+    const std::vector<uint8_t>& source =
+        c.arrange == Arrange::SameSurface ? dstPattern : srcPattern;
+    const int sw = c.arrange == Arrange::SameSurface ? kDW : kSW,
+              sh = c.arrange == Arrange::SameSurface ? kDH : kSH;
     EXPECT_EQ(Pixels(dst), Expected(c, dstPattern, source, sw, sh));
     EXPECT_EQ(Pixels(src), srcPattern) << "the source is never written";
     if (clipper) clipper->Release();
@@ -177,7 +196,8 @@ TEST_F(DDrawTest, KeyedRowsSkipExactlyTheKeyColours) {
   const uint8_t values[] = {0, 1, 0x7F, 0x80, 0x81, 0xFE, 0xFF};
   std::vector<uint8_t> src(kW * kH), dst(kW * kH, 0x55);
   for (size_t i = 0; i < src.size(); ++i) src[i] = values[(i * 5 + i / 7) % 7];
-  const DDCOLORKEY keys[] = {{0, 0}, {0x7F, 0x7F}, {0x80, 0x80}, {0xFF, 0xFF}, {0x7F, 0x81}, {0x300, 0x300}};
+  const DDCOLORKEY keys[] = {{0, 0},       {0x7F, 0x7F}, {0x80, 0x80},
+                             {0xFF, 0xFF}, {0x7F, 0x81}, {0x300, 0x300}};
   for (const DDCOLORKEY& k : keys) {
     SCOPED_TRACE(k.dwColorSpaceLowValue);
     IDirectDrawSurface2* from = OffScreen(kW, kH);
@@ -205,8 +225,8 @@ TEST_F(DDrawTest, ABusyBlitterAnswersEveryPollThatDoesNotWait) {
   w32::TestDDrawStillDrawing(3);
   int polls = 0;
   HRESULT hr;
-  while ((hr = s->Blt(nullptr, static_cast<IDirectDrawSurface2*>(nullptr), nullptr, DDBLT_COLORFILL, &fx)) ==
-         DDERR_WASSTILLDRAWING)
+  while ((hr = s->Blt(nullptr, static_cast<IDirectDrawSurface2*>(nullptr), nullptr, DDBLT_COLORFILL,
+                      &fx)) == DDERR_WASSTILLDRAWING)
     ++polls;
   EXPECT_EQ(hr, DD_OK);
   EXPECT_EQ(polls, 3);

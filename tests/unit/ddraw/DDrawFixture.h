@@ -20,9 +20,9 @@ namespace ddtest {
 class DDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(testsupport::WriteHostFile(
-        dir_.Sub("machine.ini"),
-        "[display]\ndesktop = 640x480x8\nmodes = 640x480x8 800x600x8 1024x768x8\nvideomemory = 1024\n"));
+    ASSERT_TRUE(testsupport::WriteHostFile(dir_.Sub("machine.ini"),
+                                           "[display]\ndesktop = 640x480x8\nmodes = 640x480x8 "
+                                           "800x600x8 1024x768x8\nvideomemory = 1024\n"));
     w32::MachineUse(dir_.path());
     w32::SetBackend(w32::MakeBackend("headless"));
     w32::TestResetWindows();
@@ -65,7 +65,8 @@ class DDrawTest : public ::testing::Test {
     IDirectDrawSurface* first = nullptr;
     if (dd_->CreateSurface(&d, &first, nullptr) != DD_OK) return nullptr;
     IDirectDrawSurface2* second = nullptr;
-    EXPECT_EQ(first->QueryInterface(IID_IDirectDrawSurface2, reinterpret_cast<void**>(&second)), S_OK);
+    EXPECT_EQ(first->QueryInterface(IID_IDirectDrawSurface2, reinterpret_cast<void**>(&second)),
+              S_OK);
     first->Release();
     return second;
   }
@@ -84,7 +85,8 @@ class DDrawTest : public ::testing::Test {
     return Make(d);
   }
   // The surface's pixels, rows packed; every value when given sets them first.
-  static std::vector<uint8_t> Pixels(IDirectDrawSurface2* s, const std::vector<uint8_t>* set = nullptr) {
+  static std::vector<uint8_t> Pixels(IDirectDrawSurface2* s,
+                                     const std::vector<uint8_t>* set = nullptr) {
     DDSURFACEDESC d = Desc();
     EXPECT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
     std::vector<uint8_t> out(static_cast<size_t>(d.dwWidth) * d.dwHeight);

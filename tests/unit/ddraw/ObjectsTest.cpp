@@ -76,7 +76,8 @@ TEST_F(DDrawTest, CooperativeLevels) {
   // One object holds exclusive mode at a time.
   IDirectDraw* other;
   ASSERT_EQ(DirectDrawCreate(nullptr, &other, nullptr), DD_OK);
-  EXPECT_EQ(other->SetCooperativeLevel(w, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DDERR_EXCLUSIVEMODEALREADYSET);
+  EXPECT_EQ(other->SetCooperativeLevel(w, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN),
+            DDERR_EXCLUSIVEMODEALREADYSET);
   ASSERT_EQ(other->SetCooperativeLevel(w, DDSCL_NORMAL), DD_OK);
   EXPECT_EQ(other->SetDisplayMode(800, 600, 8), DDERR_NOEXCLUSIVEMODE);
   EXPECT_EQ(dd_->SetCooperativeLevel(w, DDSCL_NORMAL), DD_OK);
@@ -106,7 +107,8 @@ TEST_F(DDrawTest, CreateSurfaceRefusals) {
   noHeight.dwFlags &= ~DDSD_HEIGHT;
   {
     IDirectDrawSurface* out;
-    EXPECT_EQ(dd_->CreateSurface(&chain, &out, nullptr), DDERR_NOEXCLUSIVEMODE) << "a flip chain in normal mode";
+    EXPECT_EQ(dd_->CreateSurface(&chain, &out, nullptr), DDERR_NOEXCLUSIVEMODE)
+        << "a flip chain in normal mode";
   }
   IDirectDrawSurface2* primary = Primary();
   ASSERT_NE(primary, nullptr);
@@ -123,8 +125,10 @@ TEST_F(DDrawTest, CreateSurfaceRefusals) {
       {"the 32-bit record size", small32, DDERR_INVALIDPARAMS},
       {"a second primary", second, DDERR_PRIMARYSURFACEALREADYEXISTS},
       {"no height", noHeight, DDERR_INVALIDPARAMS},
-      {"both memories", offscreen(8, 8, DDSCAPS_SYSTEMMEMORY | DDSCAPS_VIDEOMEMORY), DDERR_INVALIDCAPS},
-      {"more video memory than there is", offscreen(1024, 1024, DDSCAPS_VIDEOMEMORY), DDERR_OUTOFVIDEOMEMORY},
+      {"both memories", offscreen(8, 8, DDSCAPS_SYSTEMMEMORY | DDSCAPS_VIDEOMEMORY),
+       DDERR_INVALIDCAPS},
+      {"more video memory than there is", offscreen(1024, 1024, DDSCAPS_VIDEOMEMORY),
+       DDERR_OUTOFVIDEOMEMORY},
       {"too wide", offscreen(20000, 1, DDSCAPS_SYSTEMMEMORY), DDERR_TOOBIGWIDTH},
       {"too big", offscreen(16384, 16384, DDSCAPS_SYSTEMMEMORY), DDERR_TOOBIGSIZE},
       {"not 8 bits", wrongFormat, DDERR_INVALIDPIXELFORMAT},
@@ -160,7 +164,8 @@ TEST_F(DDrawTest, VideoMemoryComesFromTheMachineAndFillsUp) {
     made.back()->GetCaps(&got);
     placed.push_back(got.dwCaps & (DDSCAPS_SYSTEMMEMORY | DDSCAPS_VIDEOMEMORY));
   }
-  EXPECT_EQ(placed, (std::vector<DWORD>{DDSCAPS_VIDEOMEMORY, DDSCAPS_VIDEOMEMORY, DDSCAPS_SYSTEMMEMORY}));
+  EXPECT_EQ(placed,
+            (std::vector<DWORD>{DDSCAPS_VIDEOMEMORY, DDSCAPS_VIDEOMEMORY, DDSCAPS_SYSTEMMEMORY}));
   ASSERT_EQ(dd_->GetAvailableVidMem(&caps, &total, &free), DD_OK);
   EXPECT_EQ(free, 1048576u - 3 * 307200u);
   DDSCAPS system{DDSCAPS_SYSTEMMEMORY};
@@ -248,7 +253,8 @@ TEST_F(DDrawTest, APaletteDrivesTheSystemPaletteOnlyFromThePrimary) {
     ASSERT_EQ(dd_->CreatePalette(c.caps, entries, &pal, nullptr), DD_OK);
     PALETTEENTRY one{1, 2, 3, 0};
     EXPECT_EQ(pal->SetEntries(0, 100, 1, &one), DD_OK);
-    EXPECT_EQ(std::memcmp(w32::TestCaptureScreen().palette, before.palette, sizeof before.palette), 0);
+    EXPECT_EQ(std::memcmp(w32::TestCaptureScreen().palette, before.palette, sizeof before.palette),
+              0);
     ASSERT_EQ(primary->SetPalette(pal), DD_OK);
     w32::TestFrame now = w32::TestCaptureScreen();
     EXPECT_EQ(now.palette[100][0], 1);
@@ -311,7 +317,8 @@ TEST_F(DDrawTest, AClipperFollowsItsWindow) {
 // A flip chain in exclusive mode: Flip shows the back buffer and gives it what was on screen.
 TEST_F(DDrawTest, FlipExchangesTheDisplayWithTheBackBuffer) {
   HWND w = Window(0, 0, 640, 480);
-  ASSERT_EQ(dd_->SetCooperativeLevel(w, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT), DD_OK);
+  ASSERT_EQ(dd_->SetCooperativeLevel(w, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT),
+            DD_OK);
   DDSURFACEDESC d = Desc();
   d.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
   d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
@@ -324,9 +331,13 @@ TEST_F(DDrawTest, FlipExchangesTheDisplayWithTheBackBuffer) {
   DDBLTFX fx{};
   fx.dwSize = sizeof fx;
   fx.dwFillColor = 5;
-  ASSERT_EQ(back->Blt(nullptr, static_cast<IDirectDrawSurface2*>(nullptr), nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+  ASSERT_EQ(
+      back->Blt(nullptr, static_cast<IDirectDrawSurface2*>(nullptr), nullptr, DDBLT_COLORFILL, &fx),
+      DD_OK);
   fx.dwFillColor = 9;
-  ASSERT_EQ(primary->Blt(nullptr, static_cast<IDirectDrawSurface2*>(nullptr), nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+  ASSERT_EQ(primary->Blt(nullptr, static_cast<IDirectDrawSurface2*>(nullptr), nullptr,
+                         DDBLT_COLORFILL, &fx),
+            DD_OK);
   w32::TestDDrawStillDrawing(1);
   EXPECT_EQ(primary->Flip(static_cast<IDirectDrawSurface2*>(nullptr), 0), DDERR_WASSTILLDRAWING);
   EXPECT_EQ(primary->Flip(static_cast<IDirectDrawSurface2*>(nullptr), 0), DD_OK);

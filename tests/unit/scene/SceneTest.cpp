@@ -45,29 +45,38 @@ class Scene : public ::testing::Test {
                               "[drives]\nC = fixed c\n[display]\ndesktop = 640x480x8\n"
                               "modes = 640x480x8 800x600x8 1024x768x8\n[system]\nplatform = 9x\n"));
     std::string reg = "[HKEY_LOCAL_MACHINE\\Software\\Korvid_Interactive\\GullWing]\n";
-    if (directDraw) reg += "[HKEY_LOCAL_MACHINE\\Software\\Moorhen Games\\scene_app\\1.0]\n\"UseDirDraw\"=sz:\"TRUE\"\n";
+    if (directDraw)
+      reg +=
+          "[HKEY_LOCAL_MACHINE\\Software\\Moorhen "
+          "Games\\scene_app\\1.0]\n\"UseDirDraw\"=sz:\"TRUE\"\n";
     ASSERT_TRUE(WriteHostFile(m + "/registry.reg", reg));
     uint8_t rgb[256][3];
     for (int i = 0; i < 256; ++i) scene::PaletteColour(i, rgb[i]);
     ASSERT_TRUE(WriteHostFile(data + "GWING.pal", gwtools::MakePalFile(rgb)));
-    ASSERT_TRUE(WriteHostFile(data + scene::kFontFile, gwtools::EncodeChrFont(gwtools::GeneratedGlyphs(scene::kFontHeight))));
+    ASSERT_TRUE(
+        WriteHostFile(data + scene::kFontFile,
+                      gwtools::EncodeChrFont(gwtools::GeneratedGlyphs(scene::kFontHeight))));
     uint32_t seed = 7;
     std::vector<std::vector<uint8_t>> sprites;
     for (int i = 0; i < scene::kSprites; ++i) {
-      const gwtools::SpritePicture pic = gwtools::RandomSpritePicture(seed, 20 + 7 * i, 15 + 5 * i, 0, 30);
-      sprites.push_back(gwtools::MakeSpriteRecord(testsupport::CompressPicture(pic, 0), pic.width, pic.height));
+      const gwtools::SpritePicture pic =
+          gwtools::RandomSpritePicture(seed, 20 + 7 * i, 15 + 5 * i, 0, 30);
+      sprites.push_back(
+          gwtools::MakeSpriteRecord(testsupport::CompressPicture(pic, 0), pic.width, pic.height));
     }
     ASSERT_TRUE(WriteHostFile(data + scene::kSpriteBank, gwtools::BuildSpriteBank(sprites)));
     const gwtools::SpritePicture cursor = gwtools::RandomSpritePicture(seed, 16, 16, 0, 20);
-    ASSERT_TRUE(WriteHostFile(data + "Cursor/cursors.cur",
-                              gwtools::BuildSpriteBank({gwtools::MakeSpriteRecord(
-                                  testsupport::CompressPicture(cursor, 0), cursor.width, cursor.height)})));
+    ASSERT_TRUE(
+        WriteHostFile(data + "Cursor/cursors.cur",
+                      gwtools::BuildSpriteBank({gwtools::MakeSpriteRecord(
+                          testsupport::CompressPicture(cursor, 0), cursor.width, cursor.height)})));
     std::filesystem::create_directories(dir_.Sub(name + "/frames"));
   }
 
   Outcome Start(const std::string& name) {
     Outcome run;
-    std::vector<std::string> env = {"GWINGL_MACHINE=" + dir_.Sub(name + "/machine"), "GWINGL_BACKEND=headless",
+    std::vector<std::string> env = {"GWINGL_MACHINE=" + dir_.Sub(name + "/machine"),
+                                    "GWINGL_BACKEND=headless",
                                     "GWINGL_LOG=" + dir_.Sub(name + "/run.log"),
                                     "GWINGL_CAPTURE=" + dir_.Sub(name + "/frames")};
     for (char** e = environ; *e; ++e)
@@ -112,8 +121,9 @@ TEST_F(Scene, WinGAndDirectDrawShowTheSameFramesAndPalettes) {
   for (const std::string& f : frames) hashes.insert(f.substr(f.find("\"hash\"")));
   EXPECT_GT(hashes.size(), 20u);
   EXPECT_EQ(wing.Of("display").size(), 2u) << "to 1024x768 and back";
-  EXPECT_TRUE(std::any_of(frames.begin(), frames.end(),
-                          [](const std::string& f) { return f.find("\"width\":1024") != std::string::npos; }));
+  EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const std::string& f) {
+    return f.find("\"width\":1024") != std::string::npos;
+  }));
 
   EXPECT_EQ(dd.Of("frame"), frames);
   EXPECT_EQ(dd.Of("palette"), wing.Of("palette"));
@@ -121,13 +131,15 @@ TEST_F(Scene, WinGAndDirectDrawShowTheSameFramesAndPalettes) {
   ASSERT_EQ(dd.frames.size(), wing.frames.size());
   ASSERT_EQ(wing.frames.size(), frames.size());
   for (size_t i = 0; i < wing.frames.size(); ++i)
-    ASSERT_TRUE(testsupport::ReadHostFile(dd.frames[i]) == testsupport::ReadHostFile(wing.frames[i]))
+    ASSERT_TRUE(testsupport::ReadHostFile(dd.frames[i]) ==
+                testsupport::ReadHostFile(wing.frames[i]))
         << "frame " << i << " differs: " << dd.frames[i];
 
   EXPECT_TRUE(wing.Of("box").empty());
   const std::vector<std::string> boxes = dd.Of("box");
   EXPECT_EQ(boxes.size(), static_cast<size_t>(scene::kKeyedCopies));
-  for (const std::string& b : boxes) EXPECT_NE(b.find("\"text\":\"SetColorKey - SUCCESS\""), std::string::npos) << b;
+  for (const std::string& b : boxes)
+    EXPECT_NE(b.find("\"text\":\"SetColorKey - SUCCESS\""), std::string::npos) << b;
   for (const Outcome* r : {&wing, &dd}) {
     const std::vector<std::string> end = r->Of("scene");
     ASSERT_EQ(end.size(), 1u);

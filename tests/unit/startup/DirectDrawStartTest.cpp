@@ -51,7 +51,8 @@ TEST_F(DirectDrawStart, TrueMakesOneWindowedContextWhosePortsAreItsSurfaces) {
   EXPECT_NE(gCoreDD->clipper, nullptr);
   EXPECT_NE(gCoreDD->palette, nullptr);
   EXPECT_EQ(gCoreDD->offScreenCount, 5u);
-  for (Port* p : {&ScreenPort, &WorkPort, &PristinePort, &PicPort, &ButtonPort, &GeneralPort, &ScreenBufferPort}) {
+  for (Port* p : {&ScreenPort, &WorkPort, &PristinePort, &PicPort, &ButtonPort, &GeneralPort,
+                  &ScreenBufferPort}) {
     EXPECT_EQ(p->coreDD, gCoreDD);
     EXPECT_NE(FetchSurface(gCoreDD, p->surfaceIndex), nullptr) << p->surfaceIndex;
     EXPECT_EQ(p->pixels, nullptr) << "reached through locks only";
@@ -98,21 +99,43 @@ TEST_F(DirectDrawStart, EveryFailingStepShowsItsBoxesAndLeavesNothingBehind) {
   } cases[] = {
       {"CoInitialize", E_FAIL, 0, {"Failed to init COM library", unable}, true},
       {"CoCreateInstance", REGDB_E_CLASSNOTREG, 0, {"Unknown Error!", unable}, true},
-      {"IDirectDraw::Initialize", DDERR_NODIRECTDRAWHW, 0,
-       {"FATAL ERROR!\nNo Direct Draw Hardware Present!", unable}, true},
-      {"IDirectDraw::SetCooperativeLevel", DDERR_HWNDSUBCLASSED, 0,
-       {"HWND used by DirDraw Cooperative\nLevel has been subclassed!", unable}, true},
-      {"IDirectDraw::CreateSurface", DDERR_OUTOFMEMORY, 0,
+      {"IDirectDraw::Initialize",
+       DDERR_NODIRECTDRAWHW,
+       0,
+       {"FATAL ERROR!\nNo Direct Draw Hardware Present!", unable},
+       true},
+      {"IDirectDraw::SetCooperativeLevel",
+       DDERR_HWNDSUBCLASSED,
+       0,
+       {"HWND used by DirDraw Cooperative\nLevel has been subclassed!", unable},
+       true},
+      {"IDirectDraw::CreateSurface",
+       DDERR_OUTOFMEMORY,
+       0,
        {"DirectDraw does not have enough memory to perform the operation.",
         "DirectDraw does not have enough memory to perform the operation.", unable},
        true},
-      {"IDirectDrawSurface::QueryInterface", E_NOINTERFACE, 1, {"Unknown Error!", "Unknown Error!", unable}, true},
-      {"IDirectDraw::CreateClipper", DDERR_GENERIC, 0, {"Generic Failure!!!!!", "Failed to creat Clipper Class!"},
+      {"IDirectDrawSurface::QueryInterface",
+       E_NOINTERFACE,
+       1,
+       {"Unknown Error!", "Unknown Error!", unable},
+       true},
+      {"IDirectDraw::CreateClipper",
+       DDERR_GENERIC,
+       0,
+       {"Generic Failure!!!!!", "Failed to creat Clipper Class!"},
        false},
-      {"IDirectDraw::CreatePalette", DDERR_GENERIC, 0, {"Generic Failure!!!!!", "Failed to create palette!"}, true},
-      {"IDirectDraw::CreateSurface", DDERR_OUTOFMEMORY, 3,
-       {"Failed to create surface", "DirectDraw does not have enough memory to perform the operation.",
-        "DD Error", "Unable to create PIC port!!!", "DD Error", "(E0) - Cannot find file:"},
+      {"IDirectDraw::CreatePalette",
+       DDERR_GENERIC,
+       0,
+       {"Generic Failure!!!!!", "Failed to create palette!"},
+       true},
+      {"IDirectDraw::CreateSurface",
+       DDERR_OUTOFMEMORY,
+       3,
+       {"Failed to create surface",
+        "DirectDraw does not have enough memory to perform the operation.", "DD Error",
+        "Unable to create PIC port!!!", "DD Error", "(E0) - Cannot find file:"},
        true},
   };
   for (const auto& c : cases) {

@@ -41,8 +41,8 @@ int16_t CursorTable[2] = {0, 1};
 
 namespace {
 
-Port* const kPorts[] = {&ScreenPort, &WorkPort, &PristinePort, &PicPort, &ButtonPort, &GeneralPort,
-                        &ScreenBufferPort};
+Port* const kPorts[] = {&ScreenPort, &WorkPort,    &PristinePort,    &PicPort,
+                        &ButtonPort, &GeneralPort, &ScreenBufferPort};
 
 uint8_t gSpriteMemory[65536];
 SpriteHeader* gSpriteTable[scene::kSprites];
@@ -73,7 +73,9 @@ void Compose() {
   Fill(&WorkPort, 300, 200, 300, 260, 99);  // empty
   // A pattern in PRISTINE and PIC, copied across.
   PortClear(&PristinePort, 30);
-  for (int16_t i = 0; i < 16; ++i) Fill(&PristinePort, (int16_t)(i * 20), (int16_t)(i * 10), (int16_t)(i * 20 + 15), (int16_t)(i * 10 + 30), (uint8_t)(31 + i));
+  for (int16_t i = 0; i < 16; ++i)
+    Fill(&PristinePort, (int16_t)(i * 20), (int16_t)(i * 10), (int16_t)(i * 20 + 15),
+         (int16_t)(i * 10 + 30), (uint8_t)(31 + i));
   const Rect16 from{0, 0, 320, 200}, to{300, 240, 620, 440};
   PortCopyRect(&PristinePort, &WorkPort, &from, &to);
   PortClear(&PicPort, 0);
@@ -107,7 +109,8 @@ void Sprites() {
   gClipRect = ScreenRect;
   const int places[][2] = {{40, 40}, {-8, 200}, {620, 100}, {300, -10}, {500, 470}, {630, 470}};
   int n = 0;
-  for (const auto& p : places) SpriteDraw(&WorkPort, gSpriteTable[n++ % scene::kSprites], p[0], p[1]);
+  for (const auto& p : places)
+    SpriteDraw(&WorkPort, gSpriteTable[n++ % scene::kSprites], p[0], p[1]);
   Show();
 }
 
@@ -156,7 +159,8 @@ void ModeSwitch() {
 }
 
 void CursorAlongTheEdges(int16_t mode) {
-  const int places[][2] = {{0, 0}, {320, 0}, {639, 0}, {639, 240}, {639, 479}, {320, 479}, {0, 479}, {0, 240}};
+  const int places[][2] = {{0, 0},     {320, 0},   {639, 0}, {639, 240},
+                           {639, 479}, {320, 479}, {0, 479}, {0, 240}};
   CursorUpdateMode = mode;
   for (const auto& p : places) {
     SendMessageA(MainWindow, WM_MOUSEMOVE, 0, MAKELPARAM(p[0], p[1]));
@@ -170,7 +174,10 @@ void CursorAlongTheEdges(int16_t mode) {
 [[noreturn]] void Quit() {
   int32_t locks = 0;
   for (Port* p : kPorts) locks += p->lockCount;
-  w32::Effect("scene").Int("locks", locks).Int("lockedSurfaces", w32::TestDDrawLockedSurfaces()).Emit();
+  w32::Effect("scene")
+      .Int("locks", locks)
+      .Int("lockedSurfaces", w32::TestDDrawLockedSurfaces())
+      .Emit();
   PostQuitMessage(0);
   for (;;) CorePumpMessage();
 }
