@@ -7,4 +7,5 @@
 #include "testing/TestingScreen.h"
 #include "testing/TestingSystem.h"
 #include "testing/TestingFaults.h"
+#include "testing/TestingPc.h"
 #include "testing/TestingSound.h"

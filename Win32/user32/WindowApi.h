@@ -428,6 +428,9 @@ BOOL ClientToScreen(HWND hwnd, LPPOINT pt);
 BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom);
 HWND WindowFromPoint(POINT pt);
 HWND GetParent(HWND hwnd);
+// The child of hwnd on top of its siblings (the most recently created); for null, the topmost
+// top-level window. Null when there is none.
+HWND GetTopWindow(HWND hwnd);
 HWND GetDesktopWindow();
 HWND GetActiveWindow();
 HWND SetActiveWindow(HWND hwnd);
