@@ -426,6 +426,9 @@ BOOL ScreenToClient(HWND hwnd, LPPOINT pt);
 BOOL ClientToScreen(HWND hwnd, LPPOINT pt);
 HWND WindowFromPoint(POINT pt);
 HWND GetParent(HWND hwnd);
+// The child of hwnd on top of its siblings (the most recently created); for null, the topmost
+// top-level window. Null when there is none.
+HWND GetTopWindow(HWND hwnd);
 HWND GetDesktopWindow();
 HWND GetActiveWindow();
 HWND SetActiveWindow(HWND hwnd);
