@@ -139,17 +139,65 @@ MovieBytes Pattern(const MovieBlock& block, const uint8_t c[3]) {
   return out;
 }
 
-MovieBytes RowPattern(const MovieBlock& block, const uint8_t c[3]) {
-  MovieBytes out = Start(kOpRowPattern, c, 3, 1);
+// The opcodes with a row mask behind their colours: a row that `plain` takes (appending what it
+// needs) has bit 0, every other one bit 1 and the bytes of `coded`.
+template <class Plain, class Coded>
+MovieBytes MaskedRows(uint8_t opcode, const MovieBlock& block, const uint8_t* colours, int count, Plain plain,
+                      Coded coded) {
+  MovieBytes out = Start(opcode, colours, count, 1);
   uint8_t mask = 0;
   for (int r = 0; r < 8; ++r) {
     const uint8_t* row = block.data() + 8 * r;
-    if (AllOf(row, 8, c[0])) continue;
+    if (plain(out, row)) continue;
     mask = static_cast<uint8_t>(mask | 0x80 >> r);
-    PatternRow(out, row, c);
+    coded(out, row);
   }
-  out[4] = mask;
+  out[1 + count] = mask;
   return out;
+}
+
+// Rows all of A, which take no byte.
+auto FillRows(uint8_t a) {
+  return [a](MovieBytes&, const uint8_t* row) { return AllOf(row, 8, a); };
+}
+
+// A two-colour row: bit 7 - k set where pixel k is B, clear where it is A. False when the row has
+// another colour.
+bool MonoBits(const uint8_t* row, uint8_t a, uint8_t b, uint8_t* bits) {
+  *bits = 0;
+  for (int k = 0; k < 8; ++k) {
+    if (row[k] == a) continue;
+    if (row[k] != b) return false;
+    *bits = static_cast<uint8_t>(*bits | 0x80 >> k);
+  }
+  return true;
+}
+
+// Two-colour rows, which take their mono byte.
+auto TwoColourRows(uint8_t a, uint8_t b) {
+  return [a, b](MovieBytes& out, const uint8_t* row) {
+    uint8_t bits;
+    if (!MonoBits(row, a, b, &bits)) return false;
+    out.push_back(bits);
+    return true;
+  };
+}
+
+// A row over fill colour A: its index (bit 7 - k set where pixel k is not A), then those pixels
+// as literals.
+void MaskRow(MovieBytes& out, const uint8_t* row, uint8_t a) {
+  const size_t at = out.size();
+  out.push_back(0);
+  for (int k = 0; k < 8; ++k) {
+    if (row[k] == a) continue;
+    out[at] = static_cast<uint8_t>(out[at] | 0x80 >> k);
+    out.push_back(row[k]);
+  }
+}
+
+MovieBytes RowPattern(const MovieBlock& block, const uint8_t c[3]) {
+  return MaskedRows(kOpRowPattern, block, c, 3, FillRows(c[0]),
+                    [c](MovieBytes& out, const uint8_t* row) { PatternRow(out, row, c); });
 }
 
 // The three half-row opcodes with A, B, C: a half that `plain` accepts takes bit 0 (and, for
@@ -248,46 +296,11 @@ MovieBytes Code3(const MovieBlock& block, const std::vector<uint8_t>& p) {
   return out;
 }
 
-// A two-colour row: bit 7 - k set where pixel k is B, clear where it is A. False when the row has
-// another colour.
-bool MonoBits(const uint8_t* row, uint8_t a, uint8_t b, uint8_t* bits) {
-  *bits = 0;
-  for (int k = 0; k < 8; ++k) {
-    if (row[k] == a) continue;
-    if (row[k] != b) return false;
-    *bits = static_cast<uint8_t>(*bits | 0x80 >> k);
-  }
-  return true;
-}
-
-// A row over fill colour A: its index (bit 7 - k set where pixel k is not A), then those pixels
-// as literals.
-void MaskRow(MovieBytes& out, const uint8_t* row, uint8_t a) {
-  const size_t at = out.size();
-  out.push_back(0);
-  for (int k = 0; k < 8; ++k) {
-    if (row[k] == a) continue;
-    out[at] = static_cast<uint8_t>(out[at] | 0x80 >> k);
-    out.push_back(row[k]);
-  }
-}
-
 MovieBytes RowMono(const MovieBlock& block, const uint8_t c[3]) {
-  MovieBytes out = Start(kOpRowMono, c, 3, 1);
-  uint8_t mask = 0;
-  for (int r = 0; r < 8; ++r) {
-    const uint8_t* row = block.data() + 8 * r;
-    uint8_t bits;
-    if (MonoBits(row, c[0], c[1], &bits)) {
-      out.push_back(bits);
-      continue;
-    }
-    mask = static_cast<uint8_t>(mask | 0x80 >> r);
+  return MaskedRows(kOpRowMono, block, c, 3, TwoColourRows(c[0], c[1]), [c](MovieBytes& out, const uint8_t* row) {
     PatternHalf(out, row, c);  // each index right before its own literals
     PatternHalf(out, row + 4, c);
-  }
-  out[4] = mask;
-  return out;
+  });
 }
 
 MovieBytes Code2(const MovieBlock& block, const uint8_t c[2]) {
@@ -325,37 +338,16 @@ MovieBytes MaskRows(const MovieBlock& block, uint8_t a) {
   return out;
 }
 
-// Rows all of A take bit 0 and no byte.
 MovieBytes RowMask(const MovieBlock& block, uint8_t a) {
-  MovieBytes out = Start(kOpRowMask, &a, 1, 1);
-  uint8_t mask = 0;
-  for (int r = 0; r < 8; ++r) {
-    const uint8_t* row = block.data() + 8 * r;
-    if (AllOf(row, 8, a)) continue;
-    mask = static_cast<uint8_t>(mask | 0x80 >> r);
-    MaskRow(out, row, a);
-  }
-  out[2] = mask;
-  return out;
+  return MaskedRows(kOpRowMask, block, &a, 1, FillRows(a),
+                    [a](MovieBytes& out, const uint8_t* row) { MaskRow(out, row, a); });
 }
 
 // Every row has its index: a row of A and B only is a two-colour row (bit 0, one byte), any other
 // a masked row over A (bit 1) with its literals.
 MovieBytes MaskMono(const MovieBlock& block, const uint8_t c[2]) {
-  MovieBytes out = Start(kOpMaskMono, c, 2, 1);
-  uint8_t mask = 0;
-  for (int r = 0; r < 8; ++r) {
-    const uint8_t* row = block.data() + 8 * r;
-    uint8_t bits;
-    if (MonoBits(row, c[0], c[1], &bits)) {
-      out.push_back(bits);
-      continue;
-    }
-    mask = static_cast<uint8_t>(mask | 0x80 >> r);
-    MaskRow(out, row, c[0]);
-  }
-  out[3] = mask;
-  return out;
+  return MaskedRows(kOpMaskMono, block, c, 2, TwoColourRows(c[0], c[1]),
+                    [a = c[0]](MovieBytes& out, const uint8_t* row) { MaskRow(out, row, a); });
 }
 
 // A literal wherever the pixel differs from the colour running on from the pixel before it (0 at

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BlockStrip.h"
+#include "EncoderBlocks.h"
 #include "MovieFiles.h"
 #include "Src/Movie320.h"
 #include "Src/MovieBanked.h"
@@ -19,22 +20,13 @@
 
 using gwtools::MovieBlock;
 using gwtools::MovieBytes;
+using encoderblocks::SetRow;
+using encoderblocks::Uniform;
 using namespace w32;
 
 namespace {
 
 constexpr uint8_t kBackground = 0xEE;
-
-MovieBlock Uniform(uint8_t v) {
-  MovieBlock b;
-  b.fill(v);
-  return b;
-}
-
-void SetRow(MovieBlock& b, int r, std::initializer_list<uint8_t> pixels) {
-  int k = 0;
-  for (uint8_t p : pixels) b[8 * r + k++] = p;
-}
 
 // The block's bytes through `decode` (a decoder's routine for their opcode, called directly) into
 // the block at x = 8 of a strip of 8 lines `pitch` wide that holds `before` there. The bytes must
