@@ -45,6 +45,35 @@ std::vector<uint8_t> Picture(std::mt19937& rng, int w, int h) {
   return out;
 }
 
+// A picture of blocks of several kinds, so that the shortest coding takes many opcodes: one
+// colour, two colours, a few colours with literals among them, two colours split by half rows
+// or columns, noise.
+std::vector<uint8_t> MixedPicture(std::mt19937& rng, int w, int h) {
+  std::vector<uint8_t> out(static_cast<size_t>(w) * h);
+  for (int by = 0; by < h / 8; ++by) {
+    for (int bx = 0; bx < w / 8; ++bx) {
+      uint8_t c[4];
+      for (uint8_t& v : c) v = static_cast<uint8_t>(rng());
+      const int kind = static_cast<int>(rng() % 6);
+      for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+          uint8_t v;
+          switch (kind) {
+            case 0: v = c[0]; break;
+            case 1: v = c[rng() % 2]; break;
+            case 2: v = rng() % 6 ? c[rng() % 4] : static_cast<uint8_t>(rng()); break;
+            case 3: v = c[(y + (x >= 4)) % 2]; break;
+            case 4: v = c[x < 4 ? 0 : 1 + (y > 3)]; break;
+            default: v = static_cast<uint8_t>(rng()); break;
+          }
+          out[static_cast<size_t>(by * 8 + y) * w + bx * 8 + x] = v;
+        }
+      }
+    }
+  }
+  return out;
+}
+
 // The picture with some of its blocks changed.
 std::vector<uint8_t> Touched(std::mt19937& rng, std::vector<uint8_t> image, int w, int percent) {
   const int columns = w / 8, blocks = static_cast<int>(image.size() / 64);
@@ -59,13 +88,13 @@ std::vector<uint8_t> Touched(std::mt19937& rng, std::vector<uint8_t> image, int 
   return image;
 }
 
-// Banked frames: a key frame, deltas at each granularity the selector picks (0 to 6), one whole
-// frame with its own length word, and a delta of each opcode. 320 by 200 frames: a key frame, a delta, a whole frame,
+// Banked frames: a key frame, deltas at each granularity the selector picks (0 to 6) and one whole
+// frame with its own length word. 320 by 200 frames: a key frame, a delta, a whole frame,
 // and a frame of each of its opcodes.
 void HeadlessSeeds(const std::filesystem::path& root, std::mt19937& rng) {
   const std::filesystem::path banked = root / "fuzz_movie_banked";
   gwtools::HeadlessWriter b(gwtools::HeadlessStream::Banked);
-  std::vector<uint8_t> image = Picture(rng, 640, 480);
+  std::vector<uint8_t> image = MixedPicture(rng, 640, 480);
   b.AddFrame(image);
   Put(banked / "key", 2, b.Frames().back(), 4);
   for (uint8_t g = 0; g < 7; ++g) {
@@ -75,17 +104,10 @@ void HeadlessSeeds(const std::filesystem::path& root, std::mt19937& rng) {
   }
   b.AddFrame(Touched(rng, image, 640, 2));
   Put(banked / "raw", moviefuzz::kRawFrame, b.Frames().back(), 0);
-  for (uint8_t op : gwtools::kMovieOpcodes) {
-    gwtools::FrameCoding only;
-    only.only = op;
-    image = Touched(rng, image, 640, 4);
-    b.AddFrame(image, only);
-    Put(banked / ("op" + std::to_string(op)), op % 7, b.Frames().back(), 4);
-  }
 
   const std::filesystem::path small = root / "fuzz_movie320";
   gwtools::HeadlessWriter s(gwtools::HeadlessStream::Frame320);
-  image = Picture(rng, 320, 200);
+  image = MixedPicture(rng, 320, 200);
   s.AddFrame(image);
   Put(small / "key", 0, s.Frames().back(), 4);
   image = Touched(rng, image, 320, 20);
