@@ -31,6 +31,7 @@ struct ScreenState {
   std::vector<uint8_t> frame;
   uint8_t palette[256][4] = {};
   bool dirty = false;
+  unsigned serial = 0;  // ScreenModeSerial
   // What the back end was last handed: a frame rewritten with the same bytes is no new frame.
   std::vector<uint8_t> presented;
   uint8_t presentedPalette[256][4] = {};
@@ -127,6 +128,7 @@ void ScreenSetMode(int width, int height, int bits) {
     s.bits = bits;
     s.frame.assign(static_cast<size_t>(width) * height, 0);
     s.dirty = true;
+    ++s.serial;
   }
   Effect("display").Int("width", width).Int("height", height).Int("bits", bits).Emit();
   TheBackend().DisplayModeChanged(width, height, bits);
@@ -147,6 +149,13 @@ void ScreenMarkDirty() {
   ScreenState& s = TheScreen();
   std::lock_guard<std::mutex> g(s.lock);
   s.dirty = true;
+}
+
+unsigned ScreenModeSerial() {
+  ScreenState& s = TheScreen();
+  std::lock_guard<std::mutex> g(s.lock);
+  EnsureReady(s);
+  return s.serial;
 }
 
 std::vector<uint8_t> ScreenFrameCopy(int& width, int& height) {
@@ -224,6 +233,7 @@ void ScreenReset() {
   std::lock_guard<std::mutex> g(s.lock);
   s.ready = false;
   EnsureReady(s);
+  ++s.serial;
   s.dirty = false;
   s.presented.clear();
   s.captured = 0;

@@ -133,5 +133,19 @@ TEST_F(Menu, AMenuCacheShowsTheSameFrames) {
   EXPECT_EQ(cache.FrameHashes(), text.FrameHashes());
 }
 
+// Under the DirectDraw display back end ("UseDirDraw" is exactly "TRUE") the launcher shows the
+// frames it shows under WinG.
+TEST_F(Menu, DirectDrawShowsTheFramesOfWinG) {
+  const std::vector<std::string> keys = {"VK_DOWN", "VK_DOWN", "VK_RETURN", "VK_RIGHT", "VK_LEFT"};
+  const Outcome wing = Keys(keys, "wing");
+  machine_.SetRegistry(machine_.Registry() +
+                       "[HKEY_LOCAL_MACHINE\\Software\\Moorhen Games\\GWingL\\1.0]\n"
+                       "\"UseDirDraw\"=sz:\"TRUE\\0\"\n");
+  const Outcome ddraw = Keys(keys, "ddraw");
+  ASSERT_EQ(ddraw.status, 0) << ddraw.Text();
+  EXPECT_TRUE(ddraw.Boxes().empty()) << ddraw.Text();
+  EXPECT_EQ(ddraw.FrameHashes(), wing.FrameHashes());
+}
+
 }  // namespace
 }  // namespace e2e
