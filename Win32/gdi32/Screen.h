@@ -27,6 +27,9 @@ void ScreenSetMode(int width, int height, int bits);
 uint8_t* ScreenWritableFrame(int& width, int& height, int& pitch);
 // Marks the frame changed (after writing through ScreenWritableFrame later again).
 void ScreenMarkDirty();
+// Changes with every change of mode and every reset, when the frame's memory is made anew: what
+// views the frame compares it to know it still may.
+unsigned ScreenModeSerial();
 // A copy of the frame (rows packed, width bytes each).
 std::vector<uint8_t> ScreenFrameCopy(int& width, int& height);
 
@@ -42,7 +45,8 @@ void ScreenSetPalette(int first, int count, const uint8_t (*rgbx)[4]);
 // The nearest system palette entry to a colour (the lowest index of equal distance).
 int ScreenNearestIndex(uint8_t r, uint8_t g, uint8_t b);
 
-// Hands the frame to the back end when it changed since the last present; true when presented.
+// Hands the frame to the back end when it was written since the last present and its pixels or
+// the palette differ from what was presented then; true when presented.
 bool ScreenPresentIfDirty();
 // PNG of a frame, converted through its palette to 24-bit RGB. False when the file cannot be
 // written.

@@ -42,7 +42,9 @@ TEST(MovieRowTables, EveryIndexFollowsItsRule) {
         const RowResult r = t.table[(uint8_t)i](literals, out + 4, PackColours(a, b, c, p));
         EXPECT_EQ(memcmp(out + 4, want, 8), 0);
         EXPECT_EQ(r.src - literals, (ptrdiff_t)used);
-        if (t.kind == mf::RowKind::Run) EXPECT_EQ(r.value, after);
+        if (t.kind == mf::RowKind::Run) {
+          EXPECT_EQ(r.value, after);
+        }
         for (int k : {0, 1, 2, 3, 12, 13, 14, 15}) ASSERT_EQ(out[k], 0xEE) << "byte " << k;
         ASSERT_EQ(RowRoutines[t.first + i], t.table[(uint8_t)i]);
       }
