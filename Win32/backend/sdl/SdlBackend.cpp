@@ -39,6 +39,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
   if (!gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
   std::unique_ptr<SdlBackend> b(new SdlBackend);
+  b->wakeEvent_ = SDL_RegisterEvents(1);
   // The window starts at the desktop mode; a change of mode or a frame of another size resizes it.
   const MachineConfig& m = Machine();
   if (m.desktop.width > 0 && m.desktop.height > 0 && m.desktop.width <= 8192 && m.desktop.height <= 8192) {
@@ -96,6 +97,29 @@ uint32_t SdlBackend::Now() { return SDL_GetTicks(); }
 void SdlBackend::Wait(uint32_t ms) { SDL_Delay(ms); }
 // A poll that found nothing gives the processor back for a moment instead of spinning.
 void SdlBackend::Idle() { SDL_Delay(1); }
+
+// A program that showed a new frame or took input since it last idled may be pacing itself by
+// the clock (a movie, a fade): it keeps the short rest of a busy loop. One that did neither
+// waits for input, a wake or the next thing due, so that an idle program wakes no more often
+// than its timers ask, and at least every kLongestIdle ms for the clock-paced loops of a program
+// without timers.
+void SdlBackend::IdleFor(uint32_t ms) {
+  constexpr uint32_t kLongestIdle = 50;
+  const bool busy = framesShown_ != idleFrames_ || eventsGiven_ != idleEvents_;
+  idleFrames_ = framesShown_;
+  idleEvents_ = eventsGiven_;
+  if (busy || ms == 0) {
+    Idle();
+    return;
+  }
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(ms, kLongestIdle)));
+}
+
+void SdlBackend::Wake() {
+  SDL_Event e{};
+  e.type = wakeEvent_;
+  SDL_PushEvent(&e);
+}
 
 BoxAnswer SdlBackend::MessageBox(const char* text, const char* caption, UINT type) {
   struct Button {
@@ -216,10 +240,12 @@ bool SdlBackend::PollEvent(InputEvent& ev) {
       ev.type = InputEvent::Char;
       ev.ch = pendingText_.front();
       pendingText_.erase(pendingText_.begin());
+      ++eventsGiven_;
       return true;
     }
     SDL_Event e;
     if (!SDL_PollEvent(&e)) return false;
+    if (e.type == wakeEvent_) continue;  // its work was to end a wait
     if (e.type == SDL_TEXTINPUT) {
       // UTF-8 to the Latin-1 characters a Windows ANSI program can take; others are dropped.
       const unsigned char* s = reinterpret_cast<const unsigned char*>(e.text.text);
@@ -243,7 +269,10 @@ bool SdlBackend::PollEvent(InputEvent& ev) {
       Draw();
       continue;
     }
-    if (Translate(e, ev)) return true;
+    if (Translate(e, ev)) {
+      ++eventsGiven_;
+      return true;
+    }
   }
 }
 

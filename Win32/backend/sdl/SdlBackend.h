@@ -27,6 +27,8 @@ class SdlBackend : public Backend {
   uint32_t Now() override;
   void Wait(uint32_t ms) override;
   void Idle() override;
+  void IdleFor(uint32_t ms) override;
+  void Wake() override;
   BoxAnswer MessageBox(const char* text, const char* caption, UINT type) override;
   bool PollEvent(InputEvent& ev) override;
   void DisplayModeChanged(int width, int height, int bits) override;
@@ -74,6 +76,10 @@ class SdlBackend : public Backend {
   uint8_t shownPalette_[256][4] = {};
   uint32_t lut_[256] = {};
   int framesShown_ = 0;
+  // Input events handed out, and both counts at the last IdleFor (see there).
+  int eventsGiven_ = 0;
+  int idleFrames_ = 0, idleEvents_ = 0;
+  uint32_t wakeEvent_ = 0;  // SDL's event type of Wake
 };
 
 // Windows virtual-key code of an SDL key; 0 when it has none.

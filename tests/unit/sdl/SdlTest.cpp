@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "DSound.h"
 #include "Machine.h"
@@ -189,6 +190,17 @@ TEST_F(SdlTest, OnlyAChangedFrameOrPaletteIsShownAgain) {
   sdl_->Present(view);
   EXPECT_EQ(sdl_->FramesShown(), before + 3);
   EXPECT_EQ(shownAt(5, 7), (std::vector<int>{200, 17, 200}));
+}
+
+// The event a post from another thread sends to end an idle wait is not input.
+TEST_F(SdlTest, AWakeIsNoInput) {
+  w32::InputEvent ev;
+  while (Next(ev)) {
+  }
+  std::thread other([&] { sdl_->Wake(); });
+  other.join();
+  sdl_->IdleFor(20);
+  EXPECT_FALSE(Next(ev)) << "an input event of type " << ev.type;
 }
 
 TEST_F(SdlTest, ModeChangeResizesTheWindow) {
