@@ -16,7 +16,7 @@ uint8_t gCodeColours[2] = {0, 0};
 uint16_t gCurrentBank = 0;
 uint16_t gPageRow = 60;
 
-// Entries 13 to 26 (0x34 to 0x68) stay empty: BlockDispatch never reaches them.
+// Entries 13 to 26 (0x34 to 0x68): BlockDispatch never reaches them.
 const BlockOpcode BlockOpcodeTable[kBlockOpcodeCount] = {
     BlockFill,               // 0x00
     BlockPattern,            // 0x04
@@ -31,13 +31,27 @@ const BlockOpcode BlockOpcodeTable[kBlockOpcodeCount] = {
     BlockHalfCode2,          // 0x28
     BlockSkip,               // 0x2C
     BlockHalfPatternSkip,    // 0x30
+    BlockFill,               // 0x34
+    BlockPattern,            // 0x38
+    BlockSkip,               // 0x3C
+    BlockMaskRows,           // 0x40
+    BlockRowMask,            // 0x44
+    BlockMaskMono,           // 0x48
+    BlockRowPattern,         // 0x4C
+    BlockHalfPatternFill,    // 0x50
+    BlockHalfPatternRaw,     // 0x54
+    BlockRunRows,            // 0x58
+    BlockColumnRepeat,       // 0x5C
+    BlockColumnRepeatCodes,  // 0x60
+    BlockCode3,              // 0x64
+    BlockRowMono,            // 0x68
 };
 
 namespace {
 
 // One block: the opcode byte, then its routine; any byte other than the thirteen opcodes leaves
 // the block as it is and takes no operand.
-inline const uint8_t* DecodeBlock(const uint8_t* src, uint8_t* out) {
+inline const uint8_t* MovieBlock(const uint8_t* src, uint8_t* out) {
   const uint8_t op = *src++;
   if (op <= kLastMovieOpcode && (op & 3) == 0) src = BlockOpcodeTable[op >> 2](src, out);
   return src;
@@ -58,36 +72,34 @@ const uint8_t* StartFrame(const uint8_t* record, uint8_t* out) {
   return header + sizeof(FrameHeader);
 }
 
-// A block of which fewer than kMaxBlockBytes remain before end: decoded from a copy of what is
-// left, so that no byte at or past end is read. Returns the stream position behind the block,
-// or null (the block restored to what it was) when the block needs bytes the frame lacks.
-const uint8_t* DecodeLastBlock(const uint8_t* src, const uint8_t* end, uint8_t* out) {
-  const size_t left = (size_t)(end - src);
-  if (left == 0) return nullptr;
-  uint8_t stream[kMaxBlockBytes] = {};
-  memcpy(stream, src, left);
-  const ptrdiff_t pitch = gDestPitch;
-  uint8_t saved[8][8];
-  for (int r = 0; r < 8; ++r) memcpy(saved[r], out + r * pitch, 8);
-  const size_t used = (size_t)(DecodeBlock(stream, out) - stream);
-  if (used <= left) return src + used;
-  for (int r = 0; r < 8; ++r) memcpy(out + r * pitch, saved[r], 8);
-  return nullptr;
-}
-
 // BlockDispatch for a row near the end of the frame: each block is checked before it is run.
 // Null when the frame ends before the row does.
 const uint8_t* BlockDispatchBounded(const uint8_t* src, const uint8_t* end, uint8_t* out) {
-  for (int c = gBlockColumns; c > 0; --c, out += 8) {
-    if (end - src >= kMaxBlockBytes)
-      src = DecodeBlock(src, out);
-    else if (!(src = DecodeLastBlock(src, end, out)))
-      return nullptr;
-  }
+  for (int c = gBlockColumns; c > 0; --c, out += 8)
+    if (!(src = DecodeBlockBounded(src, end, out, gDestPitch, MovieBlock))) return nullptr;
   return src;
 }
 
 }  // namespace
+
+const uint8_t* DecodeBlock(const uint8_t* src, uint8_t* out) { return MovieBlock(src, out); }
+
+// A block of which fewer than kMaxBlockBytes remain before end is decoded from a copy of what is
+// left, so that no byte at or past end is read; when it needed more, it is put back as it was.
+const uint8_t* DecodeBlockBounded(const uint8_t* src, const uint8_t* end, uint8_t* out,
+                                  ptrdiff_t pitch, BlockOpcode decode) {
+  if (end - src >= kMaxBlockBytes) return decode(src, out);
+  const size_t left = (size_t)(end - src);
+  if (left == 0) return nullptr;
+  uint8_t stream[kMaxBlockBytes] = {};
+  memcpy(stream, src, left);
+  uint8_t saved[8][8];
+  for (int r = 0; r < 8; ++r) memcpy(saved[r], out + r * pitch, 8);
+  const size_t used = (size_t)(decode(stream, out) - stream);
+  if (used <= left) return src + used;
+  for (int r = 0; r < 8; ++r) memcpy(out + r * pitch, saved[r], 8);
+  return nullptr;
+}
 
 uint32_t FrameLength(const uint8_t* buffer) {
   return (uint32_t)buffer[0] | (uint32_t)buffer[1] << 8 | (uint32_t)buffer[2] << 16 |
@@ -112,7 +124,7 @@ void FrameTypeGrid(int type, int* columns, int* rows) {
 }
 
 const uint8_t* BlockDispatch(const uint8_t* src, uint8_t* out) {
-  for (int c = gBlockColumns; c > 0; --c, out += 8) src = DecodeBlock(src, out);
+  for (int c = gBlockColumns; c > 0; --c, out += 8) src = MovieBlock(src, out);
   return src;
 }
 

@@ -100,12 +100,54 @@ const uint8_t* BlockHalfCode2(const uint8_t* src, uint8_t* out);          // 0x2
 const uint8_t* BlockSkip(const uint8_t* src, uint8_t* out);               // 0x2C
 const uint8_t* BlockHalfPatternSkip(const uint8_t* src, uint8_t* out);    // 0x30
 
-// Entry b / 4 serves opcode byte b. Entries 0 to 12 are the opcodes above; entries 13 to 26 are
-// for the block operations over the other row tables and stay empty while those are not built.
-// BlockDispatch runs only the multiples of 4 up to 0x30 and leaves every other block unchanged.
+// The block operations over the other row tables (MaskRows, MonoRows, RunRows), reached through
+// entries 16, 17, 18 and 22 of the table below and the 320 x 200 decoder.
+const uint8_t* BlockMaskRows(const uint8_t* src, uint8_t* out);  // A; per row an index, literals
+const uint8_t* BlockRowMask(const uint8_t* src, uint8_t* out);   // A, row mask; rows of bit 1 so
+const uint8_t* BlockMaskMono(const uint8_t* src, uint8_t* out);  // A, B, row mask; per row index
+const uint8_t* BlockRunRows(const uint8_t* src, uint8_t* out);   // per row an index, literals
+
+// Entry b / 4 serves opcode byte b. Entries 0 to 12 are the opcodes above; entries 13 to 26
+// (0x34 to 0x68) repeat operations of the table and hold those over the other row tables.
+// BlockDispatch runs only the multiples of 4 up to 0x30 and leaves every other block unchanged,
+// so entries 13 to 26 are never reached from a movie stream.
 constexpr int kBlockOpcodeCount = 27;
 constexpr uint8_t kLastMovieOpcode = 0x30;
 extern const BlockOpcode BlockOpcodeTable[kBlockOpcodeCount];
+
+// The block operations with the output pitch a constant of the code, for decoders whose pitch is
+// fixed; Pitch 0 is gDestPitch, the form the functions above are.
+template <int Pitch>
+struct BlockOps {
+  static const uint8_t* BlockFill(const uint8_t* src, uint8_t* out);
+  static const uint8_t* BlockPattern(const uint8_t* src, uint8_t* out);
+  static const uint8_t* BlockRowPattern(const uint8_t* src, uint8_t* out);
+  static const uint8_t* BlockHalfPatternFill(const uint8_t* src, uint8_t* out);
+  static const uint8_t* BlockHalfPatternRaw(const uint8_t* src, uint8_t* out);
+  static const uint8_t* BlockColumnRepeat(const uint8_t* src, uint8_t* out);
+  static const uint8_t* BlockColumnRepeatCodes(const uint8_t* src, uint8_t* out);
+  static const uint8_t* BlockCode3(const uint8_t* src, uint8_t* out);
+  static const uint8_t* BlockRowMono(const uint8_t* src, uint8_t* out);
+  static const uint8_t* BlockCode2(const uint8_t* src, uint8_t* out);
+  static const uint8_t* BlockHalfCode2(const uint8_t* src, uint8_t* out);
+  static const uint8_t* BlockHalfPatternSkip(const uint8_t* src, uint8_t* out);
+  static const uint8_t* BlockMaskRows(const uint8_t* src, uint8_t* out);
+  static const uint8_t* BlockRowMask(const uint8_t* src, uint8_t* out);
+  static const uint8_t* BlockMaskMono(const uint8_t* src, uint8_t* out);
+  static const uint8_t* BlockRunRows(const uint8_t* src, uint8_t* out);
+};
+extern template struct BlockOps<0>;
+extern template struct BlockOps<320>;
+
+// One block of the movie stream: the opcode byte, then its operation, or nothing more for a byte
+// that is not one of the thirteen opcodes. Returns the stream position behind the block.
+const uint8_t* DecodeBlock(const uint8_t* src, uint8_t* out);
+
+// One block through `decode` (which reads the opcode byte and the operands) from a stream that
+// ends at end, with block rows pitch apart: never reads at or past end. Returns the stream
+// position behind the block, or null, the block as it was, when the block needs bytes past end.
+const uint8_t* DecodeBlockBounded(const uint8_t* src, const uint8_t* end, uint8_t* out,
+                                  ptrdiff_t pitch, BlockOpcode decode);
 
 // Four pixels from one BlockCode2 or BlockHalfCode2 code byte (two bits a pixel from the top
 // down): 0 colour A, 1 colour B, 2 the last literal, 3 the next stream byte, which becomes the
@@ -118,8 +160,8 @@ uint32_t BlockCode2Quad(const uint8_t*& src, uint8_t code, uint8_t a, uint8_t b,
 // index byte of the stream and written out for its index. Colours come packed: colour A in the
 // low byte, then B, C and the current colour P. A routine returns the stream position behind
 // the literals it read and a value: the four pixels of a QuadPatterns entry (pixel 0 in the
-// lowest byte), the new current colour of a routine that keeps one. Routines that write a whole
-// block row write 8 pixels at out.
+// lowest byte), the new current colour of a RunRows entry, 0 for the others. Routines that write
+// a whole block row write 8 pixels at out.
 struct RowResult {
   const uint8_t* src;
   uint32_t value;
@@ -127,15 +169,27 @@ struct RowResult {
 using RowRoutine = RowResult (*)(const uint8_t* src, uint8_t* out, uint32_t colours);
 
 constexpr int kRowRoutineCount = 1024;
+constexpr int kMaskRowsFirst = 0;
+constexpr int kMonoRowsFirst = 256;
 constexpr int kQuadPatternsFirst = 512;
+constexpr int kRunRowsFirst = 768;
 extern const std::array<RowRoutine, kRowRoutineCount> RowRoutines;
 
-// QuadPatterns[i], the third quarter of RowRoutines: pixel k (0 to 3 from the left) takes the bit
-// pair (i >> (6 - 2k)) & 3: 0 colour A, 1 B, 2 C, 3 the next literal byte of the stream.
-struct QuadPatternTable {
-  RowRoutine operator[](uint8_t index) const { return RowRoutines[kQuadPatternsFirst + index]; }
+// One quarter of RowRoutines, indexed by the stream's index byte.
+struct RowTable {
+  int first;
+  RowRoutine operator[](uint8_t index) const { return RowRoutines[first + index]; }
 };
-inline constexpr QuadPatternTable QuadPatterns{};
+
+// Bit 7 - k of the index is pixel k of a row of 8. MaskRows: 1 the next literal, 0 colour A.
+// MonoRows: 1 colour B, 0 colour A; no literal. RunRows: 1 the next literal, which becomes the
+// current colour P, 0 P; the value is P after the row.
+inline constexpr RowTable MaskRows{kMaskRowsFirst};
+inline constexpr RowTable MonoRows{kMonoRowsFirst};
+inline constexpr RowTable RunRows{kRunRowsFirst};
+// QuadPatterns[i]: pixel k (0 to 3 from the left) takes the bit pair (i >> (6 - 2k)) & 3: 0 colour
+// A, 1 B, 2 C, 3 the next literal byte of the stream. It writes nothing itself.
+inline constexpr RowTable QuadPatterns{kQuadPatternsFirst};
 
 constexpr uint32_t PackColours(uint8_t a, uint8_t b, uint8_t c, uint8_t p = 0) {
   return (uint32_t)a | (uint32_t)b << 8 | (uint32_t)c << 16 | (uint32_t)p << 24;

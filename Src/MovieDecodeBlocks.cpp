@@ -1,6 +1,7 @@
-// The thirteen block opcodes of the movie stream. Each writes the 8 rows of one 8x8 block
-// gDestPitch apart, four pixels to a 32-bit store wherever the rule allows, and leaves the stream
-// right behind its operands.
+// The block operations: the thirteen opcodes of the movie stream and the four over the other row
+// tables. Each writes the 8 rows of one 8x8 block a pitch apart (gDestPitch, or a constant for the
+// decoders whose pitch is fixed), four pixels to a 32-bit store wherever the rule allows, and
+// leaves the stream right behind its operands.
 #include <bit>
 #include <cstring>
 
@@ -21,6 +22,15 @@ inline void Store8(uint8_t* p, uint64_t v) {
   } else {
     memcpy(p, &v, sizeof v);
   }
+}
+
+// The pitch of the output: a constant of the code, or gDestPitch for Pitch 0.
+template <int Pitch>
+inline ptrdiff_t PitchOf() {
+  if constexpr (Pitch != 0)
+    return Pitch;
+  else
+    return gDestPitch;
 }
 
 constexpr uint32_t Repeat4(uint8_t c) { return c * 0x01010101u; }
@@ -85,9 +95,9 @@ inline uint8_t IndexUnderMask(const uint8_t*& src, unsigned coded, uint8_t other
 
 // The three half-row pattern opcodes: A, B, C, the half-row mask, then per half row (row 0 left,
 // row 0 right, ... row 7 right; half row h belongs to bit 15 - h) a pattern or its zero case.
-template <HalfZero Zero>
-const uint8_t* HalfPatternBlock(const uint8_t* src, uint8_t* out) {
-  const ptrdiff_t pitch = gDestPitch;
+template <int Pitch, HalfZero Zero>
+inline const uint8_t* HalfPatternBlock(const uint8_t* src, uint8_t* out) {
+  const ptrdiff_t pitch = PitchOf<Pitch>();
   const auto [colours, mask] = ReadMaskedColours(src);
   for (int h = 0; h < 16; ++h) {
     uint8_t* half = out + (h >> 1) * pitch + (h & 1) * 4;
@@ -109,9 +119,9 @@ const uint8_t* HalfPatternBlock(const uint8_t* src, uint8_t* out) {
 // right one, bit 7 - r for row r), then the left column's rows, then the right column's. A row
 // whose bit is 1 brings a new pattern index; a row whose bit is 0 repeats the column's pixels
 // (Codes false) or expands the column's index again with fresh literals (Codes true).
-template <bool Codes>
-const uint8_t* ColumnBlock(const uint8_t* src, uint8_t* out) {
-  const ptrdiff_t pitch = gDestPitch;
+template <int Pitch, bool Codes>
+inline const uint8_t* ColumnBlock(const uint8_t* src, uint8_t* out) {
+  const ptrdiff_t pitch = PitchOf<Pitch>();
   const auto [colours, mask] = ReadMaskedColours(src);
   for (int column = 0; column < 2; ++column) {
     const unsigned bits = column == 0 ? mask >> 8 : mask & 0xFF;
@@ -156,23 +166,26 @@ uint32_t BlockCode2Quad(const uint8_t*& src, uint8_t code, uint8_t a, uint8_t b,
   return Code2Quad(src, code, PackColours(a, b, 0), last);
 }
 
-const uint8_t* BlockFill(const uint8_t* src, uint8_t* out) {
-  const ptrdiff_t pitch = gDestPitch;
+template <int Pitch>
+const uint8_t* BlockOps<Pitch>::BlockFill(const uint8_t* src, uint8_t* out) {
+  const ptrdiff_t pitch = PitchOf<Pitch>();
   const uint64_t fill = Repeat8(src[0]);
   for (int r = 0; r < 8; ++r) Store8(out + r * pitch, fill);
   return src + 1;
 }
 
-const uint8_t* BlockPattern(const uint8_t* src, uint8_t* out) {
-  const ptrdiff_t pitch = gDestPitch;
+template <int Pitch>
+const uint8_t* BlockOps<Pitch>::BlockPattern(const uint8_t* src, uint8_t* out) {
+  const ptrdiff_t pitch = PitchOf<Pitch>();
   const uint32_t colours = ReadColours(src);
   src += 3;
   for (int r = 0; r < 8; ++r) src = PatternRow(src, out + r * pitch, colours);
   return src;
 }
 
-const uint8_t* BlockRowPattern(const uint8_t* src, uint8_t* out) {
-  const ptrdiff_t pitch = gDestPitch;
+template <int Pitch>
+const uint8_t* BlockOps<Pitch>::BlockRowPattern(const uint8_t* src, uint8_t* out) {
+  const ptrdiff_t pitch = PitchOf<Pitch>();
   const uint32_t colours = ReadColours(src);
   const uint64_t fill = Repeat8(src[0]);
   const unsigned mask = src[3];
@@ -187,26 +200,31 @@ const uint8_t* BlockRowPattern(const uint8_t* src, uint8_t* out) {
   return src;
 }
 
-const uint8_t* BlockHalfPatternFill(const uint8_t* src, uint8_t* out) {
-  return HalfPatternBlock<HalfZero::Fill>(src, out);
+template <int Pitch>
+const uint8_t* BlockOps<Pitch>::BlockHalfPatternFill(const uint8_t* src, uint8_t* out) {
+  return HalfPatternBlock<Pitch, HalfZero::Fill>(src, out);
 }
 
-const uint8_t* BlockHalfPatternRaw(const uint8_t* src, uint8_t* out) {
-  return HalfPatternBlock<HalfZero::Raw>(src, out);
+template <int Pitch>
+const uint8_t* BlockOps<Pitch>::BlockHalfPatternRaw(const uint8_t* src, uint8_t* out) {
+  return HalfPatternBlock<Pitch, HalfZero::Raw>(src, out);
 }
 
-const uint8_t* BlockColumnRepeat(const uint8_t* src, uint8_t* out) {
-  return ColumnBlock<false>(src, out);
+template <int Pitch>
+const uint8_t* BlockOps<Pitch>::BlockColumnRepeat(const uint8_t* src, uint8_t* out) {
+  return ColumnBlock<Pitch, false>(src, out);
 }
 
-const uint8_t* BlockColumnRepeatCodes(const uint8_t* src, uint8_t* out) {
-  return ColumnBlock<true>(src, out);
+template <int Pitch>
+const uint8_t* BlockOps<Pitch>::BlockColumnRepeatCodes(const uint8_t* src, uint8_t* out) {
+  return ColumnBlock<Pitch, true>(src, out);
 }
 
 // Seven colours, then per row three code bytes (a 24-bit little-endian number, 3 bits a pixel
 // from the lowest up) and the row's literals: code 0 is the next literal, 1 to 7 the colours.
-const uint8_t* BlockCode3(const uint8_t* src, uint8_t* out) {
-  const ptrdiff_t pitch = gDestPitch;
+template <int Pitch>
+const uint8_t* BlockOps<Pitch>::BlockCode3(const uint8_t* src, uint8_t* out) {
+  const ptrdiff_t pitch = PitchOf<Pitch>();
   uint8_t colour[8];
   memcpy(colour + 1, src, 7);
   src += 7;
@@ -224,8 +242,9 @@ const uint8_t* BlockCode3(const uint8_t* src, uint8_t* out) {
 
 // Rows whose mask bit is 1 are patterned, each index right before its own literals; the others
 // are two-colour rows of one mono byte (bit 7 - k set: pixel k is B, else A).
-const uint8_t* BlockRowMono(const uint8_t* src, uint8_t* out) {
-  const ptrdiff_t pitch = gDestPitch;
+template <int Pitch>
+const uint8_t* BlockOps<Pitch>::BlockRowMono(const uint8_t* src, uint8_t* out) {
+  const ptrdiff_t pitch = PitchOf<Pitch>();
   const uint32_t colours = ReadColours(src);
   const uint64_t a = Repeat8(src[0]), b = Repeat8(src[1]);
   const unsigned mask = src[3];
@@ -245,8 +264,9 @@ const uint8_t* BlockRowMono(const uint8_t* src, uint8_t* out) {
   return src;
 }
 
-const uint8_t* BlockCode2(const uint8_t* src, uint8_t* out) {
-  const ptrdiff_t pitch = gDestPitch;
+template <int Pitch>
+const uint8_t* BlockOps<Pitch>::BlockCode2(const uint8_t* src, uint8_t* out) {
+  const ptrdiff_t pitch = PitchOf<Pitch>();
   const uint8_t a = src[0], b = src[1];
   gCodeColours[0] = a;
   gCodeColours[1] = b;
@@ -263,8 +283,9 @@ const uint8_t* BlockCode2(const uint8_t* src, uint8_t* out) {
   return src;
 }
 
-const uint8_t* BlockHalfCode2(const uint8_t* src, uint8_t* out) {
-  const ptrdiff_t pitch = gDestPitch;
+template <int Pitch>
+const uint8_t* BlockOps<Pitch>::BlockHalfCode2(const uint8_t* src, uint8_t* out) {
+  const ptrdiff_t pitch = PitchOf<Pitch>();
   const uint8_t a = src[0], b = src[1];
   gCodeColours[0] = a;
   gCodeColours[1] = b;
@@ -280,8 +301,126 @@ const uint8_t* BlockHalfCode2(const uint8_t* src, uint8_t* out) {
   return src;
 }
 
-const uint8_t* BlockSkip(const uint8_t* src, uint8_t*) { return src; }
+template <int Pitch>
+const uint8_t* BlockOps<Pitch>::BlockHalfPatternSkip(const uint8_t* src, uint8_t* out) {
+  return HalfPatternBlock<Pitch, HalfZero::Keep>(src, out);
+}
 
+// ---- the operations over MaskRows, MonoRows and RunRows; a row mask bit 7 - r is row r.
+
+// A; then per row an index byte and the literals of MaskRows[index].
+template <int Pitch>
+const uint8_t* BlockOps<Pitch>::BlockMaskRows(const uint8_t* src, uint8_t* out) {
+  const ptrdiff_t pitch = PitchOf<Pitch>();
+  const uint32_t colours = src[0];
+  ++src;
+  for (int r = 0; r < 8; ++r) {
+    const uint8_t index = *src++;
+    src = MaskRows[index](src, out + r * pitch, colours).src;
+  }
+  return src;
+}
+
+// A, row mask; rows of bit 1 as in BlockMaskRows, rows of bit 0 eight pixels A and no byte.
+template <int Pitch>
+const uint8_t* BlockOps<Pitch>::BlockRowMask(const uint8_t* src, uint8_t* out) {
+  const ptrdiff_t pitch = PitchOf<Pitch>();
+  const uint32_t colours = src[0];
+  const uint64_t fill = Repeat8(src[0]);
+  const unsigned mask = src[1];
+  src += 2;
+  for (int r = 0; r < 8; ++r) {
+    uint8_t* row = out + r * pitch;
+    if (mask & (0x80u >> r)) {
+      const uint8_t index = *src++;
+      src = MaskRows[index](src, row, colours).src;
+    } else {
+      Store8(row, fill);
+    }
+  }
+  return src;
+}
+
+// A, B, row mask; every row an index byte: MaskRows (and its literals) for bit 1, MonoRows for 0.
+template <int Pitch>
+const uint8_t* BlockOps<Pitch>::BlockMaskMono(const uint8_t* src, uint8_t* out) {
+  const ptrdiff_t pitch = PitchOf<Pitch>();
+  const uint32_t colours = PackColours(src[0], src[1], 0);
+  const unsigned mask = src[2];
+  src += 3;
+  for (int r = 0; r < 8; ++r) {
+    const uint8_t index = *src++;
+    const RowTable table = mask & (0x80u >> r) ? MaskRows : MonoRows;
+    src = table[index](src, out + r * pitch, colours).src;
+  }
+  return src;
+}
+
+// No operand: per row an index byte and the literals of RunRows[index]; the current colour
+// starts at 0 in every block and carries from row to row.
+template <int Pitch>
+const uint8_t* BlockOps<Pitch>::BlockRunRows(const uint8_t* src, uint8_t* out) {
+  const ptrdiff_t pitch = PitchOf<Pitch>();
+  uint32_t current = 0;
+  for (int r = 0; r < 8; ++r) {
+    const uint8_t index = *src++;
+    const RowResult row = RunRows[index](src, out + r * pitch, current << 24);
+    src = row.src;
+    current = row.value;
+  }
+  return src;
+}
+
+template struct BlockOps<0>;
+template struct BlockOps<320>;
+
+// The movie decoder's operations, at gDestPitch.
+const uint8_t* BlockFill(const uint8_t* src, uint8_t* out) {
+  return BlockOps<0>::BlockFill(src, out);
+}
+const uint8_t* BlockPattern(const uint8_t* src, uint8_t* out) {
+  return BlockOps<0>::BlockPattern(src, out);
+}
+const uint8_t* BlockRowPattern(const uint8_t* src, uint8_t* out) {
+  return BlockOps<0>::BlockRowPattern(src, out);
+}
+const uint8_t* BlockHalfPatternFill(const uint8_t* src, uint8_t* out) {
+  return BlockOps<0>::BlockHalfPatternFill(src, out);
+}
+const uint8_t* BlockHalfPatternRaw(const uint8_t* src, uint8_t* out) {
+  return BlockOps<0>::BlockHalfPatternRaw(src, out);
+}
+const uint8_t* BlockColumnRepeat(const uint8_t* src, uint8_t* out) {
+  return BlockOps<0>::BlockColumnRepeat(src, out);
+}
+const uint8_t* BlockColumnRepeatCodes(const uint8_t* src, uint8_t* out) {
+  return BlockOps<0>::BlockColumnRepeatCodes(src, out);
+}
+const uint8_t* BlockCode3(const uint8_t* src, uint8_t* out) {
+  return BlockOps<0>::BlockCode3(src, out);
+}
+const uint8_t* BlockRowMono(const uint8_t* src, uint8_t* out) {
+  return BlockOps<0>::BlockRowMono(src, out);
+}
+const uint8_t* BlockCode2(const uint8_t* src, uint8_t* out) {
+  return BlockOps<0>::BlockCode2(src, out);
+}
+const uint8_t* BlockHalfCode2(const uint8_t* src, uint8_t* out) {
+  return BlockOps<0>::BlockHalfCode2(src, out);
+}
+const uint8_t* BlockSkip(const uint8_t* src, uint8_t*) { return src; }
 const uint8_t* BlockHalfPatternSkip(const uint8_t* src, uint8_t* out) {
-  return HalfPatternBlock<HalfZero::Keep>(src, out);
+  return BlockOps<0>::BlockHalfPatternSkip(src, out);
+}
+const uint8_t* BlockMaskRows(const uint8_t* src, uint8_t* out) {
+  return BlockOps<0>::BlockMaskRows(src, out);
+}
+const uint8_t* BlockRowMask(const uint8_t* src, uint8_t* out) {
+  return BlockOps<0>::BlockRowMask(src, out);
+}
+const uint8_t* BlockMaskMono(const uint8_t* src, uint8_t* out) {
+  return BlockOps<0>::BlockMaskMono(src, out);
+}
+const uint8_t* BlockRunRows(const uint8_t* src, uint8_t* out) {
+  return BlockOps<0>::BlockRunRows(src, out);
 }

@@ -35,6 +35,7 @@ enum {
   FONT_AREA_SPARE = 10240,    // bytes a font area holds beyond its sprite file's length
   LIST_FREE = 9999,           // owner of a free list entry
   MENU_HINT_DELAY = 54,       // the hint delay at start
+  MENU_UNCHANGED = -2,        // a MenuSetVisual argument that leaves its field
 };
 
 // ---------------------------------------------------------------- item types
@@ -225,6 +226,14 @@ int16_t MenuFindEntry(int16_t menuId);
 // fail; the menu must be on the draw stack; an item id other than 0 must name one of its items
 // (the first match). 1 found, else 0 (ref untouched).
 int16_t MenuFindItem(int16_t menuId, int16_t itemId, MenuItemRef* ref);
+// Where a sprite of a menu lies on screen: its own x (or y) when the draw entry's x (or y) is
+// -1, else the entry's x (or y) moved by the sprite's offset from the entry's background sprite.
+int16_t MenuPlacedX(const DrawEntry& e, int16_t sprite, int16_t area);
+int16_t MenuPlacedY(const DrawEntry& e, int16_t sprite, int16_t area);
+// The rectangle of attributes 12 to 15 (x, y, width, height) of an item or menu.
+Rect16 MenuAttrRect(int16_t menuId, int16_t itemId);
+// Copies at most size - 1 characters (none from null) and always terminates.
+void MenuCopyText(char* to, size_t size, const char* from);
 
 // ---------------------------------------------------------------- module state
 
@@ -494,3 +503,233 @@ int16_t MenuReadCache(const char* path);
 // The same, reporting a file that does not open.
 int16_t MenuReadCacheLoud(const char* path);
 int16_t MenuWriteCache(const char* path);
+
+// ---------------------------------------------------------------- the menu update
+
+// One frame of the menu system: the right-button drag of a menu, presses and releases with their
+// look, sound and activation, hover, hotkeys, Tab and the edited field's keys, the item
+// animation, the draw pass over every dirty background and item, the hint, and the present of
+// the changed rectangle from the work port to the screen port (none: nothing is presented). The
+// hint port is where the hint box is composed (none: no hints); the background port gives the
+// background of layer-code-999 menus. *menu, *item is the caller's current item: after the call
+// a pair other than (0, 0) with the left release event set means that item was activated.
+// 0 for an empty draw stack, 1 when a key ended the call early, else 1 when anything was drawn.
+int16_t MenuUpdate(Port* workPort, Port* screenPort, Port* hintPort, Port* backgroundPort,
+                   int16_t* menu, int16_t* item);
+// 1 while a menu follows the mouse with the right button held.
+extern int16_t gMenuDragging;
+// 1 from a hotkey's pressed look until the next typed character activates it.
+extern int16_t gHotkeyPending;
+
+// ---------------------------------------------------------------- item drawing
+
+// A draw handler: the item in slot itemIndex of MenuTable[menuIndex], whose draw entry is
+// DrawStack[drawIndex], drawn into the work port. x and y come in as -1. A handler that draws
+// sets the item's clean flag and *redraw to 1; one that does not leaves the item dirty.
+using MenuItemHandler = int16_t (*)(Port* workPort, int16_t drawIndex, int16_t menuIndex,
+                                    int16_t itemIndex, int16_t* x, int16_t* y, int16_t* redraw);
+// The handler of an item type, or null for a type that is never drawn.
+MenuItemHandler MenuItemHandlerOf(int16_t type);
+
+// The handlers, by the types they draw (MenuDrawPicture hands a disabled item to
+// MenuDrawPictureDisabled). Arguments as MenuItemHandler.
+int16_t MenuDrawPicture(Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, int16_t*);
+int16_t MenuDrawPictureDisabled(Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, int16_t*);
+int16_t MenuDrawPressOverlay(Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, int16_t*);
+int16_t MenuDrawFramedIcon(Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, int16_t*);
+int16_t MenuDrawFramedIconAlways(Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, int16_t*);
+int16_t MenuDrawFramedIconAt(Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, int16_t*);
+int16_t MenuDrawFramedIconState(Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, int16_t*);
+int16_t MenuDrawIconListRow(Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, int16_t*);
+int16_t MenuDrawListRow(Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, int16_t*);
+int16_t MenuDrawSlider(Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, int16_t*);
+int16_t MenuDrawTextButton(Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, int16_t*);
+int16_t MenuDrawLabel60(Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, int16_t*);
+int16_t MenuDrawLabel61(Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, int16_t*);
+int16_t MenuDrawLabel80(Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, int16_t*);
+int16_t MenuDrawLabel90(Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, int16_t*);
+int16_t MenuDrawLabel91(Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, int16_t*);
+int16_t MenuDrawTextField(Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, int16_t*);
+int16_t MenuDrawRadioLabel(Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, int16_t*);
+int16_t MenuDrawRadio(Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, int16_t*);
+int16_t MenuDrawDropButton(Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, int16_t*);
+int16_t MenuDrawDropList(Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, int16_t*);
+int16_t MenuDrawFramedIconOffset(Port*, int16_t, int16_t, int16_t, int16_t*, int16_t*, int16_t*);
+
+// A column cell of a list row at its place, with the text (none: the cell alone) in the item's
+// font. The icon form centres an icon on the cell first. The copy port is not used. 0 for a
+// cell (icon) of -1.
+int16_t MenuDrawColumnText(Port* workPort, Port* copyPort, int16_t drawIndex, int16_t menuIndex,
+                           int16_t itemIndex, int16_t cell, int16_t cellArea, int16_t colour,
+                           int16_t justify, const char* text);
+int16_t MenuDrawEntryColumnText(Port* workPort, Port* copyPort, int16_t drawIndex,
+                                int16_t menuIndex, int16_t itemIndex, int16_t icon,
+                                int16_t iconArea, int16_t cell, int16_t cellArea, int16_t colour,
+                                int16_t justify, const char* text);
+
+// The colour tables a list entry's remap selector 1 or 2 draws its icon through (all 0: nothing
+// here fills them).
+extern uint8_t ListRemapTables[2][256];
+
+// The slider a press grabbed (0, 0 none) and whether it is being dragged.
+struct MenuSliderGrab {
+  int16_t menu;
+  int16_t item;
+  int16_t active;
+};
+extern MenuSliderGrab gSliderGrab;
+// Follows the mouse with the grabbed slider (types 230, 232, and 45 with the list it scrolls)
+// while a button is held; forgets it when none is.
+int16_t MenuDragSlider();
+
+// ---------------------------------------------------------------- item behaviours
+
+extern int16_t gItemSounds;  // item sounds on (1 at start)
+extern int16_t gHintPulse;   // the hint text alternates between two font sizes
+
+// The item's bank sound, once, through the sound engine.
+int16_t MenuPlayItemSound(int16_t menuId, int16_t itemId);
+void MenuSetItemSounds(int16_t on);
+// Radio groups: the enabled items of types 110 and 120 of one menu.
+int16_t MenuRadioSelect(int16_t menuId, int16_t itemId);
+int16_t MenuRadioClear(int16_t menuId, int16_t itemId);
+int16_t MenuRadioSelected(int16_t menuId);
+// A drop-down button (type 200 in item 2 of menu T, its second sprite the pop-up menu P) shows
+// or hides P; picking a row of P (type 205) shows the entry in T's row and hides P again.
+int16_t MenuToggleDropDown(int16_t menuId, int16_t itemId);
+int16_t MenuPickDropDown(int16_t popupId, int16_t itemId);
+// Hides the open pop-up on a press that is not over a drop-down's menu.
+int16_t MenuClosePopups();
+// The on/off label of type 91.
+int16_t MenuToggleItem(int16_t menuId, int16_t itemId);
+void MenuSetItemAnimation(int16_t on);
+void MenuSetHintPulse(int16_t on);
+// One frame step of the items of types 220 (for ever) and 221 (once).
+int16_t MenuAnimateItems();
+// The enabled text field (type 100) of a visible menu that Tab moves to.
+int16_t MenuNextTextField(int16_t* menu, int16_t* item);
+// Word-wraps a text to the width and font of the item into new list entries of the menu and
+// shows them in its rows 1 to rows. "\n" and "\r" (backslash and letter) break lines, "\t"
+// shows as blanks. The As form makes each line from a copy of the template entry.
+void MenuWrapText(int16_t menuId, int16_t itemId, int16_t rows, int16_t colour, int16_t justify,
+                  const char* text);
+void MenuWrapTextAs(int16_t menuId, int16_t itemId, int16_t rows, const ListEntry* entry,
+                    const char* text);
+void MenuSetWrapIndent(int16_t indent);
+// Pages the rows of a list-bound menu forward (direction 0) or back: 1, -2 the forward fill
+// failed, -3 the backward one did.
+int16_t MenuScrollRows(int16_t direction, int16_t menuId, int16_t rows);
+
+// ---------------------------------------------------------------- hints
+
+// The box with a text, composed in the hint port and copied to the screen port, anchored at
+// (x, y) or (-1, -1) below the mouse; the previous box is erased from the work port. 1 drawn,
+// 0 nothing drawn; *rect (optional) the box. Hint and screen ports kMenuHintReset reset the box.
+int16_t MenuDrawHintBox(Port* hintPort, Port* screenPort, Port* workPort, Rect16* rect,
+                        const char* text, int16_t fontCode, int16_t textColour,
+                        int16_t boxColour, int16_t x, int16_t y);
+void DrawRectOutline(Port* port, int16_t x, int16_t y, int16_t width, int16_t height,
+                     uint8_t colour);
+// Fits a text in a bitmap font at the rectangle's top-left corner; 0 when it does not fit.
+int16_t MenuTextRect(Rect16* rect, const char* text, int16_t font);
+
+// ---------------------------------------------------------------- text entry field
+
+using TextFieldFilter = int (*)(char c);
+
+// A single-line field over a caller's buffer (maximum length + 1 bytes), drawn with a sprite
+// font into the work port, with a caret and a window of visible characters.
+struct TextField {
+  int32_t left, top, width, height;
+  int32_t fontHeight;
+  int32_t textWidth;
+  int32_t visibleWidth;
+  int32_t justifyOffset;  // x of the visible text inside the field
+  int32_t verticalOffset;
+  int32_t maxLength;      // 0 to 128
+  int32_t length;
+  int32_t visibleCount;
+  int32_t firstVisible;
+  int32_t caret;          // 0 to length, before that character
+  int32_t caretX;
+  int32_t caretTop;
+  int32_t justify;        // 0 left, 1 centre, 2 right
+  int32_t backgroundX, backgroundY;
+  SpriteFont* font;
+  const SpriteHeader* background;  // null: the field is filled with the background colour
+  char* buffer;
+  uint8_t backgroundColour;
+  TextFieldFilter filter;          // null accepts every character
+};
+enum { TEXT_FIELD_MAX = 128, TEXT_FIELD_BLINK = 10 };
+
+extern TextField gTextField;         // the menu system's one field
+extern TextField* gActiveTextField;  // the field that takes keys and blinks
+extern int32_t gCaretShown;
+extern int32_t gCaretCountdown;
+
+TextField* TextFieldInit(TextField* field, char* buffer, const Rect16* rect, int32_t maxLength,
+                         int32_t justify, TextFieldFilter filter, SpriteFont* font,
+                         const SpriteHeader* background, int32_t backgroundX,
+                         int32_t backgroundY, uint8_t backgroundColour);
+// Measures the text and puts the caret at its end.
+void TextFieldLayout(TextField* field, char* buffer, int32_t reset);
+void TextFieldSetRect(TextField* field, const Rect16* rect);
+void TextFieldSetFont(TextField* field, SpriteFont* font);
+int32_t TextFieldGetCursor(const TextField* field);
+TextField* TextFieldSetActive(TextField* field);
+TextField* TextFieldGetActive();
+void TextFieldClearActive();
+// The typed character (else the key code) applied to the active field.
+void TextFieldKey();
+void TextFieldInsert(TextField* field, char c);
+void TextFieldBackspace(TextField* field);
+void TextFieldMoveCursor(TextField* field, int32_t position);
+void TextFieldCursorLeft(TextField* field);
+void TextFieldCursorRight(TextField* field);
+void TextFieldCountVisible(TextField* field);
+// Puts the caret at the character clicked; 0 when the point is outside the field.
+int32_t TextFieldClick(TextField* field, Point16 point);
+// Into the work port, with the caret when caret is set; present copies it to the screen port.
+void TextFieldDraw(TextField* field, int32_t caret, int32_t present);
+void TextFieldDrawCaret(int32_t present);
+void TextFieldBlink();
+// Rows y1 to y2 of column x, clipped to the port.
+void PortVLine(Port* port, int16_t x, int16_t y1, int16_t y2, uint8_t colour);
+// Character classes (codes 128 to 255 are in none) and the menu fields' filter.
+int IsLetter(char c);
+int IsDigit(char c);
+int IsLetterOrDigit(char c);
+int TextFieldFilterText(char c);
+
+// The field set up over an item (its rectangle, font area and text; a list row's entry text) and
+// made the edited one; backgroundColour -1 draws the item's second sprite under the text. Null
+// when the item, its font area, its background sprite or its entry cannot be found.
+TextField* MenuStartEdit(int16_t menuId, int16_t itemId, int16_t backgroundColour,
+                         int16_t maxLength);
+int16_t MenuEndEdit();
+int16_t MenuIsEditing(int16_t menuId, int16_t itemId);
+int16_t MenuEditClick(int16_t menuId, int16_t itemId);
+// The edit ends and no field stays active: called when the sprites or fonts a field draws with
+// are freed.
+void MenuForgetTextField();
+
+// ---------------------------------------------------------------- grids, centring, copies
+
+// Layer codes 5 to 44 lay a menu out as a grid of 1 to 4 columns and 1 to 10 rows, cells
+// numbered from 1 row by row.
+int16_t MenuGridLayout(int16_t code, int16_t* columns, int16_t* rows);
+int16_t MenuGridCell(int16_t menuId, int16_t cell, int16_t* column, int16_t* row);
+int16_t MenuGridCellNumber(int16_t menuId, int16_t column, int16_t row, int16_t* cell);
+// Moves every menu by half of what the screen port holds beyond 640 by 480.
+void MenuCentreAll();
+int16_t MenuCentreItem(int16_t menuId, int16_t itemId);
+// Copies over the screen port's size and the menu screen rectangle (a port of null is not
+// given); each gives 1 when a copy ran.
+void MenuCopyScreen(Port* first, Port* second, Port* third);
+void MenuCopyPorts(Port* a, Port* b, Port* c);
+int16_t MenuCopyPortsRect(Port* a, Port* b, Port* c, const Rect16* rect);
+int16_t MenuCopyPort(Port* a, Port* b);
+// The menu screen rectangle becomes the menu's; its width, or 0 when it has no draw entry.
+int16_t MenuSetScreenRectToMenu(int16_t menuId, int16_t flag);
+int16_t MenuHasPoint(int16_t menuId, int16_t x, int16_t y);

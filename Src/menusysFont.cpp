@@ -34,6 +34,8 @@ SpriteFont* FontOf(int16_t code) {
 }
 
 void FreeArea(int16_t area) {
+  // The text field draws with an area's font.
+  MenuForgetTextField();
   SpriteFont** slot = Slot(area);
   HGLOBAL h = GlobalHandle(*slot);
   GlobalUnlock(h);

@@ -10,15 +10,6 @@ int16_t ListStackLast = -1;
 
 namespace {
 
-void CopyText(char* to, size_t size, const char* from) {
-  size_t n = 0;
-  while (n + 1 < size && from[n]) {
-    to[n] = from[n];
-    ++n;
-  }
-  to[n] = 0;
-}
-
 void Free(ListEntry& e) {
   ListEntryInit(&e);
   e.owner = LIST_FREE;
@@ -153,7 +144,7 @@ int16_t ListFindEntry(int16_t list, int16_t* index, int16_t n) {
 int16_t ListEntryText(int16_t list, int16_t n, char* out) {
   int16_t i;
   if (!ListFindEntry(list, &i, n)) return 0;
-  CopyText(out, MENU_TEXT_SIZE, ListStack[i].text);
+  MenuCopyText(out, MENU_TEXT_SIZE, ListStack[i].text);
   return 1;
 }
 
@@ -212,7 +203,7 @@ int16_t ListSetAttr(int16_t list, int16_t n, int16_t attribute, int16_t value, c
     case 1: e.user = value; break;
     case 2: e.number = value; break;
     case 8: e.key1 = value; break;
-    case 9: if (text) CopyText(e.text, sizeof e.text, text); break;
+    case 9: if (text) MenuCopyText(e.text, sizeof e.text, text); break;
     case 10: e.remap = value; break;
     case 11: e.key2 = value; break;
     case 13: e.icon = value; break;
@@ -239,7 +230,7 @@ int16_t ListSetColumn(int16_t list, int16_t n, int16_t attribute, int16_t value,
   if (column < 0 || column >= MENU_COLUMNS) return 0;
   ListEntry& e = ListStack[i];
   if (attribute == 27) e.columnIcon[column] = value;
-  if (attribute == 28 && text) CopyText(e.columnText[column], MENU_COLUMN_TEXT, text);
+  if (attribute == 28 && text) MenuCopyText(e.columnText[column], MENU_COLUMN_TEXT, text);
   return 1;
 }
 

@@ -47,6 +47,8 @@ int16_t MenuAllocBuffer(int32_t size) {
 }
 
 void MenuFreeBuffer() {
+  // The text field's background sprite may lie in the buffer.
+  MenuForgetTextField();
   if (gSpriteBufferHandle) {
     GlobalUnlock(gSpriteBufferHandle);
     GlobalFree(gSpriteBufferHandle);

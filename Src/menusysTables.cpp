@@ -22,17 +22,6 @@ int16_t gItemAnimation = 0;
 
 namespace {
 
-// Copies at most size - 1 characters and always terminates.
-void CopyText(char* to, size_t size, const char* from) {
-  size_t n = 0;
-  if (from)
-    while (n + 1 < size && from[n]) {
-      to[n] = from[n];
-      ++n;
-    }
-  to[n] = 0;
-}
-
 void ResetItem(MenuItem& it) {
   const int16_t editLength = it.editLength;
   memset(&it, 0, sizeof it);
@@ -64,17 +53,6 @@ void ResetMenu(MenuDef& m) {
   for (MenuItem& it : m.items) ResetItem(it);
 }
 
-// Own x (or y) of a sprite as a placed position: the entry's coordinate moved by the sprite's
-// offset from the menu's background sprite, or the sprite's own when the entry has none.
-int16_t PlacedX(const DrawEntry& e, int16_t sprite, int16_t area) {
-  if (e.x == -1) return MenuSpriteX(sprite, area);
-  return (int16_t)(e.x + MenuSpriteX(sprite, area) - MenuSpriteX(e.background, 0));
-}
-int16_t PlacedY(const DrawEntry& e, int16_t sprite, int16_t area) {
-  if (e.y == -1) return MenuSpriteY(sprite, area);
-  return (int16_t)(e.y + MenuSpriteY(sprite, area) - MenuSpriteY(e.background, 0));
-}
-
 // Count of a menu's items of type k (k = 40, 41 or 205).
 int16_t CountOfType(const MenuDef& m, int16_t k) {
   int16_t n = 0;
@@ -104,20 +82,38 @@ void Redraw(const MenuItemRef& r, int16_t menuId) {
   r.entry->drawn = 0;
 }
 
-// The rectangle of attributes 12 to 15 of the item or menu into ChangedRect.
-void ClipAttributeRect(int16_t menuId, int16_t itemId) {
+}  // namespace
+
+// ---------------------------------------------------------------- lookups
+
+void MenuCopyText(char* to, size_t size, const char* from) {
+  size_t n = 0;
+  if (from)
+    while (n + 1 < size && from[n]) {
+      to[n] = from[n];
+      ++n;
+    }
+  to[n] = 0;
+}
+
+Rect16 MenuAttrRect(int16_t menuId, int16_t itemId) {
   int16_t x = 0, y = 0, w = 0, h = 0;
   MenuGetAttr(menuId, itemId, 12, &x);
   MenuGetAttr(menuId, itemId, 13, &y);
   MenuGetAttr(menuId, itemId, 14, &w);
   MenuGetAttr(menuId, itemId, 15, &h);
-  const Rect16 r = {x, y, (int16_t)(x + w), (int16_t)(y + h)};
-  MenuClipToScreen(&r);
+  return {x, y, (int16_t)(x + w), (int16_t)(y + h)};
 }
 
-}  // namespace
+int16_t MenuPlacedX(const DrawEntry& e, int16_t sprite, int16_t area) {
+  if (e.x == -1) return MenuSpriteX(sprite, area);
+  return (int16_t)(e.x + MenuSpriteX(sprite, area) - MenuSpriteX(e.background, 0));
+}
 
-// ---------------------------------------------------------------- lookups
+int16_t MenuPlacedY(const DrawEntry& e, int16_t sprite, int16_t area) {
+  if (e.y == -1) return MenuSpriteY(sprite, area);
+  return (int16_t)(e.y + MenuSpriteY(sprite, area) - MenuSpriteY(e.background, 0));
+}
 
 int16_t MenuFindEntry(int16_t menuId) { return DrawStackLocate(6, menuId, 1); }
 
@@ -236,8 +232,8 @@ int16_t MenuGetAttr(int16_t menuId, int16_t itemId, int16_t attribute, int16_t* 
     case 11: v = m.itemCount; break;
     case 10:
     case 38: v = it.type; break;
-    case 12: if (ref) v = PlacedX(e, rs, ra); break;
-    case 13: if (ref) v = PlacedY(e, rs, ra); break;
+    case 12: if (ref) v = MenuPlacedX(e, rs, ra); break;
+    case 13: if (ref) v = MenuPlacedY(e, rs, ra); break;
     case 14: if (ref) v = MenuSpriteW(rs, ra); break;
     case 15: if (ref) v = MenuSpriteH(rs, ra); break;
     case 16: if (ref) v = MenuSpriteX(rs, ra); break;
@@ -245,8 +241,8 @@ int16_t MenuGetAttr(int16_t menuId, int16_t itemId, int16_t attribute, int16_t* 
     case 18: v = it.sound; break;
     case 19: v = it.spriteArea; break;
     case 20: v = it.sprite2Area; break;
-    case 21: if (it.sprite != -1) v = PlacedX(e, it.sprite, it.spriteArea); break;
-    case 22: if (it.sprite != -1) v = PlacedY(e, it.sprite, it.spriteArea); break;
+    case 21: if (it.sprite != -1) v = MenuPlacedX(e, it.sprite, it.spriteArea); break;
+    case 22: if (it.sprite != -1) v = MenuPlacedY(e, it.sprite, it.spriteArea); break;
     case 23: if (it.sprite != -1) v = MenuSpriteW(it.sprite, it.spriteArea); break;
     case 24: if (it.sprite != -1) v = MenuSpriteH(it.sprite, it.spriteArea); break;
     case 25: v = it.textColour; break;
@@ -330,7 +326,8 @@ int16_t MenuSetAttr(int16_t menuId, int16_t itemId, int16_t attribute, int16_t v
     }
   }
   if (attribute == 0 || attribute == 1 || attribute == 7) {
-    ClipAttributeRect(menuId, itemId);
+    const Rect16 r = MenuAttrRect(menuId, itemId);
+    MenuClipToScreen(&r);
     MenuMarkDirty(menuId);
   }
   return 1;
@@ -443,7 +440,7 @@ namespace {
 int16_t SetText(int16_t menuId, int16_t itemId, const char* text, bool redraw) {
   MenuItemRef r;
   if (!MenuFindItem(menuId, itemId, &r) || !r.item) return 0;
-  CopyText(r.item->text, sizeof r.item->text, text);
+  MenuCopyText(r.item->text, sizeof r.item->text, text);
   if (redraw) r.item->clean = 0;
   return 1;
 }
@@ -460,14 +457,14 @@ int16_t MenuSetItemTextNoRedraw(int16_t menuId, int16_t itemId, const char* text
 int16_t MenuGetItemText(int16_t menuId, int16_t itemId, char* out) {
   MenuItemRef r;
   if (!MenuFindItem(menuId, itemId, &r) || !r.item) return 0;
-  CopyText(out, MENU_TEXT_SIZE, r.item->text);
+  MenuCopyText(out, MENU_TEXT_SIZE, r.item->text);
   return 1;
 }
 
 int16_t MenuSetHint(int16_t menuId, int16_t itemId, const char* text) {
   MenuItemRef r;
   if (!MenuFindItem(menuId, itemId, &r) || !r.item) return 0;
-  CopyText(r.item->hint, sizeof r.item->hint, text);
+  MenuCopyText(r.item->hint, sizeof r.item->hint, text);
   MenuHintTick(kMenuHintForget, kMenuHintForget, kMenuHintForget);
   return 1;
 }

@@ -2,7 +2,8 @@
 //
 //   $GWINGL_MACHINE (default $XDG_DATA_HOME/gwingl, else ~/.local/share/gwingl)
 //     machine.ini    [drives] C = fixed /path, D = cdrom /path ...
-//                    [display] desktop = 640x480x8, modes = 640x480x8 800x600x8 1024x768x8, scale = 2
+//                    [display] desktop = 640x480x8, modes = 640x480x8 800x600x8 1024x768x8, scale = 2,
+//                              videomemory = 2048 (KiB of display memory, for DirectDraw)
 //                    [system] platform = 9x | nt | win32s
 //                    [cdaudio] absent (no drive) or tracks = ...
 //     registry.reg   the registry (advapi32)
@@ -36,6 +37,7 @@ struct MachineConfig {
   DisplayModeInfo desktop{640, 480, 8};
   std::vector<DisplayModeInfo> modes{{640, 480, 8}, {800, 600, 8}, {1024, 768, 8}};
   int scale = 2;
+  int videoMemoryKiB = 2048;  // display memory of the card: the frame and video-memory surfaces
   PlatformFamily platform = PlatformFamily::Win9x;
   bool hasCdAudio = false;
   std::vector<int> cdTracks;  // track lengths in milliseconds, when [cdaudio] is present

@@ -2,8 +2,10 @@
 // Each family has its header in testing/; a new family adds its own header here.
 #pragma once
 
+#include "testing/TestingDDraw.h"
 #include "testing/TestingInput.h"
 #include "testing/TestingScreen.h"
 #include "testing/TestingSystem.h"
 #include "testing/TestingFaults.h"
+#include "testing/TestingPc.h"
 #include "testing/TestingSound.h"

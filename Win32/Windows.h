@@ -1,4 +1,5 @@
-// The Windows interfaces the engine calls: types, kernel, user, GDI, registry and profile functions.
+// The Windows interfaces the engine calls: types, kernel, user, GDI, registry and profile functions,
+// and the common file dialogs.
 // Each family is declared by the folder that implements it.
 #pragma once
 
@@ -7,3 +8,4 @@
 #include "user32/User32.h"
 #include "gdi32/Gdi32.h"
 #include "advapi32/Advapi32.h"
+#include "comdlg32/Comdlg32.h"

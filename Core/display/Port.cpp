@@ -1,6 +1,7 @@
 // The fixed ports and the lock pair through which every pixel writer reaches a port's pixels.
 #include "Core/display/Port.h"
 
+#include "Core/display/Core2DD.h"
 #include "Core/display/CoreMessage.h"
 #include "Core/display/CoregrafPic.h"
 #include "Core/display/coredd.h"
@@ -87,10 +88,7 @@ int16_t CreateWinGPorts() {
     PortBitmapInfo.bmiColors[i] = RGBQUAD{v, v, v, 1};
   }
 
-  if (UseDirDraw) {
-    // The DirectDraw ports are made by the DirectDraw port layer, which is not built yet.
-    return 1;
-  }
+  if (UseDirDraw) return DDCreatePorts();
 
   for (const FixedPort& f : kWinGPorts) {
     Port* p = f.port;

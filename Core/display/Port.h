@@ -121,8 +121,8 @@ extern int16_t DibOrientation;
 
 // Makes the six off-screen WinG ports from PortSizeTable (PRISTINE, SCREEN BUFFER, work, PIC,
 // BUTTON, GENERAL), clears the work and SCREEN BUFFER ports and sets gClipRect. A bitmap that
-// cannot be made ends the program through FatalError kind 1. Under DirectDraw nothing is made
-// here. Returns 1.
+// cannot be made ends the program through FatalError kind 1. Returns 1; under DirectDraw the
+// result of DDCreatePorts, which makes the ports as surfaces instead.
 int16_t CreateWinGPorts();
 // Selects each port's previous bitmap back and deletes its bitmap and device context.
 void ReleaseWinGPorts();

@@ -1,7 +1,9 @@
 // Port copies. Under WinG a copy to the screen port (or any window port) goes through BitBlit to
-// WinGBitBlt; copies between off-screen ports move rows through the lock pair.
+// WinGBitBlt; copies between off-screen ports move rows through the lock pair. Under DirectDraw
+// both go to the blitter.
 #include <cstring>
 
+#include "Core/display/Core2DD.h"
 #include "Core/display/Port.h"
 #include "Core/platform/Log.h"
 #include "WinG.h"
@@ -68,11 +70,18 @@ bool CopyToWindow(Port* src, Port* dst, int w, int h, int sx, int sy, int dx, in
   return false;
 }
 
-void CopyArea(Port* src, Port* dst, int w, int h, int sx, int sy, int dx, int dy, RowOrder order) {
+// The area copies; only PortCopyArea takes the blitter under DirectDraw.
+void CopyArea(Port* src, Port* dst, int w, int h, int sx, int sy, int dx, int dy, RowOrder order,
+              bool blitter) {
   if (IsWindowPort(src)) return;
   if (w <= 0 || h <= 0) return;
   if (CopyToWindow(src, dst, w, h, sx, sy, dx, dy)) return;
   if (!FitToPorts(src, dst, sx, sy, dx, dy, w, h)) return;
+  if (blitter && UseDirDraw) {
+    DDPortBlitArea(src, dst, (int16_t)w, (int16_t)h, (int16_t)sx, (int16_t)sy, (int16_t)dx,
+                   (int16_t)dy);
+    return;
+  }
   CopyRows(src, sx, sy, dst, dx, dy, w, h, order, nullptr);
 }
 
@@ -84,9 +93,7 @@ int BitBlit(Port* dst, int16_t x, int16_t y, int16_t width, int16_t height, Port
     if (WinGBitBlt(dst->dc, x, y, width, height, src->dc, sx, sy)) GdiFlush();
     return 1;
   }
-  // The DirectDraw road (fetch both surfaces, blit) belongs to the DirectDraw layer, which is not
-  // built yet; with no surface to fetch the copy gives 0.
-  return 0;
+  return DDPortBitBlit(dst, x, y, width, height, src, sx, sy);
 }
 
 void PortCopyRect(Port* src, Port* dst, const Rect16* srcRect, const Rect16* dstRect) {
@@ -103,23 +110,27 @@ void PortCopyRect(Port* src, Port* dst, const Rect16* srcRect, const Rect16* dst
   if (IsWindowPort(src)) return;
   if (CopyToWindow(src, dst, w, h, sl, st, dl, dt)) return;
   if (!FitToPorts(src, dst, sl, st, dl, dt, w, h)) return;
-  // Under DirectDraw the rows move through the surface locks until the DirectDraw blitter exists.
+  if (UseDirDraw) {
+    DDPortBlit(src, (int16_t)sl, (int16_t)st, dst, (int16_t)dl, (int16_t)dt, (int16_t)w,
+               (int16_t)h);
+    return;
+  }
   CopyRows(src, sl, st, dst, dl, dt, w, h, RowOrder::TopDown, nullptr);
 }
 
 void PortCopyArea(Port* src, Port* dst, int16_t width, int16_t height, int16_t sx, int16_t sy,
                   int16_t dx, int16_t dy) {
-  CopyArea(src, dst, width, height, sx, sy, dx, dy, RowOrder::TopDown);
+  CopyArea(src, dst, width, height, sx, sy, dx, dy, RowOrder::TopDown, true);
 }
 
 void PortCopyAreaTopDown(Port* src, Port* dst, int16_t width, int16_t height, int16_t sx,
                          int16_t sy, int16_t dx, int16_t dy) {
-  CopyArea(src, dst, width, height, sx, sy, dx, dy, RowOrder::TopDown);
+  CopyArea(src, dst, width, height, sx, sy, dx, dy, RowOrder::TopDown, false);
 }
 
 void PortCopyAreaBottomUp(Port* src, Port* dst, int16_t width, int16_t height, int16_t sx,
                           int16_t sy, int16_t dx, int16_t dy) {
-  CopyArea(src, dst, width, height, sx, sy, dx, dy, RowOrder::BottomUp);
+  CopyArea(src, dst, width, height, sx, sy, dx, dy, RowOrder::BottomUp, false);
 }
 
 void PortCopyKeyed(Port* src, Port* dst, const Rect16* srcRect, Point16 dstPoint, uint8_t key) {
@@ -128,6 +139,11 @@ void PortCopyKeyed(Port* src, Port* dst, const Rect16* srcRect, Point16 dstPoint
   if (IsWindowPort(src)) return;
   if (CopyToWindow(src, dst, w, h, sl, st, dstPoint.x, dstPoint.y)) return;
   if (!FitToPorts(src, dst, sl, st, dstPoint.x, dstPoint.y, w, h)) return;
+  if (UseDirDraw) {
+    DDPortBlitKeyed(src, (int16_t)sl, (int16_t)st, dst, dstPoint.x, dstPoint.y, (int16_t)w,
+                    (int16_t)h, key);
+    return;
+  }
   int k = key;
   CopyRows(src, sl, st, dst, dstPoint.x, dstPoint.y, w, h, RowOrder::TopDown, &k);
 }

@@ -2,6 +2,7 @@
 // the overlap-safe byte move.
 #include <cstring>
 
+#include "Core/display/Core2DD.h"
 #include "Core/display/Port.h"
 #include "Core/platform/Log.h"
 
@@ -17,7 +18,7 @@ void ClampSpan(int& lo, int& hi, int limit) {
 
 void PortFillRect(Port* port, const Rect16* rect, uint8_t colour) {
   if (UseDirDraw) {
-    // The DirectDraw fill belongs to the DirectDraw port layer, which is not built yet.
+    DDPortFillRect(port, rect, colour);
     return;
   }
   // Clipped to the port on all four sides.
@@ -33,7 +34,7 @@ void PortFillRect(Port* port, const Rect16* rect, uint8_t colour) {
 
 void PortClear(Port* port, uint8_t colour) {
   if (UseDirDraw) {
-    // The DirectDraw clear belongs to the DirectDraw port layer, which is not built yet.
+    DDPortClear(port, colour);
     return;
   }
   if (port->width <= 0) return;

@@ -2,7 +2,9 @@
 #include "Core/platform/CoreInit.h"
 
 #include "Core/anim/CAnimEng.h"
+#include "Core/display/Core2DD.h"
 #include "Core/display/Coregraf.h"
+#include "Core/display/DDPal.h"
 #include "Core/platform/AppHooks.h"
 #include "Core/platform/CoreWndProc.h"
 #include "Core/platform/Corebeg.h"
@@ -190,6 +192,21 @@ void CoreCreateSurfaces() {
   ScreenPort.height = ScreenHeight;
   ScreenPort.font = -1;
   RealiseScreenPalette(SYSPAL_NOSTATIC);
+  if (UseDirDraw == 1) {
+    // One windowed context with one back buffer; its palette object is attached to nothing.
+    gCoreDD =
+        CoreDDCreate(MainWindow, ScreenPort.width, ScreenPort.height, DisplayBitsPerPixel, 0, 1);
+    if (!gCoreDD) {
+      LogErr("Unable to create DirDraw object!!!", __FILE__, __LINE__);
+      CoreExit();
+    }
+    SetSystemPaletteUse(ScreenPort.dc, SYSPAL_NOSTATIC);
+    gCoreDD->palette = DDPalCreate(gCoreDD->directDraw, ScreenPalette.palPalEntry, 256, 0, 0);
+    if (!gCoreDD->palette) {
+      LogErr("Failed to create palette!", __FILE__, __LINE__);
+      CoreExit();
+    }
+  }
 
   if (!WinGRecommendDIBFormat(PortBitmapInfoPtr()) || PortBitmapInfo.bmiHeader.biBitCount != 8) {
     FatalError(1, 0, 0);
@@ -224,12 +241,6 @@ void CoreInit(HINSTANCE instance, HINSTANCE previousInstance) {
   if (CoreReadSetting("UseDirDraw", value)) {
     value[sizeof value - 1] = 0;
     UseDirDraw = strcmp(value, "TRUE") == 0 ? 1 : 0;
-  }
-  if (UseDirDraw) {
-    // Refused before anything is made: this build draws through WinG only.
-    LogErr("The DirectDraw display is not available in this build. Set UseDirDraw to FALSE.",
-           __FILE__, __LINE__);
-    ExitProcess(1);
   }
   AppEarlyInit();
   CheckVideoMode();
@@ -285,7 +296,7 @@ void CoreExit() {
   ClipCursor(nullptr);
   CursorFreeBuffers();
   if (MouseState.hidden) ShowMouse();
-  // No DirectDraw context is ever made (the WinG back end is the only one).
+  if (UseDirDraw == 1) DDReleasePorts();
   ReleasePorts();
   for (int i = 0; i < WORK_BUFFER_COUNT; ++i) FreeWorkBuffer(i);
   FreeSpriteSlotBlock();

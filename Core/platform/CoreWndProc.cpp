@@ -1,6 +1,7 @@
 // The main window's procedure and the input state.
 #include "Core/platform/CoreWndProc.h"
 
+#include "Core/display/Core2DD.h"
 #include "Core/display/Coregraf.h"
 #include "Core/platform/AppHooks.h"
 #include "Core/platform/CoreInit.h"
@@ -122,6 +123,8 @@ LRESULT CALLBACK CoreWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_DESTROY:
       KillTimer(window, CORE_TIMER_ID);
       CDAudioCommand(1, 0, 0, 0);
+      // CoreExit then finds no context to destroy.
+      if (UseDirDraw == 1) DDReleasePorts();
       ChangeDisplaySettingsA(nullptr, 0);
       CoreExit();
 

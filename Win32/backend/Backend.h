@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../WinTypes.h"
@@ -76,6 +77,23 @@ struct BoxAnswer {
   Source source = User;
 };
 
+// A common file dialog (open or save) as the back end is asked to show it.
+struct FileDialogRequest {
+  bool save = false;
+  std::string title;  // as shown: the caller's, else "Open" or "Save As"
+  std::string file;   // the path it starts with
+  std::vector<std::pair<std::string, std::string>> filters;  // description, pattern
+  UINT flags = 0;                                           // OFN_...
+};
+
+// The answer to a file dialog and who gave it. The caller checks the path (OFN_FILEMUSTEXIST, ...)
+// and asks again when it refuses it.
+struct FileDialogAnswer {
+  bool chosen = false;  // false: cancelled
+  std::string path;     // a Windows path as typed, possibly relative
+  BoxAnswer::Source source = BoxAnswer::Default;
+};
+
 // Which part of a script a load replaces.
 enum class ScriptPart {
   Whole,  // box answers and input; the run starts now
@@ -116,6 +134,8 @@ class Backend {
 
   // A modal message box.
   virtual BoxAnswer MessageBox(const char* text, const char* caption, UINT type) = 0;
+  // A modal file dialog. A back end that cannot ask anyone cancels it (source Default).
+  virtual FileDialogAnswer FileDialog(const FileDialogRequest& request) { return FileDialogAnswer(); }
 
   // Scripted runs (the headless back end; see headless/Script.h): replaces the script in force
   // with this text, or queues one box answer (for the next box, or for the first whose text

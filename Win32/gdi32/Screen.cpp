@@ -30,6 +30,7 @@ struct ScreenState {
   std::vector<uint8_t> frame;
   uint8_t palette[256][4] = {};
   bool dirty = false;
+  unsigned serial = 0;  // ScreenModeSerial
   unsigned captured = 0;  // frames written to $GWINGL_CAPTURE
   bool captureFailed = false;  // a frame could not be written there (said once on stderr)
 };
@@ -110,6 +111,7 @@ void ScreenSetMode(int width, int height, int bits) {
     s.bits = bits;
     s.frame.assign(static_cast<size_t>(width) * height, 0);
     s.dirty = true;
+    ++s.serial;
   }
   Effect("display").Int("width", width).Int("height", height).Int("bits", bits).Emit();
   TheBackend().DisplayModeChanged(width, height, bits);
@@ -130,6 +132,13 @@ void ScreenMarkDirty() {
   ScreenState& s = TheScreen();
   std::lock_guard<std::mutex> g(s.lock);
   s.dirty = true;
+}
+
+unsigned ScreenModeSerial() {
+  ScreenState& s = TheScreen();
+  std::lock_guard<std::mutex> g(s.lock);
+  EnsureReady(s);
+  return s.serial;
 }
 
 std::vector<uint8_t> ScreenFrameCopy(int& width, int& height) {
@@ -202,6 +211,7 @@ void ScreenReset() {
   std::lock_guard<std::mutex> g(s.lock);
   s.ready = false;
   EnsureReady(s);
+  ++s.serial;
   s.dirty = false;
   s.captured = 0;
   s.captureFailed = false;

@@ -27,6 +27,9 @@ void ScreenSetMode(int width, int height, int bits);
 uint8_t* ScreenWritableFrame(int& width, int& height, int& pitch);
 // Marks the frame changed (after writing through ScreenWritableFrame later again).
 void ScreenMarkDirty();
+// Changes with every change of mode and every reset, when the frame's memory is made anew: what
+// views the frame compares it to know it still may.
+unsigned ScreenModeSerial();
 // A copy of the frame (rows packed, width bytes each).
 std::vector<uint8_t> ScreenFrameCopy(int& width, int& height);
 

@@ -306,6 +306,10 @@ bool MachineParse(const std::string& text, const std::string& folder, MachineCon
         int s = 0;
         ok = ParseCount(value, s) && s >= 1 && s <= 16;
         if (ok) out.scale = s;
+      } else if (key == "videomemory") {
+        int k = 0;
+        ok = ParseCount(value, k) && k < 4 * 1024 * 1024;  // its bytes fit 32 bits
+        if (ok) out.videoMemoryKiB = k;
       }
     } else if (section == "system") {
       if (key == "platform") {

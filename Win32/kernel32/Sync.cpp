@@ -13,6 +13,7 @@
 
 #include "../Machine.h"
 #include "../backend/Backend.h"
+#include "../testing/Faults.h"
 #include "Errors.h"
 #include "Settle.h"
 #include "SyncApi.h"
@@ -147,6 +148,16 @@ bool TrySatisfy(Waiter& w, DWORD& result) {
   return true;
 }
 
+bool Satisfiable(const Waiter& w);
+
+// With the lock held: whether a thread other than w's has had its wait ended (satisfied, or
+// pulsed) and has not run yet: it is about to, and may end w's wait.
+bool OtherWaiterAboutToRun(const Waiter& w) {
+  for (const Waiter* o : Waiters())
+    if (o != &w && ((o->done && !(o->self && o->self->parked)) || Satisfiable(*o))) return true;
+  return false;
+}
+
 // With the lock held: whether `w` has the earliest virtual time limit of the threads waiting.
 bool EarliestDeadline(const Waiter& w) {
   for (const Waiter* o : Waiters()) {
@@ -213,7 +224,7 @@ DWORD Wait(std::vector<std::shared_ptr<Waitable>> objs, bool all, DWORD ms) {
         }
         continue;
       }
-      if (!AnyThreadRunning() && EarliestDeadline(w)) {
+      if (!AnyThreadRunning() && !OtherWaiterAboutToRun(w) && EarliestDeadline(w)) {
         // Nobody else can end any wait: time passes at once, up to the earliest time limit.
         lk.unlock();
         TheBackend().AdvanceClockTo(w.deadline);
@@ -244,26 +255,24 @@ DWORD Wait(std::vector<std::shared_ptr<Waitable>> objs, bool all, DWORD ms) {
   return result;
 }
 
+// With the lock held: whether a waiter that is not suspended waits on something ready for it.
+bool Satisfiable(const Waiter& w) {
+  if (w.done || (w.self && w.self->parked) || w.objs.empty()) return false;
+  bool ready = w.all;
+  for (auto& o : w.objs) {
+    bool r = o->Ready(w.tid);
+    if (w.all && !r) return false;
+    if (!w.all && r) return true;
+  }
+  return ready;
+}
+
 // With the lock held: whether a started thread other than the caller waits on something that is
 // ready for it (it is about to run).
 bool OtherWaitSatisfiable() {
   ThreadObj* self = CurrentThreadObj();
-  for (const Waiter* w : Waiters()) {
-    if (!w->self || w->self == self || w->done || w->self->parked || w->objs.empty()) continue;
-    bool ready = w->all;
-    for (auto& o : w->objs) {
-      bool r = o->Ready(w->tid);
-      if (w->all && !r) {
-        ready = false;
-        break;
-      }
-      if (!w->all && r) {
-        ready = true;
-        break;
-      }
-    }
-    if (ready) return true;
-  }
+  for (const Waiter* w : Waiters())
+    if (w->self && w->self != self && Satisfiable(*w)) return true;
   return false;
 }
 
@@ -545,6 +554,11 @@ BOOL PulseEvent(HANDLE hEvent) {
 }
 
 HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG lInitialCount, LONG lMaximumCount, LPCSTR) {
+  long injected;
+  if (w32::InjectedFailure("CreateSemaphoreA", &injected)) {
+    SetLastError(static_cast<DWORD>(injected));
+    return nullptr;
+  }
   if (lMaximumCount <= 0 || lInitialCount < 0 || lInitialCount > lMaximumCount) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;

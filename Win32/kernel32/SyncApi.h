@@ -58,12 +58,13 @@ HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES lpSemaphoreAttributes, LONG lIniti
                         LONG lMaximumCount, LPCSTR lpName);
 BOOL ReleaseSemaphore(HANDLE hSemaphore, LONG lReleaseCount, LPLONG lpPreviousCount);
 
+// The stack size asked for is a 32-bit program's: the host's default stack is used instead.
+// Resume and suspend give the suspend count before the call, or (DWORD)-1 on failure. A thread
+// suspends itself at once, and another thread at its next wait or Sleep (one that never waits
+// runs on until it does).
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, SIZE_T dwStackSize,
                     LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter,
                     DWORD dwCreationFlags, LPDWORD lpThreadId);
-// The suspend count before the call, or (DWORD)-1 on failure. A thread can be suspended only
-// before it first runs (CREATE_SUSPENDED) or by itself; SuspendThread of another running thread
-// is refused (ERROR_NOT_SUPPORTED).
 DWORD ResumeThread(HANDLE hThread);
 DWORD SuspendThread(HANDLE hThread);
 // Priorities are recorded and reported, not applied to the host scheduler.

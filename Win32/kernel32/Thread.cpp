@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "../testing/Faults.h"
 #include "Errors.h"
 #include "SyncApi.h"
 #include "SyncInternal.h"
@@ -159,6 +160,11 @@ using namespace w32::kernel;
 
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start, LPVOID param,
                     DWORD flags, LPDWORD threadId) {
+  long injected;
+  if (w32::InjectedFailure("CreateThread", &injected)) {
+    SetLastError(static_cast<DWORD>(injected));
+    return nullptr;
+  }
   if (!start) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -213,7 +219,12 @@ DWORD ResumeThread(HANDLE hThread) {
   }
   std::lock_guard<std::mutex> g(Lock());
   DWORD prev = t->suspendCount;
-  if (prev > 0 && --t->suspendCount == 0) Changed().notify_all();
+  if (prev > 0 && --t->suspendCount == 0) {
+    // Runnable from now on, though it has not woken yet: a wait that looks for running threads
+    // must not take it for suspended.
+    t->parked = false;
+    Changed().notify_all();
+  }
   return prev;
 }
 
@@ -244,6 +255,11 @@ DWORD SuspendThread(HANDLE hThread) {
 }
 
 BOOL SetThreadPriority(HANDLE hThread, int nPriority) {
+  long injected;
+  if (w32::InjectedFailure("SetThreadPriority", &injected)) {
+    SetLastError(static_cast<DWORD>(injected));
+    return FALSE;
+  }
   if (!ValidPriority(nPriority)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

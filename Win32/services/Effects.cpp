@@ -74,6 +74,11 @@ Effect& Effect::Int(const char* key, long long value) {
   return *this;
 }
 
+Effect& Effect::Raw(const char* key, const std::string& json) {
+  json_ += "," + JsonQuote(key) + ":" + json;
+  return *this;
+}
+
 Effect& Effect::Bool(const char* key, bool value) {
   json_ += "," + JsonQuote(key) + (value ? ":true" : ":false");
   return *this;

@@ -18,6 +18,8 @@ class Effect {
   Effect& Str(const char* key, const std::string& value);
   Effect& Int(const char* key, long long value);
   Effect& Bool(const char* key, bool value);
+  // A value that is already JSON (an array built with JsonQuote, say).
+  Effect& Raw(const char* key, const std::string& json);
   // Writes the line to the log file and the test sink.
   void Emit();
   const std::string& Json() const { return json_; }

@@ -8,7 +8,8 @@
 // (the result is the open's error), "mmioRead", "mmioWrite", "mmioSeek" (these fail with -1),
 // "mmioAdvance", "mmioDescend", "mmioAscend", "mmioCreateChunk", "mmioGetInfo", "mmioSetInfo",
 // "mciSendCommandA MCI_OPEN" (and MCI_PLAY, MCI_STOP, MCI_CLOSE, MCI_STATUS, MCI_SET, MCI_SEEK,
-// MCI_PAUSE), "midiOutSetVolume".
+// MCI_PAUSE), "midiOutSetVolume", "CreateSemaphoreA", "CreateThread" (these two give null) and
+// "SetThreadPriority" (FALSE), the result becoming the last error.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
-// user32: windows, messages, timers, input, cursors, message boxes and string resources.
+// user32: windows, messages, timers, input, cursors, message boxes, string resources and help.
 #pragma once
 
 #include "../WinTypes.h"
 #include "Dialogs.h"
 #include "WindowApi.h"
+#include "WinHelp.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "../gdi32/Screen.h"
+#include "../kernel32/Errors.h"
 #include "../kernel32/SyncApi.h"
 #include "UserInternal.h"
 #include "WindowApi.h"
@@ -203,4 +204,28 @@ HWND GetParent(HWND hwnd) {
   Lock l(Windowing().lock);
   auto w = Get(hwnd);
   return w ? ToHwnd(w->parent) : nullptr;
+}
+
+HWND GetTopWindow(HWND hwnd) {
+  Lock l(Windowing().lock);
+  State& s = Windowing();
+  if (!hwnd || FromHandle(hwnd) == s.desktop) {
+    for (uintptr_t h : s.zorder) {
+      auto w = Get(h);
+      if (w && !w->destroying) return ToHwnd(h);
+    }
+    return nullptr;
+  }
+  if (!Get(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  // Children are stacked in creation order, the newest on top (as WindowAt finds them).
+  std::shared_ptr<Window> top;
+  for (uintptr_t h : s.windows) {
+    auto w = Get(h);
+    if (w && !w->destroying && w->parent == FromHandle(hwnd) && (!top || w->serial > top->serial))
+      top = w;
+  }
+  return top ? ToHwnd(top->handle) : nullptr;
 }

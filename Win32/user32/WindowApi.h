@@ -424,8 +424,13 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL ScreenToClient(HWND hwnd, LPPOINT pt);
 BOOL ClientToScreen(HWND hwnd, LPPOINT pt);
+// Stores the four sides; FALSE for a null rectangle.
+BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom);
 HWND WindowFromPoint(POINT pt);
 HWND GetParent(HWND hwnd);
+// The child of hwnd on top of its siblings (the most recently created); for null, the topmost
+// top-level window. Null when there is none.
+HWND GetTopWindow(HWND hwnd);
 HWND GetDesktopWindow();
 HWND GetActiveWindow();
 HWND SetActiveWindow(HWND hwnd);

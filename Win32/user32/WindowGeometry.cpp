@@ -148,4 +148,10 @@ BOOL ClientToScreen(HWND hwnd, LPPOINT pt) {
   return TRUE;
 }
 
+BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom) {
+  if (!rect) return FALSE;
+  *rect = RECT{left, top, right, bottom};
+  return TRUE;
+}
+
 HWND WindowFromPoint(POINT pt) { return ToHwnd(WindowAt(pt)); }

@@ -1,4 +1,4 @@
-// Speed of the movie block decoder and the frame scalers. Frames are made of random valid blocks:
+// Speed of the movie block decoder, the frame scalers and the player's blit. Frames are made of random valid blocks:
 // key frames code every block, delta frames leave 70% of them unchanged. The scalers run beside
 // glibc's memcpy and memset of the same 307200 bytes, called through pointers the compiler cannot
 // see through; the ratios are printed after the table.
@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Core/display/Port.h"
+#include "Src/Movie.h"
 #include "Src/MovieDecode.h"
 #include "Src/MovieScale.h"
 #include "support/movie/MovieFrames.h"
@@ -158,6 +160,34 @@ void BM_Memset(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kMovieImageBytes);
 }
 
+// The player's copy of the movie image into the work port (a 1024-pixel-wide WinG bitmap), beside
+// memcpy of the same 307200 bytes in one piece and row by row into the same pitch.
+std::vector<uint8_t> gWork(1024 * 768);
+
+void BM_MovieBlitFrame(benchmark::State& state) {
+  UseDirDraw = 0;
+  WorkPort = Port{};
+  WorkPort.width = 640;
+  WorkPort.height = 480;
+  WorkPort.pitch = 1024;
+  WorkPort.pixels = gWork.data();
+  scrbuf = gImage.data();
+  for (auto _ : state) {
+    MovieBlitFrame();
+    benchmark::ClobberMemory();
+  }
+  scrbuf = nullptr;
+  state.SetBytesProcessed(state.iterations() * kMovieImageBytes);
+}
+
+void BM_MemcpyRows(benchmark::State& state) {
+  for (auto _ : state) {
+    for (int y = 0; y < kMovieImageHeight; ++y) gMemcpy(gWork.data() + y * 1024, gImage.data() + y * 640, 640);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kMovieImageBytes);
+}
+
 void OpcodeArgs(benchmark::internal::Benchmark* b) {
   for (uint8_t op : mf::kOpcodes) b->Arg(op);
 }
@@ -185,11 +215,27 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ratio("BM_ScaleFrame4x", "BM_Memcpy");
     ratio("BM_ScaleFrame2xLines", "BM_Memcpy");
     ratio("BM_ScaleFrame2xLines", "BM_Memset");
+    ratio("BM_MovieBlitFrame", "BM_Memcpy");
+    ratio("BM_MovieBlitFrame", "BM_MemcpyRows");
     for (int type : {0, 1, 4}) {
       const std::string checked = "BM_Decode/type:" + std::to_string(type) + "/key:1/scale:0";
       const std::string plain = "BM_DecodeUnchecked/type:" + std::to_string(type);
       ratio(checked.c_str(), plain.c_str());
     }
+    // The periphery (BenchMoviePeriph.cpp). Table 0 MaskRows, 1 MonoRows, 2 QuadPatterns, 3
+    // RunRows.
+    for (const char* key : {"1", "0"}) {
+      const std::string banked = std::string("BM_DecodeBanked/key:") + key;
+      const std::string linear = std::string("BM_DecodeLinear/key:") + key;
+      ratio(banked.c_str(), linear.c_str());
+    }
+    for (int table = 0; table < 4; ++table) {
+      const std::string ours = "BM_RowTable/table:" + std::to_string(table);
+      const std::string loop = "BM_RowLoop/table:" + std::to_string(table);
+      ratio(ours.c_str(), loop.c_str());
+    }
+    ratio("BM_DecodeFrame320/key:1", "BM_Memcpy64000");
+    ratio("BM_DecodeFrame320/key:0", "BM_Memcpy64000");
     // The frame budget: a half-size frame decoded and scaled to 640x480 in 100 us (the decode
     // benchmarks report microseconds).
     for (const char* key : {"1", "0"}) {
@@ -221,6 +267,8 @@ BENCHMARK(BM_ScaleFrame4x)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScaleFrame2xLines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memset)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MovieBlitFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpyRows)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -31,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const w32::ScriptBoxAnswer& b : program.boxes)
     if (b.answer < 1 || b.answer > 7) std::abort();
+  for (const w32::ScriptFileAnswer& f : program.files)
+    if (f.line < 1 || f.line > lines || f.cancel != f.path.empty()) std::abort();
 
   // The script in force: its entries come out in their order, at times that never go back.
   w32::Script script;
@@ -52,5 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (taken + script.PendingInput() != program.input.size()) std::abort();
+  // Each file line answers one dialog at most.
+  size_t answered = 0;
+  for (size_t i = 0; i <= program.files.size(); ++i) {
+    bool cancel = false;
+    std::string path;
+    answered += script.AnswerFileDialog(text.substr(i % (text.size() + 1), 8), &cancel, &path);
+  }
+  if (answered > program.files.size()) std::abort();
   return 0;
 }

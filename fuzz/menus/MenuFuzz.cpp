@@ -5,28 +5,31 @@
 
 #include "Core/platform/CoreWndProc.h"
 #include "Core/platform/Corefile.h"
+#include "Core/platform/Corerout.h"
 #include "MenuFiles.h"
 #include "Machine.h"
 #include "Src/menusys.h"
 #include "Testing.h"
 #include "support/Support.h"
+#include "support/menus/MenuFrame.h"
 #include "SpriteBanks.h"
 
 namespace menufuzz {
 
 namespace {
 
+// The hit tests sweep a 640 by 480 screen; the frames run on a small one, so that menus reach
+// past its edges.
 constexpr int kWidth = 640, kHeight = 480;
+constexpr int kFrameWidth = 160, kFrameHeight = 120;
 
 std::string& DataFolder() {
   static std::string folder;
   return folder;
 }
 
-std::vector<uint8_t>& Pixels() {
-  static std::vector<uint8_t> pixels((size_t)kWidth * kHeight);
-  return pixels;
-}
+// The frame driver's window and ports, made once with the machine and kept for the process.
+menuframe::Driver* gDriver = nullptr;
 
 std::vector<uint8_t> Solid(int w, int h, uint8_t colour, int16_t x, int16_t y) {
   gwtools::SpritePicture p;
@@ -47,16 +50,8 @@ void MakeWorld() {
   snprintf(DataRoot, sizeof DataRoot, "%s", "\\Data\\");
   for (auto& d : DriveStrings) snprintf(d, sizeof d, "C:");
   InitSprites();
-  gClipRect = {0, 0, kWidth, kHeight};
-  UseDirDraw = 0;
-  WorkPort = Port{};
-  WorkPort.width = kWidth;
-  WorkPort.height = kHeight;
-  WorkPort.pitch = kWidth;
-  WorkPort.rect = {0, 0, kWidth, kHeight};
-  WorkPort.pixels = Pixels().data();
-  ScreenPort = WorkPort;
-  ScreenPort.pixels = nullptr;
+  gDriver = new menuframe::Driver(kFrameWidth, kFrameHeight);
+  gDriver->trackShown = false;
 
   // Twelve menu sprites of different sizes and places.
   std::vector<std::vector<uint8_t>> sprites;
@@ -81,7 +76,17 @@ void Prepare() {
   (void)made;
   w32::TestClearShownBoxes();
   MouseState = MouseRecord{};
+  TypedChar = 0;
+  KeyCode = 0;
+  for (int32_t& c : CountdownCounters) c = 0;
+  gMenuDragging = 0;
+  gHotkeyPending = 0;
+  gSliderGrab = {0, 0, 0};
+  MenuSetItemAnimation(0);
+  MenuSetHintPulse(0);
+  gActiveTextField = nullptr;
   ChangedRect = {0, 0, 0, 0};
+  MenuScreenRect = {0, 0, kFrameWidth + 2, kFrameHeight + 2};
 }
 
 void PutMenuFile(const std::string& name, const std::string& bytes) {
@@ -203,6 +208,123 @@ void Sweep(const uint8_t* data, size_t size) {
       FontAreaDrawAt(&WorkPort, it.fontCode, it.hint, it.sprite, it.value);
     }
   }
+}
+
+namespace {
+
+// Places to aim the mouse at: the middle of every item and menu on the stack.
+std::vector<Point16> Targets() {
+  std::vector<Point16> v;
+  for (int e = 0; e <= DrawStackLast; ++e) {
+    const int16_t id = DrawStack[e].menuId;
+    const int16_t mi = DrawStack[e].menuIndex;
+    if (mi < 0 || mi >= MENU_MAX) continue;
+    for (int s = -1; s < MenuTable[mi].itemCount && s < MENU_ITEM_MAX; ++s) {
+      const int16_t item = s < 0 ? 0 : MenuTable[mi].items[s].id;
+      const Rect16 r = MenuAttrRect(id, item);
+      v.push_back({(int16_t)((r.left + r.right) / 2), (int16_t)((r.top + r.bottom) / 2)});
+    }
+  }
+  return v;
+}
+
+// A menu id and one of its item ids chosen by v, or (0, 0).
+MenuPair Pick(uint16_t v) {
+  if (DrawStackLast < 0) return {0, 0};
+  const DrawEntry& e = DrawStack[v % (DrawStackLast + 1)];
+  if (e.menuIndex < 0 || e.menuIndex >= MENU_MAX) return {e.menuId, 0};
+  const MenuDef& m = MenuTable[e.menuIndex];
+  if (m.itemCount <= 0) return {e.menuId, 0};
+  return {e.menuId, m.items[(v >> 4) % std::min<int>(m.itemCount, MENU_ITEM_MAX)].id};
+}
+
+}  // namespace
+
+void Frames(const uint8_t* data, size_t size) {
+  size_t at = 0;
+  auto byte = [&]() -> uint8_t { return size ? data[at++ % size] : 0; };
+  auto word = [&]() -> int16_t { return (int16_t)(byte() | byte() << 8); };
+  // Lists for the rows, drop-downs and wraps to show.
+  for (int e = 0; e <= DrawStackLast && e < 8; ++e) {
+    for (int n = 0; n < 4; ++n) {
+      ListEntry entry;
+      ListEntryInit(&entry);
+      entry.owner = DrawStack[e].menuId;
+      entry.key2 = (int16_t)(byte() % 3 - 1);
+      entry.remap = (int16_t)(byte() % 4);
+      entry.icon = (int16_t)(byte() % 16 - 2);
+      entry.textColour = (int16_t)(byte() % 4 - 1);
+      entry.justify = (int16_t)(byte() % 8 - 1);
+      entry.itemColour = byte() & 1;
+      snprintf(entry.text, sizeof entry.text, "%s", n % 2 ? "ABC eat nut" : "TeNe");
+      ListStackAppend(&entry);
+    }
+  }
+  const std::vector<Point16> targets = Targets();
+  menuframe::Driver& d = *gDriver;
+  d.pair = {0, 0};
+  static const uint8_t kKeys[] = {0, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_DELETE, VK_ESCAPE,
+                                  VK_RETURN, VK_SPACE, VK_SHIFT};
+  static const uint8_t kTyped[] = {0, 9, 13, 8, 1, 2, 3, 4, 'A', 'e', '-', '<', 'x', 0xE9};
+  for (int frame = 0; frame < 24; ++frame) {
+    menuframe::Input in;
+    const uint8_t how = byte();
+    if (how & 1) {
+      in.x = (int16_t)(byte() % (kFrameWidth + 40) - 20);
+      in.y = (int16_t)(byte() % (kFrameHeight + 40) - 20);
+    } else if (!targets.empty()) {
+      const Point16 p = targets[byte() % targets.size()];
+      in.x = p.x;
+      in.y = p.y;
+    }
+    in.button = static_cast<menuframe::Button>((how >> 1) % 5);
+    if (how & 0x10) in.typed = kTyped[byte() % std::size(kTyped)];
+    if (how & 0x20) in.typed = byte();  // a hotkey or any other character
+    if (how & 0x40) in.key = kKeys[byte() % std::size(kKeys)];
+    in.menuTick = byte() % 3;
+    in.hintCountdown = byte() % 4 == 0 ? 0 : menuframe::kKeep;
+    // Now and then the application steps in between frames.
+    const uint8_t act = byte();
+    const MenuPair p = Pick((uint16_t)word());
+    switch (act % 16) {
+      case 0: MenuStartEdit(p.menu, p.item, (int16_t)(byte() % 3 - 1), word()); break;
+      case 1: MenuSetAttr(p.menu, p.item, (int16_t)(byte() % 43), word()); break;
+      case 2: MenuToggleDropDown(p.menu, p.item); break;
+      case 3: MenuPickDropDown(p.menu, p.item); break;
+      case 4: MenuRadioSelect(p.menu, p.item); break;
+      case 5:
+        MenuSetWrapIndent((int16_t)(byte() % 12));
+        MenuWrapText(p.menu, p.item, (int16_t)(byte() % 6), word(), word(),
+                     "Do you really want to quit?\\nTeNe\\tABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        break;
+      case 6: MenuScrollRows((int16_t)(byte() & 1), p.menu, (int16_t)(byte() % 6)); break;
+      case 7: MenuSetItemAnimation(byte() & 1); break;
+      case 8: MenuSetHintPulse(byte() & 1); break;
+      case 9: MenuEndEdit(); break;
+      case 10: {
+        Rect16 box;
+        MenuDrawHintBox(&PristinePort, &ScreenPort, &WorkPort, &box, "TeNe ABC", byte(),
+                        word(), word(), word(), word());
+        break;
+      }
+      case 11: {
+        const Rect16 r = {word(), word(), word(), word()};
+        MenuCopyPortsRect(&PicPort, &WorkPort, &PristinePort, &r);
+        break;
+      }
+      case 12: {
+        int16_t column = 0, row = 0, cell = 0;
+        MenuGridCell(p.menu, word(), &column, &row);
+        MenuGridCellNumber(p.menu, word(), word(), &cell);
+        MenuHasPoint(p.menu, word(), word());
+        break;
+      }
+      case 13: MenuEditClick(p.menu, p.item); break;
+      default: break;
+    }
+    d.Step(in);
+  }
+  MenuEndEdit();
 }
 
 void Finish() {

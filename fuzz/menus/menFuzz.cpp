@@ -59,7 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   menufuzz::PutMenuFile("f.MEN", file);
   const int16_t loaded = MenuLoadFile("f.mnu");
   if (loaded == 1) MenuBuildDrawStack();
-  if (loaded) menufuzz::Sweep(data, size);
+  if (loaded) {
+    menufuzz::Frames(data, size);
+    menufuzz::Sweep(data, size);
+  }
   menufuzz::Finish();
   return 0;
 }

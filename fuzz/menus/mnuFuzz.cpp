@@ -10,6 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   menufuzz::PutMenuFile("f.mnu", std::string(reinterpret_cast<const char*>(data), size));
   if (MenuLoadFile("f.mnu")) {
     MenuBuildDrawStack();
+    menufuzz::Frames(data, size);
     menufuzz::Sweep(data, size);
   }
   menufuzz::Finish();

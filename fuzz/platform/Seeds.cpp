@@ -44,5 +44,16 @@ int main(int argc, char** argv) {
   Write(root / "fuzz_arch_buffer", "grow", std::string("\x01") + Le32(300) + std::string(300, 'g'));
   Write(root / "fuzz_arch_buffer", "stub", std::string("\x01") + "\x05");
   Write(root / "fuzz_arch_buffer", "raw", std::string("\x00", 1) + "\x1f\x8b\x08\x00garbage");
+  // Dice texts, filters, and memory-manager operation streams (shape, then kind/a/b triples).
+  Write(root / "fuzz_dice_text", "plain", "2 6 6 6 0 0 0 0 0 0 0 0 0 0 0 0\n");
+  Write(root / "fuzz_dice_text", "edges", "-2147483648 2147483647 32767 32768 -1 +4 x");
+  Write(root / "fuzz_dice_text", "over", " 1 99999999999 2");
+  Write(root / "fuzz_file_filter", "pairs", "Saved Games (*.sav)|*.sav|Text (*.txt)|*.txt|");
+  Write(root / "fuzz_file_filter", "other", "Maps;*.map;Any;*.*;");
+  Write(root / "fuzz_file_filter", "long", std::string(250, 'd') + "|*.x|");
+  const unsigned char ten[] = {10, 3, 0, 5, 0, 0, 5, 0, 2, 0, 7, 1, 0, 0, 3, 1, 9, 0, 3, 0};
+  Write(root / "fuzz_mem_manager", "ten", std::string(reinterpret_cast<const char*>(ten), sizeof ten));
+  Write(root / "fuzz_mem_manager", "wide", std::string("\x40\x03") + std::string(90, '\x11') +
+        std::string(60, '\x92'));
   return 0;
 }

@@ -25,6 +25,7 @@ class HeadlessBackend : public Backend {
   void AdvanceClockTo(uint32_t target) override;
   void SetClock(uint32_t ms) override;
   BoxAnswer MessageBox(const char* text, const char* caption, UINT type) override;
+  FileDialogAnswer FileDialog(const FileDialogRequest& request) override;
   bool LoadScript(const std::string& text, ScriptPart part, std::string* error) override;
   bool QueueBoxAnswer(int answer, const std::string& textPart) override;
   // A null sink that keeps time with the clock.

@@ -160,6 +160,16 @@ BoxAnswer HeadlessBackend::MessageBox(const char* text, const char* caption, UIN
   return a;
 }
 
+FileDialogAnswer HeadlessBackend::FileDialog(const FileDialogRequest& request) {
+  FileDialogAnswer a;
+  bool cancel = false;
+  if (script_.AnswerFileDialog(request.title, &cancel, &a.path)) {
+    a.source = BoxAnswer::Script;
+    a.chosen = !cancel;
+  }
+  return a;
+}
+
 bool HeadlessBackend::LoadScript(const std::string& text, ScriptPart part, std::string* error) {
   ScriptProgram program;
   if (!ScriptParse(text, program, error)) return false;

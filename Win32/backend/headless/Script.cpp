@@ -9,6 +9,26 @@
 namespace w32 {
 namespace {
 
+// The first unused answer for a text: a line naming a part of the text wins over the lines that
+// answer in order. Marks it used; null when none answers.
+template <class Answer>
+const Answer* TakeAnswer(const std::vector<Answer>& answers, std::vector<bool>& used,
+                         const std::string& text) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < answers.size(); ++i) {
+      if (used[i]) continue;
+      const Answer& a = answers[i];
+      bool match = pass == 0 ? !a.textPart.empty() && text.find(a.textPart) != std::string::npos
+                             : a.textPart.empty();
+      if (match) {
+        used[i] = true;
+        return &a;
+      }
+    }
+  }
+  return nullptr;
+}
+
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -147,6 +167,20 @@ bool ScriptParse(const std::string& text, ScriptProgram& out, std::string* error
         if (b.textPart.empty()) return fail("the text part of 'box' is empty");
       }
       prog.boxes.push_back(std::move(b));
+    } else if (e.verb == "file") {
+      if (e.trigger != ScriptTrigger::None) return fail("'file' takes no trigger");
+      if (e.args.empty() || e.args.size() > 2)
+        return fail("'file' needs: file <path>|cancel [\"title\"]");
+      ScriptFileAnswer f;
+      f.line = lineNo;
+      f.cancel = !toks[i + 1].quoted && Lower(e.args[0]) == "cancel";
+      if (!f.cancel) f.path = e.args[0];
+      if (!f.cancel && f.path.empty()) return fail("the path of 'file' is empty");
+      if (e.args.size() == 2) {
+        f.textPart = e.args[1];
+        if (f.textPart.empty()) return fail("the title part of 'file' is empty");
+      }
+      prog.files.push_back(std::move(f));
     } else {
       prog.input.push_back(std::move(e));
     }
@@ -185,6 +219,8 @@ void Script::Load(const ScriptProgram& program, uint32_t start) {
   std::lock_guard<std::mutex> g(lock_);
   boxes_ = program.boxes;
   boxUsed_.assign(boxes_.size(), false);
+  files_ = program.files;
+  fileUsed_.assign(files_.size(), false);
   input_.assign(program.input.begin(), program.input.end());
   start_ = start;
   lastFired_ = start;
@@ -234,21 +270,19 @@ bool Script::AnswerBox(const char* text, uint32_t now, int* answer) {
   std::lock_guard<std::mutex> g(lock_);
   std::string t = text ? text : "";
   seen_.push_back({t, now});
-  // A line naming a part of this box's text wins over the lines that answer boxes in order.
-  for (int pass = 0; pass < 2; ++pass) {
-    for (size_t i = 0; i < boxes_.size(); ++i) {
-      if (boxUsed_[i]) continue;
-      const ScriptBoxAnswer& b = boxes_[i];
-      bool match = pass == 0 ? !b.textPart.empty() && t.find(b.textPart) != std::string::npos
-                             : b.textPart.empty();
-      if (match) {
-        boxUsed_[i] = true;
-        *answer = b.answer;
-        return true;
-      }
-    }
-  }
-  return false;
+  const ScriptBoxAnswer* b = TakeAnswer(boxes_, boxUsed_, t);
+  if (!b) return false;
+  *answer = b->answer;
+  return true;
+}
+
+bool Script::AnswerFileDialog(const std::string& title, bool* cancel, std::string* path) {
+  std::lock_guard<std::mutex> g(lock_);
+  const ScriptFileAnswer* f = TakeAnswer(files_, fileUsed_, title);
+  if (!f) return false;
+  *cancel = f->cancel;
+  *path = f->path;
+  return true;
 }
 
 }  // namespace w32

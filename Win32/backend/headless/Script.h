@@ -21,6 +21,15 @@
 //   A box that no line answers is answered with the first button of its style and logged with
 //   "unexpected":true.
 //
+// File-dialog answers (open and save dialogs) are kept the same way, apart from the box answers:
+//   file <path>|cancel ["<title part>"]
+//     <path>: the Windows path typed into the dialog (relative to the current directory unless it
+//     names a drive); the bare word cancel cancels the dialog ("cancel" in quotes is a path).
+//     With a title part it answers the first dialog whose title contains that part; without, the
+//     next dialog that no title-part line claims. Each line answers one dialog: a path the dialog
+//     refuses (a missing file under OFN_FILEMUSTEXIST, ...) uses up its line and the dialog asks
+//     again. A dialog that no line answers is cancelled and logged with "unexpected":true.
+//
 // Every other verb (mouse, lbuttondown, key, char, ... defined by the input side of the headless
 // back end) is kept as a ScriptEntry and handed out in order by Script::TakeDue.
 // The input verbs and their arguments are listed in HeadlessInput.h.
@@ -30,6 +39,7 @@
 //   at 2000 key VK_ESCAPE
 //   after 100 mouse 320 240
 //   when box "CD" key VK_RETURN
+//   file "C:\GAMES\SAVE1.SAV" "SAVE AS"
 #pragma once
 
 #include <cstdint>
@@ -60,8 +70,16 @@ struct ScriptBoxAnswer {
   std::string textPart;  // empty: the next box in order
 };
 
+struct ScriptFileAnswer {
+  int line = 0;
+  bool cancel = false;
+  std::string path;       // when not cancel
+  std::string textPart;  // a part of the dialog's title; empty: the next dialog in order
+};
+
 struct ScriptProgram {
   std::vector<ScriptBoxAnswer> boxes;
+  std::vector<ScriptFileAnswer> files;
   std::vector<ScriptEntry> input;
 };
 
@@ -91,6 +109,9 @@ class Script {
   // A box is being shown at `now`: records it (for `when box` triggers) and picks its answer.
   // Returns true with *answer set when a script line answers it; false when none does.
   bool AnswerBox(const char* text, uint32_t now, int* answer);
+  // A file dialog with this title is shown: true with *cancel or *path set when a script line
+  // answers it; false when none does.
+  bool AnswerFileDialog(const std::string& title, bool* cancel, std::string* path);
 
  private:
   struct BoxSeen {
@@ -102,6 +123,8 @@ class Script {
   std::mutex lock_;
   std::vector<ScriptBoxAnswer> boxes_;
   std::vector<bool> boxUsed_;
+  std::vector<ScriptFileAnswer> files_;
+  std::vector<bool> fileUsed_;
   std::deque<ScriptEntry> input_;
   uint32_t start_ = 0;
   uint32_t lastFired_ = 0;  // when the line before the head of input_ fired

@@ -214,22 +214,23 @@ TEST_F(DisplayTest, ReplaceColorClipsAndRefuses) {
 
 TEST(PortLocks, DirectDrawLocksNestAndCount) {
   uint8_t surface[16] = {};
-  CoreDDTestSetSurface(6, surface);
   Port p{};
   p.surfaceIndex = 6;
+  p.width = p.height = p.pitch = 4;
+  CoreDDTestAttach(&p, surface);
   UseDirDraw = 1;
   EXPECT_EQ(GetBaseAddr(&p), surface);
   EXPECT_EQ(GetBaseAddr(&p), surface);
-  EXPECT_EQ(CoreDDTestGetSurface(6)->lockCalls, 1);
+  EXPECT_EQ(CoreDDTestLockCalls(&p), 1);
   EXPECT_EQ(ReleaseBaseAddr(&p), 1);
   EXPECT_EQ(p.lockCount, 1);
-  EXPECT_TRUE(CoreDDTestGetSurface(6)->locked);
+  EXPECT_TRUE(CoreDDTestLocked(&p));
   EXPECT_EQ(ReleaseBaseAddr(&p), 1);
   EXPECT_EQ(p.pixels, nullptr);
-  EXPECT_FALSE(CoreDDTestGetSurface(6)->locked);
+  EXPECT_FALSE(CoreDDTestLocked(&p));
   EXPECT_EQ(ReleaseBaseAddr(&p), 0);
   UseDirDraw = 0;
-  CoreDDTestSetSurface(6, nullptr);
+  CoreDDTestDetach(&p);
 }
 
 TEST(Rects, ValidateTable) {

@@ -2,6 +2,7 @@
 // work before the clock goes on, and a stress of two threads playing, stopping and locking while
 // a device thread mixes (run under ThreadSanitizer).
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "SoundFixture.h"
@@ -145,6 +146,10 @@ TEST_F(SoundThreads, PlayStopAndLockFromTwoThreadsWhileTheDeviceMixes) {
   a.join();
   b.join();
   shared->Stop();
+  // On a loaded machine the device and the waiter may not have had their turn yet: give them one
+  // (bounded; normally no wait at all).
+  for (int spin = 0; spin < 10000 && (device->fills.load() == 0 || waiter.seen.load() == 0); ++spin)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   SetEvent(quit.h);
   EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
   CloseHandle(thread);

@@ -20,9 +20,7 @@ class DirectDrawReaders : public ImagesTest {
     // The WinG ports' memory serves as their surfaces, locked only through the lock pair.
     for (Port* p : kPorts) {
       memory_.push_back(p->pixels);
-      CoreDDTestSetSurface(p->surfaceIndex, p->pixels);
-      p->pixels = nullptr;
-      p->lockCount = 0;
+      CoreDDTestAttach(p, p->pixels);
     }
     UseDirDraw = 1;
   }
@@ -30,15 +28,15 @@ class DirectDrawReaders : public ImagesTest {
     UseDirDraw = 0;
     CoreDDTestFailLocks(0);
     for (size_t i = 0; i < memory_.size(); ++i) {
+      CoreDDTestDetach(kPorts[i]);
       kPorts[i]->pixels = memory_[i];
-      CoreDDTestSetSurface(kPorts[i]->surfaceIndex, nullptr);
     }
     ImagesTest::TearDown();
   }
   // 1 when no port is locked.
   static bool AllReleased() {
     for (Port* p : kPorts)
-      if (p->lockCount != 0 || CoreDDTestGetSurface(p->surfaceIndex)->locked) return false;
+      if (p->lockCount != 0 || CoreDDTestLocked(p)) return false;
     return true;
   }
   uint8_t PicAt(int x, int y) { return memory_[2][(size_t)y * PicPort.pitch + x]; }

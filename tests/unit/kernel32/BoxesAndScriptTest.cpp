@@ -89,6 +89,11 @@ TEST(Script, ParseErrorsNameTheLine) {
       {"at 5 box IDOK", "line 1: 'box' takes no trigger"},
       {"at 99999999999 key A", "line 1: 'at' needs a time in milliseconds"},
       {"after 3000000000 key A", "line 1: 'after' needs a time in milliseconds"},  // would wrap
+      {"file", "line 1: 'file' needs: file <path>|cancel [\"title\"]"},
+      {"file a b c", "line 1: 'file' needs: file <path>|cancel [\"title\"]"},
+      {"file \"\"", "line 1: the path of 'file' is empty"},
+      {"file cancel \"\"", "line 1: the title part of 'file' is empty"},
+      {"after 5 file x", "line 1: 'file' takes no trigger"},
   };
   for (const auto& b : bad) {
     w32::ScriptProgram p;
@@ -139,6 +144,41 @@ TEST(Script, EntriesFireInOrderByTheirTriggers) {
   EXPECT_EQ(c[1].due, s + 1300);
   EXPECT_EQ(script.PendingInput(), 1u);
   EXPECT_EQ(script.TakeDue(s + 1305).size(), 1u);
+}
+
+TEST(Script, FileDialogsAreAnsweredByTitleFirstThenInOrder) {
+  w32::ScriptProgram p;
+  ASSERT_TRUE(w32::ScriptParse("file C:\\first.txt\n"
+                               "FILE Cancel \"SAVE\"\n"
+                               "file \"cancel\"\n"  // a path, being quoted
+                               "file \"C:\\My Games\\a.sav\" \"Load\"\n",
+                               p));
+  ASSERT_EQ(p.files.size(), 4u);
+  EXPECT_TRUE(p.input.empty());
+  EXPECT_TRUE(p.boxes.empty());
+  w32::Script script;
+  script.Load(p, 0);
+  struct Ask {
+    const char* title;
+    bool answered, cancel;
+    const char* path;
+  };
+  const Ask asks[] = {
+      {"Load a game", true, false, "C:\\My Games\\a.sav"},
+      {"SAVE AS", true, true, ""},
+      {"Open", true, false, "C:\\first.txt"},
+      {"Save As", true, false, "cancel"},  // title parts match case and all
+      {"Open", false, false, ""},
+  };
+  for (const Ask& a : asks) {
+    SCOPED_TRACE(a.title);
+    bool cancel = false;
+    std::string path;
+    EXPECT_EQ(script.AnswerFileDialog(a.title, &cancel, &path), a.answered);
+    if (!a.answered) continue;
+    EXPECT_EQ(cancel, a.cancel);
+    EXPECT_EQ(path, a.path);
+  }
 }
 
 TEST(Script, AnswerWords) {

@@ -4,9 +4,11 @@
 
 #include "Core/platform/Corefile.h"
 #include "Core/platform/CoreWndProc.h"
+#include "Core/platform/Corerout.h"
 #include "Machine.h"
 #include "Testing.h"
 #include "SpriteBanks.h"
+#include "support/PortOver.h"
 
 namespace menutest {
 
@@ -115,6 +117,26 @@ void MenuTest::WriteFont(const std::string& name) {
   WriteData("Fonts", name + ".FNT", gwtools::WriteFnt(name + ".SPR", singles));
 }
 
+void FrameTest::SetUp() {
+  MenuTest::SetUp();
+  driver_ = std::make_unique<menuframe::Driver>(kScreenW, kScreenH);
+  WriteData("Sounds", "menu.ds", menuframe::SmallSoundBank(4));
+  ASSERT_TRUE(driver_->StartSounds("menu.ds"));
+  gMenuDragging = 0;
+  gHotkeyPending = 0;
+  gSliderGrab = {0, 0, 0};
+  for (int32_t& c : CountdownCounters) c = 0;
+  CountdownCounters[COUNTER_CARET] = 1;
+  CountdownCounters[COUNTER_HINT] = 100000;
+  TypedChar = 0;
+  KeyCode = 0;
+}
+
+void FrameTest::TearDown() {
+  driver_.reset();
+  MenuTest::TearDown();
+}
+
 std::vector<std::string> MenuTest::Boxes() const {
   std::vector<std::string> v;
   for (const auto& b : w32::TestShownBoxes()) v.push_back(b.text);
@@ -122,6 +144,32 @@ std::vector<std::string> MenuTest::Boxes() const {
 }
 
 void MenuTest::ClearBoxes() { w32::TestClearShownBoxes(); }
+
+gwtools::MnuMenu MakeMenu(int id, int layerCode, int layer, int background,
+                          std::vector<gwtools::MnuItem> items) {
+  gwtools::MnuMenu m;
+  m.id = id;
+  m.layerCode = layerCode;
+  m.layer = layer;
+  m.background = background;
+  m.x = m.y = -1;
+  m.items = std::move(items);
+  return m;
+}
+
+gwtools::MnuItem MakeItem(int id, int type, int sprite, int sprite2, int value) {
+  gwtools::MnuItem it;
+  it.id = id;
+  it.type = type;
+  it.sprite = sprite;
+  it.sprite2 = sprite2;
+  it.value = value;
+  return it;
+}
+
+OwnPort::OwnPort(int width, int height, uint8_t colour)
+    : pixels((size_t)width * height, colour),
+      port(testsupport::PortOver(pixels.data(), width, height, width)) {}
 
 MenuItem& ItemOf(int16_t menuId, int16_t itemId) {
   MenuItemRef r{};

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "MenuFiles.h"
 #include "Src/menusys.h"
 #include "support/Support.h"
+#include "support/menus/MenuFrame.h"
 
 namespace menutest {
 
@@ -53,6 +55,34 @@ class MenuTest : public ::testing::Test {
   std::vector<uint8_t> pixels_;
   size_t blocksBefore_ = 0;
   Port savedWork_{}, savedScreen_{};
+};
+
+// A menu test on a headless screen: the frame driver's window and ports (320 by 240), a sound
+// engine over a bank of four sounds, the menu update's own state at rest, the menu tick at 1
+// and the hint countdown far off.
+class FrameTest : public MenuTest {
+ protected:
+  static constexpr int kScreenW = 320, kScreenH = 240;
+  void SetUp() override;
+  void TearDown() override;
+  menuframe::Result Step(const menuframe::Input& in = {}) { return driver_->Step(in); }
+
+  std::unique_ptr<menuframe::Driver> driver_;
+};
+
+// A menu of the text writer, placed where its sprites were cut from (x and y -1), and an item.
+gwtools::MnuMenu MakeMenu(int id, int layerCode, int layer, int background,
+                          std::vector<gwtools::MnuItem> items = {});
+gwtools::MnuItem MakeItem(int id, int type, int sprite, int sprite2 = -1, int value = 0);
+
+// A port over pixels of its own, filled with one colour.
+struct OwnPort {
+  OwnPort(int width, int height, uint8_t colour = 0);
+  OwnPort(const OwnPort&) = delete;
+  OwnPort& operator=(const OwnPort&) = delete;
+  uint8_t At(int x, int y) const { return pixels[(size_t)y * port.pitch + x]; }
+  std::vector<uint8_t> pixels;
+  Port port;
 };
 
 // Glyph widths of WriteFont's fonts: ' ' 3 (transparent), 'A' + k is 4 + k % 3 wide, 9 high,

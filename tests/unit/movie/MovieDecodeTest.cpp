@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "BlockStrip.h"
+#include "Src/MovieBanked.h"
 #include "Src/MovieDecode.h"
 #include "support/movie/MovieFrames.h"
 
@@ -30,46 +32,34 @@ TEST(MovieDecodeState, StartsWithTheDocumentedValues) {
   EXPECT_EQ(gCodeColours[1], 0);
   EXPECT_EQ(gCurrentBank, 0);
   EXPECT_EQ(gPageRow, 60);
+  // The display-memory output path's own.
+  EXPECT_EQ(gBankGranularity, 4u);
+  EXPECT_EQ(gDisplayStartLine, 0u);
+  EXPECT_EQ(gDisplayStartPixel, 0u);
+  EXPECT_EQ(gDisplayPageOffset, 0u);
+  EXPECT_EQ(gAppliedStartLine, 0u);
+  EXPECT_EQ(gAppliedStartPixel, 0u);
+  EXPECT_EQ(gAppliedPageOffset, 0u);
+  EXPECT_EQ(gDisplayStartForce, 0u);
+  EXPECT_EQ(gRetraceInverted, 0);
+  const pc::RealModeRegisters zero = {};
+  EXPECT_EQ(memcmp(&gRealModeRegs, &zero, sizeof zero), 0);
 }
 
-constexpr uint8_t kBackground = 0xEE;
-constexpr int kU = -1;  // a pixel the block leaves as it was
+using blockstrip::AllRows;
+using blockstrip::BlockResult;
+using blockstrip::kBackground;
+using blockstrip::kU;
+using blockstrip::Rows;
 
-using Rows = std::array<std::array<int, 8>, 8>;
-
-Rows AllRows(int v) {
-  Rows rows;
-  for (auto& r : rows) r.fill(v);
-  return rows;
-}
-
-// One block decoded through BlockDispatch into the middle of a strip three blocks wide (pitch
-// 24), so that a block writing outside itself or ignoring the pitch shows in its neighbours.
-struct BlockResult {
-  Rows pixels;
-  ptrdiff_t used;
-  bool neighboursUntouched;
-};
-
+// One block through BlockDispatch in the middle of a strip three blocks wide (pitch 24).
 BlockResult RunBlock(const Bytes& bytes) {
-  std::vector<uint8_t> strip(24 * 8, kBackground);
-  gBlockColumns = 1;
-  gDestPitch = 24;
-  gRowStep = 16;
-  Bytes stream = bytes;
-  stream.resize(bytes.size() + kMaxBlockBytes, 0);  // room for a block that reads too far
-  BlockResult res;
-  res.used = BlockDispatch(stream.data(), strip.data() + 8) - stream.data();
-  res.neighboursUntouched = true;
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 24; ++x) {
-      const uint8_t v = strip[y * 24 + x];
-      if (x >= 8 && x < 16)
-        res.pixels[y][x - 8] = v == kBackground ? kU : v;
-      else if (v != kBackground)
-        res.neighboursUntouched = false;
-    }
-  return res;
+  return blockstrip::RunStrip(bytes, 24, [](const uint8_t* src, uint8_t* out) {
+    gBlockColumns = 1;
+    gDestPitch = 24;
+    gRowStep = 16;
+    return BlockDispatch(src, out);
+  });
 }
 
 struct OpcodeCase {
@@ -382,28 +372,8 @@ TEST(MovieDecodeFrame, TypesChooseTheirGrid) {
 
 // ---- the bounded form --------------------------------------------------------------------------
 
-constexpr size_t kGuard = 64;
-constexpr uint8_t kGuardByte = 0xA5;
-
-// An output buffer with guard bytes on both sides.
-struct Guarded {
-  Guarded() = default;
-  explicit Guarded(size_t size, uint8_t fill = 0) { Reset(size, fill); }
-  // Keeps the storage, so that a loop over many frames does not map fresh pages each time.
-  void Reset(size_t size, uint8_t fill) {
-    bytes.assign(size + 2 * kGuard, fill);
-    std::fill_n(bytes.begin(), kGuard, kGuardByte);
-    std::fill_n(bytes.end() - kGuard, kGuard, kGuardByte);
-  }
-  uint8_t* data() { return bytes.data() + kGuard; }
-  size_t size() const { return bytes.size() - 2 * kGuard; }
-  bool GuardsIntact() const {
-    for (size_t i = 0; i < kGuard; ++i)
-      if (bytes[i] != kGuardByte || bytes[bytes.size() - 1 - i] != kGuardByte) return false;
-    return true;
-  }
-  std::vector<uint8_t> bytes;
-};
+using blockstrip::Guarded;
+using blockstrip::kGuard;
 
 // A frame of fill blocks, block i coloured i + 1 (wrapping past 255 to 1).
 Bytes FillFrame(uint8_t type) {

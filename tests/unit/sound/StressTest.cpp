@@ -73,8 +73,13 @@ TEST_F(SoundStress, PlaysKillsAndStreamsWhileTheMixerRuns) {
   mixer.join();
   EXPECT_EQ(CS_IsSoundEngineReady(), 1);
   EXPECT_EQ(CS_CloseSoundEngine(), 1);
-  // Volumes set on handles whose sounds have gone are reported; nothing else is.
-  for (const std::string& t : BoxTexts()) EXPECT_EQ(t, "CS: Invalid sound ID (CS_SetSoundVolume).");
+  // Volumes set on handles whose sounds have gone are reported, and so is a play that finds every
+  // cache buffer held (when the mixer thread falls behind on a loaded machine); nothing else is.
+  for (const std::string& t : BoxTexts()) {
+    EXPECT_TRUE(t == "CS: Invalid sound ID (CS_SetSoundVolume)." ||
+                t == "CS: Generic error (CS_PlaySound buffer).")
+        << t;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Shared pieces of the sprite tests: ports with guard bytes, DirectDraw-style lock counting, and
+// Shared pieces of the sprite tests: ports with guard bytes, DirectDraw lock counting, and
 // a machine folder whose drive C holds the test's files.
 #pragma once
 
@@ -21,7 +21,7 @@ constexpr uint8_t kGuard = 0xEE;
 class TestPort {
  public:
   TestPort(int width, int height, int extraPitch = 8, bool counted = true, int surface = 7)
-      : counted_(counted), surface_(surface) {
+      : counted_(counted) {
     pitch_ = width + extraPitch;
     mem_.assign(kLead + (size_t)pitch_ * height + kLead, kGuard);
     port_ = Port{};
@@ -34,14 +34,13 @@ class TestPort {
     for (int r = 0; r < height; ++r)
       for (int c = 0; c < width; ++c) at(c, r) = (uint8_t)((r * 7 + c * 3) & 0x7F);
     if (counted_) {
-      CoreDDTestSetSurface(surface, mem_.data() + kLead);
-      port_.pixels = nullptr;
+      CoreDDTestAttach(&port_, mem_.data() + kLead);
     } else {
       port_.pixels = mem_.data() + kLead;
     }
   }
   ~TestPort() {
-    if (counted_) CoreDDTestSetSurface(surface_, nullptr);
+    if (counted_) CoreDDTestDetach(&port_);
   }
   Port* get() { return &port_; }
   uint8_t& at(int x, int y) { return mem_[kLead + (size_t)y * pitch_ + x]; }
@@ -59,16 +58,14 @@ class TestPort {
         if (mem_[kLead + (size_t)r * pitch_ + c] != kGuard) return false;
     return true;
   }
-  int LockCalls() const { return counted_ ? CoreDDTestGetSurface(surface_)->lockCalls : 0; }
+  int LockCalls() const { return counted_ ? CoreDDTestLockCalls(&port_) : 0; }
   bool Balanced() const {
-    return !counted_ || (port_.lockCount == 0 && !CoreDDTestGetSurface(surface_)->locked &&
-                         port_.pixels == nullptr);
+    return !counted_ || (port_.lockCount == 0 && !CoreDDTestLocked(&port_) && port_.pixels == nullptr);
   }
 
  private:
   static constexpr size_t kLead = 64;
   bool counted_;
-  int surface_;
   int pitch_;
   std::vector<uint8_t> mem_;
   Port port_;

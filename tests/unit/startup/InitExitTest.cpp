@@ -109,13 +109,6 @@ TEST_F(EngineTest, RefusalsShowTheirTextAndEndWithStatusOne) {
       {"window", "640x480x8",
        [] { testapp::bodies.createWindow = [](HINSTANCE, int, int) -> HWND { return nullptr; }; },
        "Unable to create the main window!", "LogErr"},
-      {"DirectDraw", "640x480x8",
-       [] {
-         PlatformKind = PLATFORM_WIN9X;
-         CoreSettingsNames();
-         CoreWriteSetting("UseDirDraw", "TRUE");
-       },
-       "The DirectDraw display is not available in this build. Set UseDirDraw to FALSE.", "LogErr"},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,7 +126,6 @@ TEST_F(EngineTest, RefusalsShowTheirTextAndEndWithStatusOne) {
     EXPECT_EQ(boxes[0].caption, c.caption);
     EXPECT_EQ(testapp::calls.exit, 0) << "refusals end the process directly";
     w32::TestFailSetTimer(0);
-    CoreWriteSetting("UseDirDraw", "FALSE");
   }
 }
 

@@ -244,6 +244,46 @@ TEST_F(WindowTest, GeometryOfWindowsAndChildren) {
   EXPECT_FALSE(IsWindow(child));
 }
 
+TEST_F(WindowTest, TopWindowsOfTheDesktopAndOfAWindow) {
+  EXPECT_EQ(GetTopWindow(nullptr), nullptr);
+  HWND a = Make("W", WS_POPUP | WS_VISIBLE);
+  HWND b = Make("W", WS_POPUP | WS_VISIBLE);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(GetTopWindow(nullptr), b);  // the newest on top
+  SetForegroundWindow(a);
+  EXPECT_EQ(GetTopWindow(nullptr), a);
+  EXPECT_EQ(GetTopWindow(GetDesktopWindow()), a);
+  EXPECT_EQ(GetTopWindow(a), nullptr);
+  HWND c1 = Make("W", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, a);
+  HWND c2 = Make("W", WS_CHILD, 0, 0, 10, 10, a);
+  EXPECT_EQ(GetTopWindow(a), c2);
+  DestroyWindow(c2);
+  EXPECT_EQ(GetTopWindow(a), c1);
+  EXPECT_EQ(GetTopWindow(c1), nullptr);
+  DestroyWindow(a);
+  EXPECT_EQ(GetTopWindow(nullptr), b);
+  EXPECT_EQ(GetTopWindow(a), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
+TEST_F(WindowTest, WinHelpIsLoggedNotShown) {
+  w32::EffectCapture cap;
+  EXPECT_TRUE(WinHelpA(nullptr, "C:\\HELP\\GAME.HLP", HELP_KEY, reinterpret_cast<ULONG_PTR>("ships")));
+  EXPECT_TRUE(WinHelpA(nullptr, nullptr, HELP_QUIT, 0));
+  HELPWININFOA place{};
+  place.wStructSize = sizeof place;
+  place.wMax = SW_SHOW;
+  std::memcpy(place.rgchMember, "m", 2);
+  EXPECT_TRUE(WinHelpA(nullptr, "a.hlp", HELP_SETWINPOS, reinterpret_cast<ULONG_PTR>(&place)));
+  EXPECT_EQ(cap.Of("winhelp"),
+            (std::vector<std::string>{
+                "{\"effect\":\"winhelp\",\"file\":\"C:\\\\HELP\\\\GAME.HLP\",\"command\":257,"
+                "\"text\":\"ships\"}",
+                "{\"effect\":\"winhelp\",\"file\":\"\",\"command\":2,\"data\":0}",
+                "{\"effect\":\"winhelp\",\"file\":\"a.hlp\",\"command\":515,\"size\":28,\"x\":0,"
+                "\"y\":0,\"width\":0,\"height\":0,\"show\":5,\"window\":\"m\"}"}));
+}
+
 TEST_F(WindowTest, WindowLongsHoldPointers) {
   HWND h = Make("W");
   LONG_PTR big = static_cast<LONG_PTR>(0x1122334455667788ll);
