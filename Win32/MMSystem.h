@@ -2,12 +2,25 @@
 // the wave format records, MIDI output volume and the clock (timeGetTime lives with the kernel's
 // clock).
 //
-// The MCI devices are driven by the one clock. "cdaudio" opens only when machine.ini lists a CD
-// drive ([cdaudio] with its track lengths); without one the open fails as it does on a machine
-// without a drive. "sequencer" opens a MIDI file (its element) and plays it silently for the
-// file's length, read from its tracks and tempo. A play with MCI_NOTIFY posts MM_MCINOTIFY to the
-// callback window when it ends: the message queue makes it once the clock has passed the end and
-// the thread looks for messages, as it does WM_TIMER.
+// The MCI devices are driven by the one clock and make no sound.
+//
+// "cdaudio" opens only when machine.ini has a [cdaudio] section (a CD drive); without one the open
+// fails as it does on a machine without a drive. The disc in it has the tracks that section lists
+// (none: a drive without a disc); positions are in MSF until MCI_SET_TIME_FORMAT says otherwise,
+// and in TMSF the track commands name a track by its number. With the door open (MCI_SET_DOOR_OPEN)
+// the mode is MCI_MODE_OPEN and every command on the disc fails with MCIERR_DEVICE_NOT_READY, as it
+// does without a disc (mode MCI_MODE_NOT_READY), until MCI_SET_DOOR_CLOSED.
+//
+// "sequencer" opens a MIDI file (its element) and plays it for the file's length, read from its
+// header, tracks and tempo map (or SMPTE division), in milliseconds.
+//
+// A device keeps one notification: a play with MCI_NOTIFY posts MM_MCINOTIFY (the device id in
+// lParam) to the callback window with MCI_NOTIFY_SUCCESSFUL at the end of the play, which the
+// message queue makes once the clock has passed it and the thread looks for messages, as it does
+// WM_TIMER. A stop, a seek, a close (also "close all"), a play without MCI_NOTIFY or an open door
+// aborts it (MCI_NOTIFY_ABORTED); any other command with MCI_NOTIFY supersedes it
+// (MCI_NOTIFY_SUPERSEDED). A command that completes at once posts its own MCI_NOTIFY_SUCCESSFUL
+// when it asked for one.
 #pragma once
 
 #include "WinTypes.h"
@@ -53,6 +66,9 @@ typedef DWORD MCIERROR;
 
 #define MCI_STATUS_MEDIA_PRESENT 0x00000005L
 
+#define MCI_SEEK_TO_START 0x00000100L
+#define MCI_SEEK_TO_END 0x00000200L
+
 #define MCI_SET_DOOR_OPEN 0x00000100L
 #define MCI_SET_DOOR_CLOSED 0x00000200L
 #define MCI_SET_TIME_FORMAT 0x00000400L
@@ -82,7 +98,7 @@ typedef DWORD MCIERROR;
 
 // MCI_STATUS items of the sequencer.
 #define MCI_SEQ_STATUS_TEMPO 0x00004002L
-#define MCI_SEQ_STATUS_PORT 0x00004003L  // the MIDI output in use: MCI_SEQ_MAPPER
+#define MCI_SEQ_STATUS_PORT 0x00004003L  // the MIDI output in use: MCI_SEQ_MAPPER unless set
 #define MCI_SEQ_STATUS_SLAVE 0x00004007L
 #define MCI_SEQ_STATUS_MASTER 0x00004008L
 #define MCI_SEQ_STATUS_OFFSET 0x00004009L
@@ -195,10 +211,13 @@ typedef MCI_SEQ_SET_PARMS* LPMCI_SEQ_SET_PARMS;
 #define MCI_MSF_FRAME(msf) ((BYTE)((msf) >> 16))
 
 // 0 on success, else an MCIERR_ code. MCI_OPEN takes MCI_OPEN_PARMSA (device id ignored) and
-// fills its wDeviceID. A "sequencer" open with MCI_OPEN_ELEMENT names its MIDI file by a Windows
-// path (MCIERR_FILE_NOT_FOUND when it is not there, MCIERR_INVALID_FILE when it is no MIDI file);
-// an element ending in ".mid" or ".rmi" needs no type. The sequencer's time format is
-// milliseconds.
+// fills its wDeviceID; ids are not given twice in a run. A "sequencer" open with MCI_OPEN_ELEMENT
+// names its MIDI file by a Windows path (MCIERR_FILE_NOT_FOUND when it is not there,
+// MCIERR_INVALID_FILE when it is no MIDI file it plays); an element ending in ".mid" or ".rmi"
+// needs no type. The sequencer's time format is milliseconds. Status items: the length, position,
+// mode, ready, media present and time format of both; the number of tracks and the current track
+// (MCI_TRACK: a track's start for the position, its length for the length) of the disc; the port,
+// division type and tempo (beats a minute, or SMPTE frames a second) of a MIDI file.
 MCIERROR mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR params);
 // The command strings the engine sends: "close all" (closes every open device, "cdaudio" and
 // every sequencer alike). Others fail with MCIERR_UNRECOGNIZED_COMMAND.

@@ -8,4 +8,5 @@
 #include "testing/TestingSystem.h"
 #include "testing/TestingFaults.h"
 #include "testing/TestingPc.h"
+#include "testing/TestingPeriph.h"
 #include "testing/TestingSound.h"

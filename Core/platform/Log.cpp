@@ -30,7 +30,8 @@ void* CORE_ALLOC_PTR(UINT flags, int32_t bytes) {
     if (h) p = GlobalLock(h);
   }
   if (p) {
-    LogAllocTotal += bytes;
+    // The total is a 32-bit figure: it wraps as the engine's always did, never overflows.
+    LogAllocTotal = static_cast<int32_t>(static_cast<uint32_t>(LogAllocTotal) + static_cast<uint32_t>(bytes));
     return p;
   }
   snprintf(LogAllocFailText, sizeof LogAllocFailText,
@@ -46,7 +47,7 @@ HGLOBAL CORE_FREE_PTR(void* pointer) {
   GlobalUnlock(h);
   HGLOBAL result = GlobalFree(h);
   if (!result) {
-    LogAllocTotal -= static_cast<int32_t>(size);
+    LogAllocTotal = static_cast<int32_t>(static_cast<uint32_t>(LogAllocTotal) - static_cast<uint32_t>(size));
   } else {
     LogTrace("CORE_FREE_PTR: Couldn't deallocate pointer (returned non-NULL).", __FILE__, __LINE__);
   }

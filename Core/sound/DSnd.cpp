@@ -446,6 +446,7 @@ SoundHandle DSoundDriver::NextSoundHandle() {
 void DSoundDriver::MIDIClose() {
   MCI_GENERIC_PARMS close{};
   mciSendCommandA(m_MIDIDevice, MCI_CLOSE, 0, reinterpret_cast<DWORD_PTR>(&close));
+  m_MIDIDevice = 0;
 }
 
 // MCI_PLAY with its notice to the main window; the device is closed when the play is refused.
@@ -461,6 +462,10 @@ int DSoundDriver::MIDIPlay(DWORD flags, DWORD from) {
 }
 
 int DSoundDriver::CS_PlayMIDI(const char* fullPath, int32_t numTimes) {
+  // A number of plays is -1 (for ever) or above 0.
+  if (numTimes == 0 || numTimes < -1) return 0;
+  // The file playing before would play on, and its end would count for the new one's plays.
+  if (m_MIDIDevice != 0) MIDIClose();
   m_MIDIRepeat = numTimes == -1 ? -1 : numTimes - 1;
   MCI_OPEN_PARMSA open{};
   open.lpstrDeviceType = "sequencer";
@@ -475,12 +480,18 @@ int DSoundDriver::CS_PlayMIDI(const char* fullPath, int32_t numTimes) {
     MIDIClose();
     return 0;
   }
+  // The output whose volume CS_SetMIDIVolume sets.
+  m_MIDIPort = static_cast<DWORD>(status.dwReturn);
   if (!MIDIPlay(MCI_NOTIFY, 0)) return 0;
   if (m_MIDIPaused) CS_PauseMIDI();
   return 1;
 }
 
-int DSoundDriver::CS_KillMIDI() { return mciSendStringA("close all", nullptr, 0, nullptr) == 0 ? 1 : 0; }
+int DSoundDriver::CS_KillMIDI() {
+  const int result = mciSendStringA("close all", nullptr, 0, nullptr) == 0 ? 1 : 0;
+  m_MIDIDevice = 0;
+  return result;
+}
 
 int DSoundDriver::CS_PauseMIDI() {
   MCI_GENERIC_PARMS stop{};
@@ -510,6 +521,6 @@ int DSoundDriver::CS_MIDINotify() {
 
 int DSoundDriver::CS_SetMIDIVolume(int32_t volume) {
   const DWORD v = static_cast<DWORD>(volume * 655);
-  const HMIDIOUT out = reinterpret_cast<HMIDIOUT>(static_cast<UINT_PTR>(m_MIDIDevice));
+  const HMIDIOUT out = reinterpret_cast<HMIDIOUT>(static_cast<UINT_PTR>(m_MIDIPort));
   return midiOutSetVolume(out, v | v << 16) == MMSYSERR_NOERROR ? 1 : 0;
 }

@@ -62,7 +62,8 @@ class DSoundDriver : public SoundEngine {
 
   LPDIRECTSOUND m_DirectSound = nullptr;
   int32_t m_HandleCounter = 1;  // the last handle issued
-  MCIDEVICEID m_MIDIDevice = 0;
+  MCIDEVICEID m_MIDIDevice = 0;  // 0 when no MIDI file is open
+  DWORD m_MIDIPort = MCI_SEQ_MAPPER;  // the MIDI output the sequencer plays on, as it reported it
   DWORD m_ThreadId = 0;
   PCMWAVEFORMAT m_ChannelFormat{};
 
@@ -78,6 +79,7 @@ class DSoundDriver : public SoundEngine {
   // The play from the start that restarts a cached sound; 0 (reported) when it fails.
   int RestartChannel(int32_t channel);
   int MIDIPlay(DWORD flags, DWORD from);
+  // Closes the open MIDI file's device; the device id is 0 from then on.
   void MIDIClose();
   uint8_t SilenceByte() const;
 };

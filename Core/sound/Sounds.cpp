@@ -10,6 +10,7 @@
 #include "Core/platform/Corefile.h"
 #include "Core/platform/Log.h"
 #include "Core/sound/DSnd.h"
+#include "Core/sound/DWSSound.h"
 
 SoundEngine* gSoundEngine = nullptr;
 int32_t gSoundLastError = CS_ERR_UNDEFINED;
@@ -249,7 +250,13 @@ int SoundEngine::CS_CloseSoundEngine() {
   if (m_Initialised != 1) {
     return ReportFailure(CS_ERR_NOT_INIT, "CS_PlaySound");
   }
-  CS_KillMIDI();
+  if (m_DriverKind == 1) {
+    // The music and the mapped files go before the library does, so that nothing calls it
+    // once it is unloaded.
+    static_cast<DWSoundDriver*>(this)->DWSCloseLibrary();
+  } else {
+    CS_KillMIDI();
+  }
   CS_KillAllSounds();
   if (m_BankFile) {
     crt::fclose(m_BankFile);
@@ -316,9 +323,15 @@ char gMIDIPath[SOUND_PATH_BUFFER];
 int CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_t cacheCount, int32_t channelCount,
                        int32_t formatFlag, int32_t queueCapacity, HWND window, int32_t driver) {
   SoundLock lock;
-  // Only the DirectSound driver is built; any other driver makes nothing.
-  if (driver != 0) return 0;
-  SoundEngine* engine = new (std::nothrow) DSoundDriver;
+  SoundEngine* engine;
+  if (driver == 0) {
+    engine = new (std::nothrow) DSoundDriver;
+  } else if (driver == 1) {
+    engine = new (std::nothrow) DWSoundDriver;
+    window = nullptr;
+  } else {
+    return 0;
+  }
   gSoundEngine = engine;
   if (!engine) {
     return SoundEngine::ReportFailure(CS_ERR_MEMORY, "CS_InitSoundEngine");

@@ -1,7 +1,7 @@
 // The sound engine: one global engine object behind the C entries, its bank of sounds, its
 // channels, its buffer cache and its queue. The device work is done by a driver class derived from
-// SoundEngine through a table of 31 operations (DSoundDriver in DSnd.h; the DiamondWare driver
-// comes with its library).
+// SoundEngine through a table of 31 operations (DSoundDriver in DSnd.h, DWSoundDriver in
+// DWSSound.h).
 //
 // Sound numbers given to CS_PlaySound and returned by CS_FindSound count bank sounds from 1; every
 // other operation takes the 0-based index. A SoundHandle is 1 to 255; 0 means nothing plays.
@@ -17,6 +17,7 @@
 
 #include "Crt.h"
 #include "DSound.h"
+#include "DWS.h"
 #include "MMSystem.h"
 #include "Windows.h"
 
@@ -108,6 +109,7 @@ struct WaveStreamInfo {
 };
 
 struct SoundChannel {
+  dws_DPLAY playRecord;  // the DiamondWare driver's record of the channel's sound
   int32_t soundIndex;  // the 0-based bank sound played last; -1 until one has played
   SoundHandle handle;  // 0 when none
   uint8_t priority;
@@ -272,8 +274,9 @@ void ShowDeferredSoundReports();
 
 // ---------------------------------------------------------------- the C entries
 
-// Driver 0 DirectSound; any other driver gives 0 and makes nothing. The bank is looked up in the
-// Sounds data folder and its full path replaces the name in the caller's buffer (256 bytes).
+// Driver 0 DirectSound, 1 DiamondWare (given no window); any other driver gives 0 and makes
+// nothing. The bank is looked up in the Sounds data folder and its full path replaces the name in
+// the caller's buffer (256 bytes).
 // Buffer bytes is the size of every cache and channel buffer; the format flag is a WAVE_FORMAT_*
 // capability bit naming the channel format. 1 when the engine is ready.
 int CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_t cacheCount, int32_t channelCount,
@@ -314,9 +317,11 @@ int CS_GetSoundLVolume(SoundHandle handle);
 int CS_GetSoundPitch(SoundHandle handle);
 int CS_UnPauseAllSounds();
 int CS_PauseAllSounds();
-// Plays count bank sounds (0-based indexes) one after the other.
+// Plays count bank sounds (0-based indexes) one after the other, without gaps (DiamondWare).
 int CS_SequenceSounds(const int32_t* sounds, int32_t count, uint8_t priority);
-// Word table of the spoken strings: a word and the 0-based sound that says it.
+// Word table of the spoken strings: a word (at most 31 characters) and the 0-based sound that
+// says it; 32 words at most. A sentence of registered words separated by blanks plays as one
+// sequence (DiamondWare).
 int CS_RegisterSoundString(const char* word, int32_t soundIndex);
 int CS_PlayString(const char* text);
 

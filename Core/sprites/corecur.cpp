@@ -109,10 +109,13 @@ int16_t PresetCursors(const char* name) {
     CursorMessage("Object not loaded");
     return 0;
   }
-  // The index goes into a block of the module's own for the length of the load.
+  // The index goes into a block of the module's own for the length of the load; an index larger
+  // than the file cannot be read, so no block is taken for it.
   SpriteBankHeader* h = nullptr;
   SpriteBankGetHeader(slot, &h);
-  uint8_t* index = static_cast<uint8_t*>(CORE_ALLOC_PTR(0, h->indexSize > 0 ? h->indexSize : 1));
+  uint8_t* index = h->indexSize <= length
+                       ? static_cast<uint8_t*>(CORE_ALLOC_PTR(0, h->indexSize > 0 ? h->indexSize : 1))
+                       : nullptr;
   if (!index || !SpriteBankReadIndex(slot, index, nullptr)) {
     CursorMessage("Index problem");
     if (index) CORE_FREE_PTR(index);

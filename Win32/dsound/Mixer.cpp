@@ -142,7 +142,7 @@ void Voice::UpdateGains() {
 
 void Afterwards::Started(const Voice& v) {
   lines_.push_back(Effect("sound")
-                       .Str("api", "dsound")
+                       .Str("api", v.api)
                        .Str("action", "play")
                        .Int("buffer", v.id)
                        .Int("position", v.PlayCursor())
@@ -156,7 +156,7 @@ void Afterwards::Started(const Voice& v) {
 void Afterwards::Stopped(const Voice& v, StopReason why) {
   static const char* const kWhy[] = {"stop", "end", "lost", "released"};
   lines_.push_back(Effect("sound")
-                       .Str("api", "dsound")
+                       .Str("api", v.api)
                        .Str("action", "stop")
                        .Int("buffer", v.id)
                        .Int("position", v.PlayCursor())
@@ -201,7 +201,7 @@ void Device::MixVoice(Voice& v, float* acc, int frames, Afterwards& after) {
   const uint64_t step = (static_cast<uint64_t>(v.frequency) << 32) / rate_;
   const uint64_t ring = static_cast<uint64_t>(v.frames) * v.format.align;
   const KernelFn kernel = KernelFor(v.format, nearest_);
-  const uint32_t follow = v.looping ? 0 : v.frames - 1;
+  const uint32_t follow = v.looping || v.playsLeft > 0 ? 0 : v.frames - 1;
   uint64_t startCursor = (v.position >> 32) * v.format.align;
   uint64_t laps = 0;
   int done = 0;
@@ -218,11 +218,30 @@ void Device::MixVoice(Voice& v, float* acc, int frames, Afterwards& after) {
       v.position %= end;
       continue;
     }
+    if (v.playsLeft > 0) {
+      // A counted play goes on from the start for the plays still due.
+      while (v.position >= end && v.playsLeft > 0) {
+        v.position -= end;
+        --v.playsLeft;
+        ++laps;
+      }
+      if (v.position < end) continue;
+    }
     // The end of a buffer that does not loop: every position up to it is passed, and it stops
     // with its cursor back at the start.
     NotesIn(v, startCursor, ring, ring, after);
     v.position = 0;
     StopVoice(v, StopReason::End, after);
+    // The voice waiting for this end takes over at the next frame of the same round.
+    Voice* follower = v.next;
+    v.next = nullptr;
+    if (follower && !follower->dead && !follower->playing) {
+      follower->playing = true;
+      follower->position = 0;
+      follower->mixedIn = round_;
+      after.Started(*follower);
+      if (done < frames) MixVoice(*follower, acc + 2 * done, frames - done, after);
+    }
     return;
   }
   uint64_t cursor = laps * ring + (v.position >> 32) * v.format.align;
@@ -238,8 +257,14 @@ bool Device::Render(int16_t* out, int frames) {
     for (int done = 0; done < frames;) {
       int n = std::min(kBlock, frames - done);
       std::fill(acc_.begin(), acc_.begin() + 2 * n, 0.0f);
-      for (Voice* v : voices_)
-        if (v->playing) MixVoice(*v, acc_.data(), n, after_);
+      ++round_;
+      // A voice started by another's end during the round has had its share of it already.
+      for (size_t i = 0; i < voices_.size(); ++i) {
+        Voice* v = voices_[i];
+        if (!v->playing || v->mixedIn == round_) continue;
+        v->mixedIn = round_;
+        MixVoice(*v, acc_.data(), n, after_);
+      }
       int16_t* o = out + 2 * done;
       for (int k = 0; k < 2 * n; ++k) {
         float s = acc_[k] * master_;

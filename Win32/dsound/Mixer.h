@@ -55,6 +55,11 @@ struct Voice {
   uint64_t position = 0;  // in frames, 32.32 fixed point
   std::vector<Notification> notes;  // sorted by offset
   std::vector<HANDLE> stopEvents;   // the DSBPN_OFFSETSTOP ones
+  // Voices of other players than DirectSound's buffers (the DiamondWare stand-in):
+  const char* api = "dsound";  // names the player in the effect log
+  uint32_t playsLeft = 0;      // plays from the start that follow once this one ends
+  Voice* next = nullptr;       // not playing: starts at the sample where this one ends
+  uint64_t mixedIn = 0;        // the mix round that last mixed it
 
   void UpdateGains();
   DWORD PlayCursor() const { return static_cast<DWORD>(position >> 32) * format.align; }
@@ -131,6 +136,7 @@ class Device {
   bool nearest_ = false;
   float master_ = 1;
   uint64_t rendered_ = 0;
+  uint64_t round_ = 0;  // mix rounds: a voice started inside one is not mixed again in it
   uint32_t lastVoiceId_ = 0;
 
   // Renders one at a time; guards after_ and the capture.

@@ -10,6 +10,7 @@
 #include "../testing/TestingSystem.h"
 #include "Errors.h"
 #include "Handles.h"
+#include "MemoryExtent.h"
 
 namespace {
 
@@ -288,6 +289,12 @@ void TestResetGlobalAllocFailures() {
   h.failNext = 0;
   h.passFirst = 0;
   h.failAbove = 0;
+}
+
+bool GlobalBlockExtent(const void* p, size_t& bytes) {
+  Heap& h = GlobalHeap();
+  std::lock_guard<std::mutex> g(h.lock);
+  return ExtentInBlocks(h.byPointer, reinterpret_cast<uintptr_t>(p), [](const Block& b) { return b.size; }, bytes);
 }
 
 size_t TestGlobalBlockCount() {

@@ -51,6 +51,17 @@ BOOL GetVersionExA(LPOSVERSIONINFOA info) {
   return TRUE;
 }
 
+DWORD GetVersion() {
+  // The major version in the low byte, the minor in the next; the top bit marks a system that is
+  // not Windows NT, whose high word is then reserved; NT gives its build number there.
+  switch (w32::Machine().platform) {
+    case w32::PlatformFamily::NT: return (1381u << 16) | (0u << 8) | 4u;
+    case w32::PlatformFamily::Win32s: return 0x80000000u | (10u << 8) | 3u;
+    case w32::PlatformFamily::Win9x:
+    default: return 0x80000000u | (10u << 8) | 4u;
+  }
+}
+
 namespace {
 
 // Headless runs start on a fixed date, 1 June 1997 at noon, and move with the virtual clock.

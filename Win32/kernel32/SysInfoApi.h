@@ -35,6 +35,9 @@ typedef LARGE_INTEGER* PLARGE_INTEGER;
 // Fails (FALSE, ERROR_INVALID_PARAMETER) unless dwOSVersionInfoSize is 148. The version follows the
 // machine's platform: 9x 4.10 (Windows 98), NT 4.0 build 1381, Win32s 3.10 (the Windows 3.1 host).
 BOOL GetVersionExA(LPOSVERSIONINFOA lpVersionInformation);
+// The same version in one number: major in the low byte, minor in the next; bit 31 set for a
+// system that is not Windows NT (9x, Win32s); NT's build number in the high word.
+DWORD GetVersion();
 void GetLocalTime(LPSYSTEMTIME lpSystemTime);
 void GetSystemTime(LPSYSTEMTIME lpSystemTime);
 DWORD GetTickCount();

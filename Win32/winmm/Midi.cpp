@@ -11,10 +11,12 @@ namespace w32::winmm {
 namespace {
 std::atomic<DWORD> gVolume{0xFFFFFFFFu};
 
-// The device a handle names: the one device (0) or the mapper, given by id; none else is open.
+// The device a handle names: the one device (0) or the mapper, given by id (also as the
+// sequencer's port number for it, 0xFFFF); none else is open. The mapper plays on device 0, so
+// its volume is device 0's.
 bool KnownDevice(HMIDIOUT h) {
   auto id = reinterpret_cast<uintptr_t>(h);
-  return id == 0 || id == static_cast<UINT>(MIDI_MAPPER) || id == static_cast<uintptr_t>(-1);
+  return id == 0 || id == static_cast<UINT>(MIDI_MAPPER) || id == static_cast<uintptr_t>(-1) || id == 0xFFFF;
 }
 }  // namespace
 

@@ -1,5 +1,5 @@
-// Reading a MIDI file's length: every track's events walked for their delta times and the tempo
-// changes, which then turn the longest track's ticks into time.
+// Reading a MIDI file: every track's events walked for their delta times and the tempo changes,
+// which then turn the longest track's ticks into time.
 #include "MidiFile.h"
 
 #include <algorithm>
@@ -79,54 +79,66 @@ uint64_t WalkTrack(const uint8_t* p, size_t n, std::vector<Tempo>& tempi) {
   return tick;
 }
 
-bool SmfLength(const uint8_t* data, size_t size, uint32_t& ms) {
+bool SmfRead(const uint8_t* data, size_t size, MidiInfo& info) {
   if (size < 14 || BE32(data) != 0x4D546864 /* MThd */) return false;
   uint32_t headLen = BE32(data + 4);
   if (headLen < 6 || headLen > size - 8) return false;
-  uint16_t division = static_cast<uint16_t>((data[12] << 8) | data[13]);
-  if (division == 0) return false;
+  const uint16_t format = static_cast<uint16_t>((data[8] << 8) | data[9]);
+  const uint16_t division = static_cast<uint16_t>((data[12] << 8) | data[13]);
+  if (division == 0 || format > 1) return false;
+  MidiInfo out;
+  out.format = format;
+  if (division & 0x8000) {
+    // SMPTE time: frames a second (29 stands for 29.97) times ticks a frame.
+    out.smpte = true;
+    out.framesPerSecond = -static_cast<int8_t>(division >> 8);
+    out.ticksPerFrame = division & 0xFF;
+    const int fps = out.framesPerSecond;
+    if ((fps != 24 && fps != 25 && fps != 29 && fps != 30) || out.ticksPerFrame == 0) return false;
+  } else {
+    out.ticksPerQuarter = division;
+  }
 
   std::vector<Tempo> tempi;
-  uint64_t lastTick = 0;
   size_t i = 8 + headLen;
   while (i + 8 <= size) {
     uint32_t len = BE32(data + i + 4);
     size_t body = std::min<size_t>(len, size - i - 8);
-    if (BE32(data + i) == 0x4D54726B /* MTrk */)
-      lastTick = std::max(lastTick, WalkTrack(data + i + 8, body, tempi));
+    if (BE32(data + i) == 0x4D54726B /* MTrk */) {
+      out.lastTick = std::max(out.lastTick, WalkTrack(data + i + 8, body, tempi));
+      if (out.tracks < 0xFFFF) ++out.tracks;
+    }
     if (len > size - i - 8) break;
     i += 8 + len;
   }
 
   double micros = 0;
-  if (division & 0x8000) {
-    // SMPTE time: frames a second (29 stands for 29.97) times ticks a frame.
-    int fps = -static_cast<int8_t>(division >> 8);
-    int perFrame = division & 0xFF;
-    if (fps <= 0 || perFrame == 0) return false;
-    double ticksPerSecond = (fps == 29 ? 29.97 : fps) * perFrame;
-    micros = static_cast<double>(lastTick) * 1e6 / ticksPerSecond;
+  if (out.smpte) {
+    double ticksPerSecond = (out.framesPerSecond == 29 ? 29.97 : out.framesPerSecond) * out.ticksPerFrame;
+    micros = static_cast<double>(out.lastTick) * 1e6 / ticksPerSecond;
   } else {
     // Ticks a quarter note, through the tempo map (120 beats a minute until the first change).
     std::stable_sort(tempi.begin(), tempi.end(), [](const Tempo& a, const Tempo& b) { return a.tick < b.tick; });
     uint64_t tick = 0;
     uint32_t tempo = 500000;
     for (const Tempo& t : tempi) {
-      if (t.tick >= lastTick) break;
+      if (t.tick >= out.lastTick) break;
       micros += static_cast<double>(t.tick - tick) * tempo / division;
       tick = t.tick;
       tempo = t.microsPerQuarter;
     }
-    micros += static_cast<double>(lastTick - tick) * tempo / division;
+    micros += static_cast<double>(out.lastTick - tick) * tempo / division;
+    if (!tempi.empty() && tempi.front().tick == 0) out.firstTempo = tempi.front().microsPerQuarter;
   }
   double total = micros / 1000.0 + 0.5;
-  ms = total >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(total);
+  out.lengthMs = total >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(total);
+  info = out;
   return true;
 }
 
 }  // namespace
 
-bool MidiFileLength(const uint8_t* data, size_t size, uint32_t& ms) {
+bool MidiFileRead(const uint8_t* data, size_t size, MidiInfo& out) {
   // A RIFF "RMID" form holds the MIDI file in its "data" chunk.
   if (size >= 12 && data[0] == 'R' && data[1] == 'I' && data[2] == 'F' && data[3] == 'F' &&
       data[8] == 'R' && data[9] == 'M' && data[10] == 'I' && data[11] == 'D') {
@@ -136,12 +148,19 @@ bool MidiFileLength(const uint8_t* data, size_t size, uint32_t& ms) {
       if (i + 8 > end) return false;
       uint32_t len = LE32(data + i + 4);
       if (data[i] == 'd' && data[i + 1] == 'a' && data[i + 2] == 't' && data[i + 3] == 'a')
-        return SmfLength(data + i + 8, std::min<size_t>(len, end - i - 8), ms);
+        return SmfRead(data + i + 8, std::min<size_t>(len, end - i - 8), out);
       if (len > end - i - 8) return false;
       i += 8 + len + (len & 1);
     }
   }
-  return SmfLength(data, size, ms);
+  return SmfRead(data, size, out);
+}
+
+bool MidiFileLength(const uint8_t* data, size_t size, uint32_t& ms) {
+  MidiInfo info;
+  if (!MidiFileRead(data, size, info)) return false;
+  ms = info.lengthMs;
+  return true;
 }
 
 }  // namespace w32::winmm

@@ -85,6 +85,7 @@ typedef HMIDIOUT* LPHMIDIOUT;
 UINT midiOutGetNumDevs();
 // Volume: left channel in the low word, right in the high word, 0xFFFF full. Each call goes to
 // the effect log ("midi", with its result); the music itself is silent. MMSYSERR_BADDEVICEID for
-// any device but 0 and the mapper.
+// any device but 0 and the mapper (MIDI_MAPPER, or 0xFFFF as the sequencer reports it), which
+// plays on device 0 and shares its volume.
 MMRESULT midiOutSetVolume(HMIDIOUT hmo, DWORD dwVolume);
 MMRESULT midiOutGetVolume(HMIDIOUT hmo, LPDWORD lpdwVolume);

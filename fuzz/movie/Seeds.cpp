@@ -1,7 +1,8 @@
 // Writes the movie fuzz targets' seeds: movie_fuzz_seeds <folder> makes <folder>/<target>/.
-// The decoders' are frames of random valid blocks made by the fixture builder (fuzz_movie_decode,
-// fuzz_movie_banked, fuzz_movie320); the player's are movies, cue lists and palettes made by the
-// encoder of tools/.
+// The movie decoder's are frames of random valid blocks made by the fixture builder
+// (fuzz_movie_decode); the headerless decoders' are frames of pictures made by the encoder of
+// tools/ (fuzz_movie_banked, fuzz_movie320), and so are the player's movies, cue lists and
+// palettes.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +43,86 @@ std::vector<uint8_t> Picture(std::mt19937& rng, int w, int h) {
     }
   }
   return out;
+}
+
+// A picture of blocks of several kinds, so that the shortest coding takes many opcodes: one
+// colour, two colours, a few colours with literals among them, two colours split by half rows
+// or columns, noise.
+std::vector<uint8_t> MixedPicture(std::mt19937& rng, int w, int h) {
+  std::vector<uint8_t> out(static_cast<size_t>(w) * h);
+  for (int by = 0; by < h / 8; ++by) {
+    for (int bx = 0; bx < w / 8; ++bx) {
+      uint8_t c[4];
+      for (uint8_t& v : c) v = static_cast<uint8_t>(rng());
+      const int kind = static_cast<int>(rng() % 6);
+      for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+          uint8_t v;
+          switch (kind) {
+            case 0: v = c[0]; break;
+            case 1: v = c[rng() % 2]; break;
+            case 2: v = rng() % 6 ? c[rng() % 4] : static_cast<uint8_t>(rng()); break;
+            case 3: v = c[(y + (x >= 4)) % 2]; break;
+            case 4: v = c[x < 4 ? 0 : 1 + (y > 3)]; break;
+            default: v = static_cast<uint8_t>(rng()); break;
+          }
+          out[static_cast<size_t>(by * 8 + y) * w + bx * 8 + x] = v;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// The picture with some of its blocks changed.
+std::vector<uint8_t> Touched(std::mt19937& rng, std::vector<uint8_t> image, int w, int percent) {
+  const int columns = w / 8, blocks = static_cast<int>(image.size() / 64);
+  for (int i = 0; i < blocks; ++i) {
+    if (static_cast<int>(rng() % 100) >= percent) continue;
+    uint8_t* block = image.data() + (i / columns) * 8 * w + (i % columns) * 8;
+    const uint8_t v = static_cast<uint8_t>(rng());
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x)
+        if (rng() % 2) block[y * w + x] = v;
+  }
+  return image;
+}
+
+// Banked frames: a key frame, deltas at each granularity the selector picks (0 to 6) and one whole
+// frame with its own length word. 320 by 200 frames: a key frame, a delta, a whole frame,
+// and a frame of each of its opcodes.
+void HeadlessSeeds(const std::filesystem::path& root, std::mt19937& rng) {
+  const std::filesystem::path banked = root / "fuzz_movie_banked";
+  gwtools::HeadlessWriter b(gwtools::HeadlessStream::Banked);
+  std::vector<uint8_t> image = MixedPicture(rng, 640, 480);
+  b.AddFrame(image);
+  Put(banked / "key", 2, b.Frames().back(), 4);
+  for (uint8_t g = 0; g < 7; ++g) {
+    image = Touched(rng, image, 640, 5);
+    b.AddFrame(image);
+    Put(banked / ("delta" + std::to_string(g)), g, b.Frames().back(), 4);
+  }
+  b.AddFrame(Touched(rng, image, 640, 2));
+  Put(banked / "raw", moviefuzz::kRawFrame, b.Frames().back(), 0);
+
+  const std::filesystem::path small = root / "fuzz_movie320";
+  gwtools::HeadlessWriter s(gwtools::HeadlessStream::Frame320);
+  image = MixedPicture(rng, 320, 200);
+  s.AddFrame(image);
+  Put(small / "key", 0, s.Frames().back(), 4);
+  image = Touched(rng, image, 320, 20);
+  s.AddFrame(image);
+  Put(small / "delta", 0, s.Frames().back(), 4);
+  image = Touched(rng, image, 320, 50);
+  s.AddFrame(image);
+  Put(small / "raw", moviefuzz::kRawFrame, s.Frames().back(), 0);
+  for (uint8_t op = 0; op <= gwtools::kOp320Skip; op += 4) {
+    gwtools::FrameCoding only;
+    only.only = op;
+    image = Touched(rng, image, 320, 50);
+    s.AddFrame(image, only);
+    Put(small / ("op" + std::to_string(op)), 0, s.Frames().back(), 4);
+  }
 }
 
 void PlayerSeeds(const std::filesystem::path& root) {
@@ -117,17 +198,7 @@ int main(int argc, char** argv) {
 
   // Headerless frames: a fitted length word for most (selector 0 to 6, the banked target's
   // granularities), the frame's own for a few.
-  const std::filesystem::path banked = root / "fuzz_movie_banked";
-  Put(banked / "key", 2, mf::RandomBankedFrame(rng, 0), 4);
-  for (uint8_t g = 0; g < 7; ++g)
-    Put(banked / ("delta" + std::to_string(g)), g, mf::RandomBankedFrame(rng, 95), 4);
-  Put(banked / "raw", moviefuzz::kRawFrame, mf::RandomBankedFrame(rng, 98), 0);
-  const std::filesystem::path small = root / "fuzz_movie320";
-  Put(small / "key", 0, mf::RandomFrame320(rng, 0), 4);
-  Put(small / "delta", 0, mf::RandomFrame320(rng, 80), 4);
-  Put(small / "raw", moviefuzz::kRawFrame, mf::RandomFrame320(rng, 50), 0);
-  for (uint8_t op : mf::kOpcodes320)
-    Put(small / ("op" + std::to_string(op)), 0, mf::RandomFrame320(rng, 0, op), 4);
+  HeadlessSeeds(root, rng);
   PlayerSeeds(root);
   CueSeeds(root);
   PalSeeds(root);

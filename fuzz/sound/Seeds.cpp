@@ -56,5 +56,15 @@ int main(int argc, char** argv) {
   // A format record of tag 2 with a count of 2 extra bytes.
   const std::string adpcm("\x02\0\x01\0\x11\x2b\0\0\x11\x2b\0\0\x01\0\x04\0\x02\0\xf4\x01", 20);
   Write(wave, "extra", std::string(1, '\x00') + RiffChunk("RIFF", "WAVE" + RiffChunk("fmt ", adpcm) + RiffChunk("data", "abcd")));
+
+  // Words to register, a line break, the sentence.
+  const std::filesystem::path words = root / "fuzz_sound_play_string";
+  Write(words, "two", "sea gull\nsea  gull ");
+  Write(words, "unknown", "sea gull\nsea tern");
+  Write(words, "long", "a b c d\n" + std::string(40, 'a') + " b");
+  std::string many, sentence;
+  for (int w = 0; w < 34; ++w) many += "w" + std::to_string(w) + " ";
+  for (int w = 0; w < 33; ++w) sentence += "w" + std::to_string(w % 30) + "\t";
+  Write(words, "many", many + "\n" + sentence);
   return 0;
 }

@@ -1,5 +1,6 @@
-// The movie encoder: one coder per block opcode, the choice of the shortest, frames and records,
-// the model of the player's decode targets; and the palette, cue list and cue sound writers.
+// The movie encoder: one coder per block operation, the choice of the shortest in each stream,
+// frames and records, the models of the decode targets; and the palette, cue list and cue sound
+// writers.
 #include "MovieFiles.h"
 
 #include <algorithm>
@@ -13,6 +14,10 @@ const uint8_t kMovieOpcodes[13] = {kOpFill,           kOpPattern,       kOpRowPa
                                    kOpColumnRepeatCodes, kOpCode3,       kOpRowMono,
                                    kOpCode2,           kOpHalfCode2,     kOpSkip,
                                    kOpHalfPatternSkip};
+
+const uint8_t kOps320[kOpcodeCount320] = {
+    kOpFill,           kOpMaskRows, kOpRowMask,           kOpMaskMono, kOpPattern, kOpRowPattern, kOpHalfPatternFill,
+    kOpHalfPatternRaw, kOpRunRows,  kOpColumnRepeatCodes, kOpSkip};
 
 namespace {
 
@@ -134,17 +139,65 @@ MovieBytes Pattern(const MovieBlock& block, const uint8_t c[3]) {
   return out;
 }
 
-MovieBytes RowPattern(const MovieBlock& block, const uint8_t c[3]) {
-  MovieBytes out = Start(kOpRowPattern, c, 3, 1);
+// The opcodes with a row mask behind their colours: a row that `plain` takes (appending what it
+// needs) has bit 0, every other one bit 1 and the bytes of `coded`.
+template <class Plain, class Coded>
+MovieBytes MaskedRows(uint8_t opcode, const MovieBlock& block, const uint8_t* colours, int count, Plain plain,
+                      Coded coded) {
+  MovieBytes out = Start(opcode, colours, count, 1);
   uint8_t mask = 0;
   for (int r = 0; r < 8; ++r) {
     const uint8_t* row = block.data() + 8 * r;
-    if (AllOf(row, 8, c[0])) continue;
+    if (plain(out, row)) continue;
     mask = static_cast<uint8_t>(mask | 0x80 >> r);
-    PatternRow(out, row, c);
+    coded(out, row);
   }
-  out[4] = mask;
+  out[1 + count] = mask;
   return out;
+}
+
+// Rows all of A, which take no byte.
+auto FillRows(uint8_t a) {
+  return [a](MovieBytes&, const uint8_t* row) { return AllOf(row, 8, a); };
+}
+
+// A two-colour row: bit 7 - k set where pixel k is B, clear where it is A. False when the row has
+// another colour.
+bool MonoBits(const uint8_t* row, uint8_t a, uint8_t b, uint8_t* bits) {
+  *bits = 0;
+  for (int k = 0; k < 8; ++k) {
+    if (row[k] == a) continue;
+    if (row[k] != b) return false;
+    *bits = static_cast<uint8_t>(*bits | 0x80 >> k);
+  }
+  return true;
+}
+
+// Two-colour rows, which take their mono byte.
+auto TwoColourRows(uint8_t a, uint8_t b) {
+  return [a, b](MovieBytes& out, const uint8_t* row) {
+    uint8_t bits;
+    if (!MonoBits(row, a, b, &bits)) return false;
+    out.push_back(bits);
+    return true;
+  };
+}
+
+// A row over fill colour A: its index (bit 7 - k set where pixel k is not A), then those pixels
+// as literals.
+void MaskRow(MovieBytes& out, const uint8_t* row, uint8_t a) {
+  const size_t at = out.size();
+  out.push_back(0);
+  for (int k = 0; k < 8; ++k) {
+    if (row[k] == a) continue;
+    out[at] = static_cast<uint8_t>(out[at] | 0x80 >> k);
+    out.push_back(row[k]);
+  }
+}
+
+MovieBytes RowPattern(const MovieBlock& block, const uint8_t c[3]) {
+  return MaskedRows(kOpRowPattern, block, c, 3, FillRows(c[0]),
+                    [c](MovieBytes& out, const uint8_t* row) { PatternRow(out, row, c); });
 }
 
 // The three half-row opcodes with A, B, C: a half that `plain` accepts takes bit 0 (and, for
@@ -244,30 +297,10 @@ MovieBytes Code3(const MovieBlock& block, const std::vector<uint8_t>& p) {
 }
 
 MovieBytes RowMono(const MovieBlock& block, const uint8_t c[3]) {
-  MovieBytes out = Start(kOpRowMono, c, 3, 1);
-  uint8_t mask = 0;
-  for (int r = 0; r < 8; ++r) {
-    const uint8_t* row = block.data() + 8 * r;
-    bool mono = true;
-    uint8_t bits = 0;
-    for (int k = 0; k < 8 && mono; ++k) {
-      if (row[k] == c[0]) continue;
-      if (row[k] == c[1]) {
-        bits = static_cast<uint8_t>(bits | 0x80 >> k);
-      } else {
-        mono = false;
-      }
-    }
-    if (mono) {
-      out.push_back(bits);
-      continue;
-    }
-    mask = static_cast<uint8_t>(mask | 0x80 >> r);
+  return MaskedRows(kOpRowMono, block, c, 3, TwoColourRows(c[0], c[1]), [c](MovieBytes& out, const uint8_t* row) {
     PatternHalf(out, row, c);  // each index right before its own literals
     PatternHalf(out, row + 4, c);
-  }
-  out[4] = mask;
-  return out;
+  });
 }
 
 MovieBytes Code2(const MovieBlock& block, const uint8_t c[2]) {
@@ -299,6 +332,104 @@ MovieBytes HalfCode2(const MovieBlock& block, const uint8_t c[2]) {
   return out;
 }
 
+MovieBytes MaskRows(const MovieBlock& block, uint8_t a) {
+  MovieBytes out = Start(kOpMaskRows, &a, 1, 0);
+  for (int r = 0; r < 8; ++r) MaskRow(out, block.data() + 8 * r, a);
+  return out;
+}
+
+MovieBytes RowMask(const MovieBlock& block, uint8_t a) {
+  return MaskedRows(kOpRowMask, block, &a, 1, FillRows(a),
+                    [a](MovieBytes& out, const uint8_t* row) { MaskRow(out, row, a); });
+}
+
+// Every row has its index: a row of A and B only is a two-colour row (bit 0, one byte), any other
+// a masked row over A (bit 1) with its literals.
+MovieBytes MaskMono(const MovieBlock& block, const uint8_t c[2]) {
+  return MaskedRows(kOpMaskMono, block, c, 2, TwoColourRows(c[0], c[1]),
+                    [a = c[0]](MovieBytes& out, const uint8_t* row) { MaskRow(out, row, a); });
+}
+
+// A literal wherever the pixel differs from the colour running on from the pixel before it (0 at
+// the start of the block, carried from row to row): one literal per change, the fewest there are.
+MovieBytes RunRows(const MovieBlock& block) {
+  MovieBytes out{kOpRunRows};
+  uint8_t current = 0;
+  for (int r = 0; r < 8; ++r) {
+    const size_t at = out.size();
+    out.push_back(0);
+    for (int k = 0; k < 8; ++k) {
+      const uint8_t p = block[8 * r + k];
+      if (p == current) continue;
+      out[at] = static_cast<uint8_t>(out[at] | 0x80 >> k);
+      out.push_back(p);
+      current = p;
+    }
+  }
+  return out;
+}
+
+// A block stream: the operation of each opcode, its skip, and the opcodes its shortest coding is
+// chosen from, in order.
+struct BlockStream {
+  const uint8_t* ops;  // opcode 4i is the operation ops[i]
+  size_t count;
+  uint8_t skip;
+  const uint8_t* best;
+  size_t bestCount;
+};
+
+constexpr uint8_t kBest320[] = {0x00, 0x04, 0x08, 0x0C, 0x10, 0x14, 0x18, 0x1C, 0x20, kOp320Skip};
+const BlockStream kMovieStream{kMovieOpcodes, 13, kOpSkip, kMovieOpcodes, 13};
+const BlockStream kStream320{kOps320, kOpcodeCount320, kOp320Skip, kBest320, sizeof kBest320};
+
+MovieBytes StreamBlock(const BlockStream& s, uint8_t opcode, const MovieBlock& block, const MovieBlock* before,
+                       const std::vector<uint8_t>& colours) {
+  if (opcode % 4 || opcode / 4 >= s.count) return {};
+  MovieBytes out = EncodeBlock(s.ops[opcode / 4], block, before, colours);
+  if (!out.empty()) out[0] = opcode;
+  return out;
+}
+
+MovieBytes StreamBest(const BlockStream& s, const MovieBlock& block, const MovieBlock* before) {
+  // Nothing is shorter than a skip, and only a skip is shorter than a fill (opcode 0 in both
+  // streams).
+  if (before && *before == block) return {s.skip};
+  if (AllOf(block.data(), 64, block[0])) return {kOpFill, block[0]};
+  MovieBytes best;
+  for (size_t i = 0; i < s.bestCount; ++i) {
+    MovieBytes coded = StreamBlock(s, s.best[i], block, before, {});
+    if (!coded.empty() && (best.empty() || coded.size() < best.size())) best = std::move(coded);
+  }
+  return best;
+}
+
+// The block data of an image of columns by rows blocks over what its target holds (null when that
+// is not known): each block by `only` where it can give it, the shortest coding elsewhere.
+MovieBytes CodeImage(const BlockStream& s, const uint8_t* image, const uint8_t* target, int columns, int rows,
+                     int only) {
+  const int pitch = columns * 8;
+  MovieBytes blocks;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const MovieBlock want = BlockAt(image, pitch, c, r);
+      MovieBlock had;
+      if (target) had = BlockAt(target, pitch, c, r);
+      const MovieBlock* before = target ? &had : nullptr;
+      MovieBytes coded;
+      if (only >= 0) coded = StreamBlock(s, static_cast<uint8_t>(only), want, before, {});
+      if (coded.empty()) coded = StreamBest(s, want, before);
+      blocks.insert(blocks.end(), coded.begin(), coded.end());
+    }
+  }
+  return blocks;
+}
+
+std::string SizeError(size_t frame, size_t pixels, int width, int height) {
+  return "frame " + std::to_string(frame) + ": an image of " + std::to_string(pixels) + " pixels for a frame of " +
+         std::to_string(width) + " by " + std::to_string(height);
+}
+
 }  // namespace
 
 uint8_t QuadIndex(const uint8_t* pixels, uint8_t a, uint8_t b, uint8_t c, MovieBytes* literals) {
@@ -318,6 +449,10 @@ MovieBytes EncodeBlock(uint8_t opcode, const MovieBlock& block, const MovieBlock
     case kOpFill: return Fill(block, colours);
     case kOpSkip: return before && *before == block ? MovieBytes{kOpSkip} : MovieBytes{};
     case kOpCode3: return Code3(block, ColoursFor(block, 7, colours));
+    case kOpMaskRows: return MaskRows(block, ColoursFor(block, 1, colours)[0]);
+    case kOpRowMask: return RowMask(block, ColoursFor(block, 1, colours)[0]);
+    case kOpMaskMono: return MaskMono(block, ColoursFor(block, 2, colours).data());
+    case kOpRunRows: return RunRows(block);
     case kOpCode2:
     case kOpHalfCode2: {
       const std::vector<uint8_t> c = ColoursFor(block, 2, colours);
@@ -340,15 +475,16 @@ MovieBytes EncodeBlock(uint8_t opcode, const MovieBlock& block, const MovieBlock
 }
 
 MovieBytes EncodeBestBlock(const MovieBlock& block, const MovieBlock* before) {
-  // Nothing is shorter than a skip, and only a skip is shorter than a fill.
-  if (before && *before == block) return {kOpSkip};
-  if (AllOf(block.data(), 64, block[0])) return {kOpFill, block[0]};
-  MovieBytes best;
-  for (uint8_t op : kMovieOpcodes) {
-    MovieBytes coded = EncodeBlock(op, block, before);
-    if (!coded.empty() && (best.empty() || coded.size() < best.size())) best = std::move(coded);
-  }
-  return best;
+  return StreamBest(kMovieStream, block, before);
+}
+
+MovieBytes EncodeBlock320(uint8_t opcode, const MovieBlock& block, const MovieBlock* before,
+                          const std::vector<uint8_t>& colours) {
+  return StreamBlock(kStream320, opcode, block, before, colours);
+}
+
+MovieBytes EncodeBestBlock320(const MovieBlock& block, const MovieBlock* before) {
+  return StreamBest(kStream320, block, before);
 }
 
 // ---------------------------------------------------------------- frames
@@ -403,26 +539,15 @@ bool MovieWriter::AddFrame(uint8_t type, const std::vector<uint8_t>& image, cons
   const int width = columns * 8, height = rows * 8;
   const size_t bytes = static_cast<size_t>(width) * height;
   if (image.size() != bytes) {
-    error_ = "frame " + std::to_string(frames_.size()) + ": an image of " + std::to_string(image.size()) +
-             " pixels for a frame of " + std::to_string(width) + " by " + std::to_string(height);
+    error_ = SizeError(frames_.size(), image.size(), width, height);
     return false;
   }
   const bool full = columns == 80;
   std::vector<uint8_t>& target = full ? image_ : small_;
   const bool known = !coding.key && (full ? imageKnown_ : smallKnown_) >= bytes;
 
-  MovieBytes blocks;
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) {
-      const MovieBlock want = BlockAt(image.data(), width, c, r);
-      const MovieBlock had = BlockAt(target.data(), width, c, r);
-      const MovieBlock* before = known ? &had : nullptr;
-      MovieBytes coded;
-      if (coding.only >= 0) coded = EncodeBlock(static_cast<uint8_t>(coding.only), want, before);
-      if (coded.empty()) coded = EncodeBestBlock(want, before);
-      blocks.insert(blocks.end(), coded.begin(), coded.end());
-    }
-  }
+  const MovieBytes blocks =
+      CodeImage(kMovieStream, image.data(), known ? target.data() : nullptr, columns, rows, coding.only);
   MovieBytes frame = MovieFrame(columns, rows, type, blocks);
   if (frame.size() > kMovieFrameBudget) {
     error_ = "frame " + std::to_string(frames_.size()) + ": " + std::to_string(frame.size()) +
@@ -468,6 +593,29 @@ std::string MovieWriter::PatFile(bool endMark) const {
   }
   if (endMark) out.append(4, '\xFF');
   return out;
+}
+
+// ---------------------------------------------------------------- frames without a header
+
+MovieBytes HeadlessFrame(const MovieBytes& blocks) { return MovieRecord(blocks); }
+
+HeadlessWriter::HeadlessWriter(HeadlessStream stream)
+    : stream_(stream),
+      columns_(stream == HeadlessStream::Banked ? 80 : 40),
+      rows_(stream == HeadlessStream::Banked ? 60 : 25),
+      shown_(static_cast<size_t>(columns_) * rows_ * 64, 0) {}
+
+bool HeadlessWriter::AddFrame(const std::vector<uint8_t>& image, const FrameCoding& coding) {
+  if (image.size() != shown_.size()) {
+    error_ = SizeError(frames_.size(), image.size(), columns_ * 8, rows_ * 8);
+    return false;
+  }
+  const bool known = !coding.key && !frames_.empty();
+  const BlockStream& s = stream_ == HeadlessStream::Banked ? kMovieStream : kStream320;
+  frames_.push_back(HeadlessFrame(CodeImage(s, image.data(), known ? shown_.data() : nullptr, columns_, rows_,
+                                            coding.only)));
+  shown_ = image;
+  return true;
 }
 
 // ---------------------------------------------------------------- palettes and cues

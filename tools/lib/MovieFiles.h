@@ -1,6 +1,7 @@
 // Our own movie encoder and the writers of the movie files the player only reads: ".pat" frame
 // streams of 8 by 8 pixel blocks, ".pal" movie palettes of 6-bit colours, ".seq" cue lists and
-// the cue sounds.
+// the cue sounds. Beside the movie stream it writes the frames of the two decoders without a
+// frame header: banked frames for display memory and 320 by 200 frames.
 //
 // The encoder codes every block without loss: a frame decodes to exactly the image it was given.
 // It keeps its own model of the player's two decode targets (the 640 by 480 image, which full
@@ -38,7 +39,15 @@ enum MovieOpcode : uint8_t {
   kOpHalfCode2 = 0x28,
   kOpSkip = 0x2C,
   kOpHalfPatternSkip = 0x30,
+  // The operations over the other row tables, at their entries of the decoder's opcode table. A
+  // movie stream never reaches them (its blocks stop at 0x30); the 320 by 200 stream has them
+  // under numbers of its own.
+  kOpMaskRows = 0x40,   // A; per row an index (bit 1 a literal, 0 A), its literals
+  kOpRowMask = 0x44,    // A, row mask; rows of bit 1 as kOpMaskRows, rows of bit 0 all A
+  kOpMaskMono = 0x48,   // A, B, row mask; per row an index: bit 1 as kOpMaskRows, 0 B on A
+  kOpRunRows = 0x58,    // per row an index (bit 1 a literal that runs on), its literals
 };
+// The thirteen opcodes of the movie stream.
 extern const uint8_t kMovieOpcodes[13];
 
 // The pattern index of four pixels over colours a, b, c: each pixel takes the first of the codes
@@ -46,16 +55,30 @@ extern const uint8_t kMovieOpcodes[13];
 // down. The literals the index needs are appended to *literals in pixel order.
 uint8_t QuadIndex(const uint8_t* pixels, uint8_t a, uint8_t b, uint8_t c, MovieBytes* literals);
 
-// The bytes of one block coded with the opcode, opcode byte first, so that it decodes to
-// `block` over `before` (what the target held; only the two skipping opcodes read it, and null
-// means it is not known). `colours` gives the opcode's colour operands in order (A, B, C; A, B;
-// the fill colour; P1 to P7); those not given are the block's most frequent colours, in order of
-// frequency. Empty when the opcode cannot give the block: a fill of several colours, a skip of a
-// changed block or of unknown pixels.
+// The bytes of one block coded with the opcode (one of the movie stream's or of the four above),
+// opcode byte first, so that it decodes to `block` over `before` (what the target held; only the
+// two skipping opcodes read it, and null means it is not known). `colours` gives the opcode's
+// colour operands in order (A, B, C; A, B; A; the fill colour; P1 to P7; kOpRunRows has none);
+// those not given are the block's most frequent colours, in order of frequency. Empty when the
+// opcode cannot give the block: a fill of several colours, a skip of a changed block or of unknown
+// pixels.
 MovieBytes EncodeBlock(uint8_t opcode, const MovieBlock& block, const MovieBlock* before = nullptr,
                        const std::vector<uint8_t>& colours = {});
-// The shortest coding of the block over every opcode (the lower opcode on a tie).
+// The shortest coding of the block over the movie stream's opcodes (the lower opcode on a tie).
 MovieBytes EncodeBestBlock(const MovieBlock& block, const MovieBlock* before);
+
+// The 320 by 200 stream numbers eleven of the operations by a table of its own: its opcode 4i is
+// the operation kOps320[i] above. After a block of kOp320KeyWait its decoder waits for a key.
+constexpr int kOpcodeCount320 = 11;
+extern const uint8_t kOps320[kOpcodeCount320];
+constexpr uint8_t kOp320KeyWait = 0x24;  // kOpColumnRepeatCodes
+constexpr uint8_t kOp320Skip = 0x28;
+// EncodeBlock for an opcode of the 320 by 200 stream; empty for a byte that is none of its eleven.
+MovieBytes EncodeBlock320(uint8_t opcode, const MovieBlock& block, const MovieBlock* before = nullptr,
+                          const std::vector<uint8_t>& colours = {});
+// The shortest coding over the 320 by 200 stream's opcodes (the lower opcode on a tie), all but
+// kOp320KeyWait: a frame stops for a key only where it is asked to.
+MovieBytes EncodeBestBlock320(const MovieBlock& block, const MovieBlock* before);
 
 // ---------------------------------------------------------------- frames
 
@@ -81,7 +104,7 @@ MovieBlock BlockAt(const uint8_t* image, int pitch, int c, int r);
 // How a frame is coded.
 struct FrameCoding {
   bool key = false;  // code every block, also those the target already holds
-  int only = -1;     // an opcode for every block it can give (the shortest coding elsewhere)
+  int only = -1;     // an opcode of the stream for every block it can give (the shortest elsewhere)
 };
 
 // Builds a movie frame by frame and keeps the model of the player's decode targets.
@@ -118,6 +141,42 @@ class MovieWriter {
   size_t imageKnown_ = 0, smallKnown_ = 0;
   uint8_t lastType_ = kFrameFull;
   size_t largest_ = 0;
+  std::string error_;
+};
+
+// ---------------------------------------------------------------- frames without a header
+
+// A frame of the banked or the 320 by 200 decoder: the length of the block data as a 32-bit
+// little-endian word, then the blocks.
+MovieBytes HeadlessFrame(const MovieBytes& blocks);
+
+// Banked: 80 by 60 blocks of the movie stream, decoded into the 640 by 480 image at the start of
+// display memory. Frame320: 40 by 25 blocks of the 320 by 200 stream.
+enum class HeadlessStream { Banked, Frame320 };
+
+// Builds the frames of one of the two decoders and keeps the model of their target (display
+// memory, or the caller's 320 by 200 buffer), which a frame finds as the last one left it and
+// which is unknown before the first.
+class HeadlessWriter {
+ public:
+  explicit HeadlessWriter(HeadlessStream stream);
+
+  // Adds a frame of the image, 640 by 480 or 320 by 200 pixels (rows packed), coding only the
+  // blocks that differ from what the target holds. False, with the reason in Error(), when the
+  // image has another size; nothing is added then.
+  bool AddFrame(const std::vector<uint8_t>& image, const FrameCoding& coding = {});
+
+  const std::vector<MovieBytes>& Frames() const { return frames_; }
+  const std::vector<uint8_t>& Shown() const { return shown_; }
+  const std::string& Error() const { return error_; }
+  int Columns() const { return columns_; }
+  int Rows() const { return rows_; }
+
+ private:
+  HeadlessStream stream_;
+  int columns_, rows_;
+  std::vector<MovieBytes> frames_;
+  std::vector<uint8_t> shown_;
   std::string error_;
 };
 

@@ -142,6 +142,17 @@ std::string MakeSoundBank(const std::vector<BankSound>& sounds) {
 
 // ---------------------------------------------------------------- the demo banks
 
+std::string MakeDwsSound(const PcmFormat& f, const std::string& samples, long long bytes, uint16_t version) {
+  std::string out("DWSD");
+  Put16(out, version);
+  Put16(out, f.channels);
+  Put32(out, f.rate);
+  Put16(out, f.bits);
+  Put16(out, 0);
+  Put32(out, bytes < 0 ? static_cast<uint32_t>(samples.size()) : static_cast<uint32_t>(bytes));
+  return out + samples;
+}
+
 std::string IntroLogoChime() {
   // Three notes of a major chord struck one after another and left to ring: 0.8 s, 141120 bytes.
   const PcmFormat f = Pcm44k16Stereo();

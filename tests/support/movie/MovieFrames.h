@@ -1,7 +1,9 @@
 // Fixture builders for the movie decoders: a per-pixel reference of the block streams, written
 // straight from the rules and reading through a bounded cursor, and random frames of valid blocks
 // measured with it: movie frames with their header, banked frames (a length word and 80 by 60
-// blocks) and 320 x 200 frames (a length word and 40 by 25 blocks of their own opcodes).
+// blocks) and 320 x 200 frames (a length word and 40 by 25 blocks of their own opcodes). Their
+// operands are random, unlike anything the encoder of tools/ writes, which makes the frames of
+// pictures.
 #pragma once
 
 #include <cstddef>

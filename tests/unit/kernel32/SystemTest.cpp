@@ -16,9 +16,10 @@ TEST(Version, FollowsTheMachinesPlatform) {
   const struct {
     const char* platform;
     DWORD major, minor, id;
-  } cases[] = {{"9x", 4, 10, VER_PLATFORM_WIN32_WINDOWS},
-               {"nt", 4, 0, VER_PLATFORM_WIN32_NT},
-               {"win32s", 3, 10, VER_PLATFORM_WIN32s}};
+    DWORD packed;  // GetVersion: major, minor, bit 31 for not NT, NT's build in the high word
+  } cases[] = {{"9x", 4, 10, VER_PLATFORM_WIN32_WINDOWS, 0x80000A04u},
+               {"nt", 4, 0, VER_PLATFORM_WIN32_NT, 0x05650004u},
+               {"win32s", 3, 10, VER_PLATFORM_WIN32s, 0x80000A03u}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.platform);
     testsupport::TempDir dir;
@@ -33,6 +34,7 @@ TEST(Version, FollowsTheMachinesPlatform) {
     EXPECT_EQ(v.dwMinorVersion, c.minor);
     EXPECT_EQ(v.dwPlatformId, c.id);
     EXPECT_EQ(v.dwOSVersionInfoSize, 148u);
+    EXPECT_EQ(GetVersion(), c.packed);
     EXPECT_NE(std::memchr(v.szCSDVersion, 0, sizeof v.szCSDVersion), nullptr);
     v.dwOSVersionInfoSize = 156;  // the larger record of later Windows is not known here
     EXPECT_FALSE(GetVersionExA(&v));

@@ -7,25 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "EncoderBlocks.h"
 #include "MovieFiles.h"
 #include "Src/MovieDecode.h"
 #include "Src/MovieScale.h"
 
 using gwtools::MovieBlock;
 using gwtools::MovieBytes;
+using encoderblocks::SetRow;
+using encoderblocks::Uniform;
 
 namespace {
-
-MovieBlock Uniform(uint8_t v) {
-  MovieBlock b;
-  b.fill(v);
-  return b;
-}
-
-void SetRow(MovieBlock& b, int r, std::initializer_list<uint8_t> pixels) {
-  int k = 0;
-  for (uint8_t p : pixels) b[8 * r + k++] = p;
-}
 
 // The block's bytes run through the decoder's own routine for their opcode into an 8-pixel-wide
 // block over `before`; the bytes must be consumed exactly.

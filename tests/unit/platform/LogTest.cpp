@@ -40,6 +40,18 @@ TEST_F(Machine, AllocationAndFreeKeepTheTotalBalanced) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// The running total is a 32-bit figure that wraps on a huge allocation instead of overflowing.
+TEST_F(Machine, TheTotalWrapsAsAThirtyTwoBitFigure) {
+  const int32_t saved = LogAllocTotal;
+  LogAllocTotal = INT32_MAX - 10;
+  void* p = CORE_ALLOC_PTR(0, 100);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(LogAllocTotal, INT32_MIN + 89);
+  CORE_FREE_PTR(p);
+  EXPECT_EQ(LogAllocTotal, INT32_MAX - 10);
+  LogAllocTotal = saved;
+}
+
 TEST_F(Machine, FailedAllocationIsTracedNotShownAndLeavesTheTotal) {
   void* held = CORE_ALLOC_PTR(0, 40);
   ASSERT_NE(held, nullptr);

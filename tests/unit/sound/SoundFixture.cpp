@@ -55,7 +55,12 @@ void SoundTest::TearDown() {
   w32::TestSoundExact(0);
   w32::TestResetCallFailures();
   w32::TestSetMmioBufferSize(0);
+  w32::TestShowAllModules();
+  w32::TestDwsRecord(false);
   if (checkLeaks_) {
+    EXPECT_EQ(w32::TestMappedViewCount(), 0) << "file views left mapped";
+    EXPECT_EQ(w32::TestModuleLoads("DWSW32.DLL") + w32::TestModuleLoads("DWSW32S.DLL"), 0) << "a library left loaded";
+    EXPECT_EQ(w32::TestDwsSoundCount(), 0) << "DiamondWare sounds left";
     EXPECT_EQ(w32::TestSoundObjectCount(), 0) << "DirectSound objects left behind";
     EXPECT_EQ(w32::TestSoundBufferCount(), 0) << "sound buffers left behind";
     EXPECT_EQ(w32::TestOpenMmioCount(), 0) << "mmio files left open";
@@ -81,7 +86,7 @@ int SoundTest::Init(const std::string& bank, int32_t formatFlag, int32_t bufferB
                     int32_t channelCount, int32_t queueCapacity) {
   char name[256];
   snprintf(name, sizeof name, "%s", bank.c_str());
-  return CS_InitSoundEngine(name, bufferBytes, cacheCount, channelCount, formatFlag, queueCapacity, window_, 0);
+  return CS_InitSoundEngine(name, bufferBytes, cacheCount, channelCount, formatFlag, queueCapacity, window_, driver_);
 }
 
 std::vector<std::string> SoundTest::BoxTexts() {
@@ -92,8 +97,11 @@ std::vector<std::string> SoundTest::BoxTexts() {
 
 void SoundTest::ClearBoxes() { w32::TestClearShownBoxes(); }
 
-std::vector<int16_t> SoundTest::Run(uint32_t ms, uint32_t step) {
+std::vector<int16_t> SoundTest::Run(uint32_t ms, uint32_t step) { return MixAfter([] {}, ms, step); }
+
+std::vector<int16_t> SoundTest::MixAfter(const std::function<void()>& action, uint32_t ms, uint32_t step) {
   w32::TestSoundCaptureStart();
+  action();
   for (uint32_t t = 0; t < ms; t += step) w32::TestClockAdvance(step);
   const std::vector<int16_t> stereo = w32::TestSoundCaptureTake();
   w32::TestSoundCaptureStop();
@@ -105,6 +113,17 @@ std::vector<int16_t> SoundTest::Run(uint32_t ms, uint32_t step) {
 bool SoundTest::Playing(int c) {
   DWORD status = 0;
   return Channel(c).buffer && SUCCEEDED(Channel(c).buffer->GetStatus(&status)) && (status & DSBSTATUS_PLAYING);
+}
+
+BusyMixer::BusyMixer()
+    : thread_([this] {
+        std::vector<int16_t> out(2 * 128);
+        while (!stop_.load()) w32::TestSoundRender(out.data(), 128);
+      }) {}
+
+BusyMixer::~BusyMixer() {
+  stop_.store(true);
+  thread_.join();
 }
 
 std::vector<gwtools::BankSound> MarkedSounds(const std::vector<uint32_t>& sizes) {

@@ -1,8 +1,7 @@
 // The engine under load from three threads at once: the GUI thread playing, killing and
 // streaming, a mixer thread rendering the mix as fast as it can (so that notices come at any
 // moment), and the engine's notification thread answering them. Run under ThreadSanitizer too.
-#include <atomic>
-#include <thread>
+#include <memory>
 #include <vector>
 
 #include "SoundFixture.h"
@@ -26,17 +25,9 @@ TEST_F(SoundStress, PlaysKillsAndStreamsWhileTheMixerRuns) {
   ASSERT_EQ(Init("test.ds", 1, 4000, 3, 7, 4), 1);
   const std::string cue = DataFile("Wav", "cue.wav");
 
-  std::atomic<bool> stop{false};
-  std::thread mixer([&] {
-    std::vector<int16_t> out(2 * 128);
-    while (!stop.load()) w32::TestSoundRender(out.data(), 128);
-  });
-  uint32_t x = 7;
-  auto next = [&](uint32_t n) {
-    x = x * 1103515245u + 12345u;
-    return (x >> 16) % n;
-  };
   std::vector<int> handles;
+  auto mixer = std::make_unique<BusyMixer>();
+  Dice next(7);
   const int loopChoices[] = {1, 2, 3, -1};
   for (int i = 0; i < 3000; ++i) {
     switch (next(8)) {
@@ -69,8 +60,7 @@ TEST_F(SoundStress, PlaysKillsAndStreamsWhileTheMixerRuns) {
     }
     if (handles.size() > 64) handles.erase(handles.begin(), handles.begin() + 32);
   }
-  stop.store(true);
-  mixer.join();
+  mixer.reset();
   EXPECT_EQ(CS_IsSoundEngineReady(), 1);
   EXPECT_EQ(CS_CloseSoundEngine(), 1);
   // Volumes set on handles whose sounds have gone are reported, and so is a play that finds every

@@ -36,7 +36,12 @@ class WinmmTest : public ::testing::Test {
   testsupport::TempDir dir_;
 };
 
-// Little-endian bytes of a 32-bit value, and a chunk (header, data and pad byte).
+// Big- and little-endian bytes of a 32-bit value, and a chunk (header, data and pad byte).
+inline std::string Be32(uint32_t v) {
+  std::string s(4, '\0');
+  for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(v >> (24 - 8 * i));
+  return s;
+}
 inline std::string Le32(uint32_t v) {
   std::string s(4, '\0');
   for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(v >> (8 * i));
