@@ -10,7 +10,7 @@
 //              inside [d, d + n) but never reach outside it.
 //   WideMoves  x86-64 with AVX-512 (byte and word, vector length, byte permutes) and BMI2: a run
 //              of up to 16 bytes is one masked move, whatever its length, a longer one two moves
-//              of 16, 32 or 64 bytes; the table lookup runs 64 bytes at a time. Compiled only into
+//              of 16, 32 or 64 bytes; the table lookup takes 64 bytes at a time. Compiled only into
 //              SpriteBlitGridWide.cpp, which is built for those instructions and runs only where
 //              the processor has them (SpriteBlitWide.h).
 // Moves is the set the grid is compiled with in this file. A move takes 0 to 128 bytes (a run
@@ -290,20 +290,40 @@ struct WideMoves {
     return _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), lo, hi);
   }
 
+  // Up to 16 bytes one masked move, above that two lookups of 16 or 64 bytes that may overlap
+  // each other, as Copy moves them.
   static void Map(uint8_t* d, const uint8_t* s, int n, const uint8_t* t) {
-    for (;;) {
-      const __mmask64 k = Mask(n < 64 ? n : 64);
-      _mm512_mask_storeu_epi8(d, k, Lookup(_mm512_maskz_loadu_epi8(k, s), t));
-      if (n <= 64) return;
-      d += 64;
-      s += 64;
-      n -= 64;
+    if (n <= 16) {
+      const __mmask16 k = (__mmask16)_bzhi_u32(~0u, (unsigned)n);
+      const __m512i v = _mm512_zextsi128_si512(_mm_maskz_loadu_epi8(k, s));
+      _mm_mask_storeu_epi8(d, k, _mm512_maskz_extracti32x4_epi32(0xF, Lookup(v, t), 0));
+    } else if (n <= 32) {
+      // Both halves in one register: the first 16 bytes and the last 16.
+      const __m512i a = _mm512_zextsi128_si512(_mm_loadu_si128((const __m128i*)s));
+      const __m512i v =
+          _mm512_mask_inserti32x4(a, 0xFFFF, a, _mm_loadu_si128((const __m128i*)(s + n - 16)), 1);
+      const __m512i r = Lookup(v, t);
+      _mm_storeu_si128((__m128i*)d, _mm512_maskz_extracti32x4_epi32(0xF, r, 0));
+      _mm_storeu_si128((__m128i*)(d + n - 16), _mm512_maskz_extracti32x4_epi32(0xF, r, 1));
+    } else if (n <= 64) {
+      const __m512i a = _mm512_maskz_loadu_epi8(0xFFFFFFFFull, s);
+      const __m512i v =
+          _mm512_mask_inserti64x4(a, 0xFF, a, _mm256_loadu_si256((const __m256i*)(s + n - 32)), 1);
+      const __m512i r = Lookup(v, t);
+      _mm256_storeu_si256((__m256i*)d, _mm512_maskz_extracti64x4_epi64(0xF, r, 0));
+      _mm256_storeu_si256((__m256i*)(d + n - 32), _mm512_maskz_extracti64x4_epi64(0xF, r, 1));
+    } else {
+      const __m512i a = Lookup(_mm512_loadu_si512(s), t);
+      const __m512i b = Lookup(_mm512_loadu_si512(s + n - 64), t);
+      _mm512_storeu_si512(d, a);
+      _mm512_storeu_si512(d + n - 64, b);
     }
   }
 
-  // Every other byte: 32 words narrowed to their low bytes; other steps one at a time.
+  // Every other byte of a long run: 32 words narrowed to their low bytes; short runs and other
+  // steps as BaseMoves takes them.
   static void Take(uint8_t* d, const uint8_t* s, int n, int step) {
-    if (step != 2 || n <= 0) {
+    if (step != 2 || n < 32) {
       BaseMoves::Take(d, s, n, step);
       return;
     }
