@@ -1,4 +1,6 @@
 // The run-length compressor, the bounding-box finders and the sprite-sheet finders.
+#include <cstring>
+
 #include "Core/sprites/Sprite.h"
 
 int SpriteCompressRow(const uint8_t* src, uint8_t* out, int width, uint8_t key) {
@@ -77,18 +79,36 @@ int SpriteCompressRect(Port* port, const Rect16* rect, uint8_t key, uint8_t* out
 
 namespace {
 
-// Rows are compared two pixels at a time, and the last column of an odd width on its own.
-bool RowHasOpaque(const uint8_t* row, int width, uint8_t key) {
-  int c = 0;
-  for (; c + 1 < width; c += 2)
-    if (row[c] != key || row[c + 1] != key) return true;
-  return c < width && row[c] != key;
+// The first pixel at or after c, before end, that is not the key; end when there is none. Eight
+// pixels are compared at a time, the rest one by one.
+int NextOpaque(const uint8_t* row, int c, int end, uint8_t key) {
+  const uint64_t keys = 0x0101010101010101ull * key;
+  for (; c + 8 <= end; c += 8) {
+    uint64_t v;
+    memcpy(&v, row + c, sizeof v);
+    if (v != keys) break;
+  }
+  for (; c < end; ++c)
+    if (row[c] != key) return c;
+  return end;
 }
 
-bool ColumnHasOpaque(const uint8_t* base, int pitch, int column, int top, int bottom, uint8_t key) {
-  for (int r = top; r <= bottom; ++r)
-    if (base[(ptrdiff_t)r * pitch + column] != key) return true;
-  return false;
+// The last pixel before end, at or after first, that is not the key; first - 1 when there is none.
+int LastOpaque(const uint8_t* row, int first, int end, uint8_t key) {
+  const uint64_t keys = 0x0101010101010101ull * key;
+  for (; end - 8 >= first; end -= 8) {
+    uint64_t v;
+    memcpy(&v, row + end - 8, sizeof v);
+    if (v != keys) break;
+  }
+  for (; end > first; --end)
+    if (row[end - 1] != key) return end - 1;
+  return first - 1;
+}
+
+// Every column of the row, the last of an odd width included.
+bool RowHasOpaque(const uint8_t* row, int width, uint8_t key) {
+  return NextOpaque(row, 0, width, key) < width;
 }
 
 void ClampRows(const Port* port, int& top, int& bottom) {
@@ -118,26 +138,29 @@ int SpriteFindLastRow(Port* port, uint8_t key) {
   return found;
 }
 
+// The column finders go along the rows, so that the port is read in the order it lies in
+// memory: each row is searched only up to the best column found in the rows before it.
 int SpriteFindFirstColumn(Port* port, uint8_t key, int top, int bottom) {
   uint8_t* base = GetBaseAddr(port);
   if (!base) return -1;
   ClampRows(port, top, bottom);
-  int found = -1;
-  for (int c = 0; c < port->width && found < 0; ++c)
-    if (ColumnHasOpaque(base, port->pitch, c, top, bottom, key)) found = c;
+  int best = port->width;
+  for (int r = top; r <= bottom && best > 0; ++r)
+    best = NextOpaque(base + (ptrdiff_t)r * port->pitch, 0, best, key);
   ReleaseBaseAddr(port);
-  return found;
+  return best < port->width ? best : -1;
 }
 
 int SpriteFindLastColumn(Port* port, uint8_t key, int top, int bottom) {
   uint8_t* base = GetBaseAddr(port);
   if (!base) return -1;
   ClampRows(port, top, bottom);
-  int found = -1;
-  for (int c = port->width - 1; c >= 0 && found < 0; --c)
-    if (ColumnHasOpaque(base, port->pitch, c, top, bottom, key)) found = c;
+  const int width = port->width;
+  int best = -1;
+  for (int r = top; r <= bottom && best < width - 1; ++r)
+    best = LastOpaque(base + (ptrdiff_t)r * port->pitch, best + 1, width, key);
   ReleaseBaseAddr(port);
-  return found;
+  return best;
 }
 
 int SpriteFindBounds(Port* port, Rect16* rect, uint8_t key) {

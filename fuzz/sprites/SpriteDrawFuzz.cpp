@@ -1,6 +1,7 @@
 // Any bank whose records load is drawn: every record, through every operation of the grid, at
 // every size, unclipped and across each clip edge, into a guarded port, with save areas of
-// exactly the size a draw may fill. A record that loads must never draw outside the port. Where
+// exactly the size a draw may fill and a copy-through source smaller than the port. A record that
+// loads must never draw outside the port nor read outside the source. Where
 // the processor has the wide moves, everything is drawn once with them and once without, and
 // the two ports must end up the same.
 #include <cstdlib>
@@ -16,7 +17,8 @@ constexpr int kPortW = 96, kPortH = 64;
 
 int Out(int w, int n) { return n <= 0 ? w : (w + n) / (n + 1); }
 
-void DrawEverywhere(fuzzsupport::GuardedPort& port, SpriteHeader* s, const uint8_t* table) {
+void DrawEverywhere(fuzzsupport::GuardedPort& port, fuzzsupport::GuardedPort& source,
+                    SpriteHeader* s, const uint8_t* table) {
   for (int n = 0; n <= 17; ++n) {
     const int ow = Out(s->width, n), oh = Out(s->height, n);
     // The save area holds what one save-under draw of this size may write, not a byte more.
@@ -35,7 +37,18 @@ void DrawEverywhere(fuzzsupport::GuardedPort& port, SpriteHeader* s, const uint8
           if (SpriteRemapFillCountReduced(port.get(), s, x, y, 9, n) > ow * oh) std::abort();
           SpriteRemapDrawSaveReduced(port.get(), s, x, y, n);
           SpriteRestoreReduced(port.get(), s, x, y, n);
+          // The port's background is 3: the draws onto key find it under some pixels.
+          SpriteRemapDrawOnKeyReduced(port.get(), s, x, y, 3, n);
+          int budget = 7;
+          SpriteDrawOnKeyLimitedReduced(port.get(), s, x, y, 9, &budget, n);
+          if (budget < 0 || budget > 7) std::abort();
+          SpriteRemapCopyThroughReduced(port.get(), source.get(), s, x, y, n);
+          SpriteRemapDrawStippleReduced(port.get(), s, x, y, 2, x & 1, n);
           ClearSpriteRemap();
+          if (n == 0) {
+            SpriteDrawEdged(port.get(), s, x, y, 200);
+            SpriteGrabUnder(port.get(), s, x, y);
+          }
           if (!port.Intact()) std::abort();
         }
     }
@@ -73,14 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 256; ++i) remap[i] = static_cast<uint8_t>(255 - i);
   static const bool wide = SpriteBlitWideMoves(1) != 0;
   fuzzsupport::GuardedPort port(kPortW, kPortH), baseline(kPortW, kPortH);
+  fuzzsupport::GuardedPort source(kPortW * 2 / 3, kPortH * 2 / 3);
   for (SpriteHeader* s : table) {
     if ((int64_t)s->width * s->height > 128 * 128) continue;  // keeps an input quick
-    DrawEverywhere(port, s, remap);
+    DrawEverywhere(port, source, s, remap);
     if (!wide) continue;
     SpriteBlitWideMoves(0);
-    DrawEverywhere(baseline, s, remap);
+    DrawEverywhere(baseline, source, s, remap);
     SpriteBlitWideMoves(1);
-    if (port.Bytes() != baseline.Bytes()) std::abort();
+    if (port.Bytes() != baseline.Bytes() || !source.Intact()) std::abort();
   }
   return 0;
 }

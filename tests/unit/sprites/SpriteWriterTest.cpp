@@ -2,6 +2,7 @@
 // reader: frames cut to their bounding boxes, sprite-sheet cells, their failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -280,19 +281,49 @@ TEST_F(SpriteWriter, SheetCellsComeFromTheirBands) {
   EXPECT_EQ(FlcState.open, 0);
 }
 
-TEST_F(SpriteWriter, BoundsFindTheLastColumnOfAnOddWidth) {
-  TestPort port(37, 5, 8, false);
-  for (int r = 0; r < 5; ++r)
-    for (int c = 0; c < 37; ++c) port.at(c, r) = kKey;
-  port.at(36, 3) = 9;
-  Rect16 r;
-  ASSERT_EQ(SpriteFindBounds(port.get(), &r, kKey), 1);
-  EXPECT_EQ(r.left, 36);
-  EXPECT_EQ(r.top, 3);
-  EXPECT_EQ(r.right, 37);
-  EXPECT_EQ(r.bottom, 4);
-  EXPECT_EQ(SpriteFindFirstRow(port.get(), kKey), 3);
-  EXPECT_EQ(SpriteFindLastRow(port.get(), kKey), 3);
-  port.at(36, 3) = kKey;
-  EXPECT_EQ(SpriteFindBounds(port.get(), &r, kKey), 0);
+// The finders against a plain search of every pixel, on ports of odd and even widths whose row
+// gaps hold opaque bytes (which must not be seen), with a few opaque pixels anywhere, the last
+// column of an odd width included.
+TEST_F(SpriteWriter, FindersAgreeWithAPlainSearch) {
+  uint32_t seed = 5;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (int)(seed >> 16); };
+  for (int w : {1, 2, 7, 8, 9, 16, 17, 37}) {
+    for (int round = 0; round < 12; ++round) {
+      const int h = 1 + next() % 9;
+      TestPort port(w, h, 5, false);
+      for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) port.at(c, r) = kKey;
+      const int opaque = round % 4 == 0 ? 0 : next() % 4;
+      for (int i = 0; i < opaque; ++i) port.at(next() % w, next() % h) = (uint8_t)(1 + next() % 200);
+      if (round == 1 && w % 2) port.at(w - 1, h - 1) = 9;
+      const int top = next() % h, bottom = top + next() % (h - top);
+      int first = -1, last = -1, left = -1, right = -1, boxLeft = w, boxRight = -1;
+      for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c)
+          if (port.at(c, r) != kKey) {
+            if (first < 0) first = r;
+            last = r;
+            boxLeft = std::min(boxLeft, c);
+            boxRight = std::max(boxRight, c);
+            if (r >= top && r <= bottom) {
+              if (left < 0 || c < left) left = c;
+              if (c > right) right = c;
+            }
+          }
+      const std::string what = std::to_string(w) + "x" + std::to_string(h) + " round " +
+                               std::to_string(round);
+      EXPECT_EQ(SpriteFindFirstRow(port.get(), kKey), first) << what;
+      EXPECT_EQ(SpriteFindLastRow(port.get(), kKey), last) << what;
+      EXPECT_EQ(SpriteFindFirstColumn(port.get(), kKey, top, bottom), left) << what;
+      EXPECT_EQ(SpriteFindLastColumn(port.get(), kKey, top, bottom), right) << what;
+      Rect16 r;
+      ASSERT_EQ(SpriteFindBounds(port.get(), &r, kKey), first >= 0 ? 1 : 0) << what;
+      if (first >= 0) {
+        EXPECT_EQ(r.left, boxLeft) << what;
+        EXPECT_EQ(r.top, first) << what;
+        EXPECT_EQ(r.right, boxRight + 1) << what;
+        EXPECT_EQ(r.bottom, last + 1) << what;
+      }
+    }
+  }
 }
