@@ -290,6 +290,12 @@ TEST_F(MenuTest, DrawStackOrderPushPopAndLimits) {
   EXPECT_EQ(DrawStack[2].menuId, 4);
   EXPECT_EQ(DrawStack[3].sortKey, 999);
   EXPECT_EQ(DrawStackPop(3), 0);
+  // What stays is sorted again, as a stack read from a cache may not be.
+  std::swap(DrawStack[0], DrawStack[2]);
+  EXPECT_EQ(DrawStackPop(1), 1);
+  ASSERT_EQ(DrawStackLast, 1);
+  EXPECT_EQ(DrawStack[0].menuId, 3);
+  EXPECT_EQ(DrawStack[1].menuId, 4);
   while (DrawStackLast + 1 < DRAW_STACK_MAX) DrawStackPush(&high);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(DrawStackPush(&high), 0);
