@@ -235,6 +235,11 @@ TEST_F(MenuTest, VisualSettingsOfAMenuAndItsZCodes) {
   EXPECT_EQ(MenuSetVisual(2, 1, -2, -2, -2, -2, 6, -2, -2), 1);
   EXPECT_EQ(ItemOf(2, 1).clean, 0);
   EXPECT_EQ(MenuSetVisual(3, 0, 1, -2, -2, -2, -2, -2, -2), 0);
+  // Menu id 0 with item id 0 names nothing, even where an entry carries id 0.
+  DrawStack[0].menuId = 0;
+  DrawStack[0].visible = 1;
+  EXPECT_EQ(MenuSetVisual(0, 0, 0, -2, -2, -2, -2, -2, -2), 0);
+  EXPECT_EQ(DrawStack[0].visible, 1);
 }
 
 TEST_F(MenuTest, DrawStackLocateModes) {
