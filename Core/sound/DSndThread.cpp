@@ -207,12 +207,13 @@ int DSoundDriver::DSPrimeStream(int32_t channel) {
   return 1;
 }
 
+// 1 for a notice dealt with, the error of a lock that fails, 0 when the channel has no stream.
 HRESULT DSoundDriver::DSUpdateStream(int32_t channel) {
-  if (channel < 0 || channel >= m_ChannelCount) return DS_OK;
+  if (channel < 0 || channel >= m_ChannelCount) return 0;
   SoundChannel& ch = m_SoundChannels[channel];
   WaveStreamInfo& w = ch.m_wiWave;
   // The notice of a stream that has ended or been stopped meanwhile.
-  if (!w.hWaveFile || w.bStreamDone || !w.pStreamBuffer) return DS_OK;
+  if (!w.hWaveFile || w.bStreamDone || !w.pStreamBuffer) return 0;
   DWORD play = 0, write = 0;
   HRESULT hr = w.pStreamBuffer->GetCurrentPosition(&play, &write);
   if (FAILED(hr)) return hr;
@@ -224,7 +225,7 @@ HRESULT DSoundDriver::DSUpdateStream(int32_t channel) {
   // stream by up to a quarter, and a file shorter than a quarter never ended.)
   if (w.bFoundEnd && !w.bLoopStream && w.dwPlayedBytes >= w.dwDataBytes) {
     StopChannel(channel);
-    return DS_OK;
+    return 1;
   }
   void* part = nullptr;
   DWORD bytes = 0;
@@ -246,12 +247,12 @@ HRESULT DSoundDriver::DSUpdateStream(int32_t channel) {
     w.pStreamBuffer->Unlock(part, bytes, nullptr, 0);
     w.dwNextWriteOffset += bytes;
     if (w.dwNextWriteOffset >= w.dwBufferSize) w.dwNextWriteOffset -= w.dwBufferSize;
-    return DS_OK;
+    return 1;
   }
   // The end of the data is in the buffer: silence where the next quarter would have gone.
   if (SUCCEEDED(LockPart(w.pStreamBuffer, w.dwNextWriteOffset, w.dwQuarterSize, &part, &bytes))) {
     memset(part, StreamSilence(w), bytes);
     w.pStreamBuffer->Unlock(part, bytes, nullptr, 0);
   }
-  return DS_OK;
+  return 1;
 }

@@ -103,6 +103,26 @@ TEST_F(SoundStream, ALoopingStreamWithNoDataEnds) {
   EXPECT_EQ(w32::TestOpenMmioCount(), 0);
 }
 
+// The refill's own result: 1 for a notice it has dealt with (a quarter refilled, silence written
+// behind the end, the stream ended), the error of a lock that fails, 0 for a channel without a
+// stream. The notices are given here by hand, the clock standing still.
+TEST_F(SoundStream, TheRefillGivesOneOrTheErrorOfItsLock) {
+  ReadyWith(RampSamples(5500, 3));
+  ASSERT_NE(CS_PlaySound(1, 0, 1), 0);
+  SoundLock lock;
+  EXPECT_EQ(gSoundEngine->DSUpdateStream(6), 1) << "a quarter refilled";
+  w32::TestFailCall("IDirectSoundBuffer::Lock", DSERR_GENERIC);
+  EXPECT_EQ(gSoundEngine->DSUpdateStream(6), DSERR_GENERIC);
+  EXPECT_EQ(gSoundEngine->DSUpdateStream(6), 1) << "the end of the data written";
+  ASSERT_EQ(Wave().bFoundEnd, 1);
+  EXPECT_EQ(gSoundEngine->DSUpdateStream(6), 1) << "silence behind the end";
+  Channel(6).m_wiWave.dwPlayedBytes = 5500;
+  EXPECT_EQ(gSoundEngine->DSUpdateStream(6), 1) << "the stream ended";
+  EXPECT_EQ(Wave().bStreamDone, 1);
+  EXPECT_EQ(gSoundEngine->DSUpdateStream(6), 0) << "no stream any more";
+  EXPECT_EQ(gSoundEngine->DSUpdateStream(5), 0);
+}
+
 TEST_F(SoundStream, StreamsThatCannotStartAreReportedAndCloseTheirFile) {
   PutData("Sounds", "test.ds", MakeSoundBank({{"stream.wav", "", true}}));
   std::string adpcm = gwtools::PcmRecord(Pcm11k8Mono());
