@@ -79,11 +79,26 @@ int DSoundDriver::RestartChannel(int32_t channel) {
   return 1;
 }
 
+bool DSoundDriver::DonePassed(int32_t channel) const {
+  const SoundChannel& ch = m_SoundChannels[channel];
+  if (ch.soundIndex < 0 || ch.soundIndex >= m_BankHeader.count) return true;
+  const SoundBankEntry& e = m_BankHeader.entries[ch.soundIndex];
+  // A stream sets no done position.
+  if (e.streaming) return false;
+  DWORD status = 0, play = 0;
+  if (e.size < 0 || FAILED(ch.buffer->GetStatus(&status)) || !(status & DSBSTATUS_PLAYING)) return true;
+  if (FAILED(ch.buffer->GetCurrentPosition(&play, nullptr))) return true;
+  return play >= DoneOffset(static_cast<DWORD>(e.size));
+}
+
 int DSoundDriver::DSSignalSoundDone(int32_t channel) {
   if (channel < 0 || channel >= m_ChannelCount) return 0;
   SoundChannel& ch = m_SoundChannels[channel];
   // The notice of a sound that has been stopped meanwhile.
   if (ch.playing != 1) return 0;
+  // A notice the thread took for the sound before, which was stopped (and this one started)
+  // while the notice waited for the lock.
+  if (!DonePassed(channel)) return 0;
   if (ch.loops == -1) return RestartChannel(channel);
   if (--ch.loops == 0) {
     StopChannel(channel);
@@ -217,6 +232,10 @@ HRESULT DSoundDriver::DSUpdateStream(int32_t channel) {
   DWORD play = 0, write = 0;
   HRESULT hr = w.pStreamBuffer->GetCurrentPosition(&play, &write);
   if (FAILED(hr)) return hr;
+  // The first notice of a stream comes once its play has passed the first quarter. One before
+  // that was taken for the stream the channel played before, and waited for the lock while that
+  // one was stopped and this one primed: it would refill the quarter now playing.
+  if (w.dwPlayedBytes == 0 && w.dwLastPlayPos == 0 && play < w.dwQuarterSize) return 0;
   w.dwPlayedBytes += play >= w.dwLastPlayPos ? play - w.dwLastPlayPos : w.dwBufferSize - w.dwLastPlayPos + play;
   w.dwLastPlayPos = play;
 
