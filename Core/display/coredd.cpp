@@ -510,7 +510,14 @@ HRESULT RestoreSurface(CoreDDContext* context, int index) {
   if (!context) return E_INVALIDARG;
   IDirectDrawSurface2* s = FetchSurface(context, index);
   HRESULT hr = s ? s->Restore() : E_INVALIDARG;
-  if (hr != DD_OK) DDErrReport("RestoreSurface() - Restore", hr);
+  if (hr != DD_OK) {
+    DDErrReport("RestoreSurface() - Restore", hr);
+    return hr;
+  }
+  // A primary restored after a change of display mode has the new mode's size: its record
+  // follows, since rows are stepped by the record's width.
+  if (index == -1) RecordFromSurface(context, -1, context->primaryRecord);
+  if (index == 0) RecordFromSurface(context, 0, context->backRecord);
   return hr;
 }
 
