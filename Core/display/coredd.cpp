@@ -545,6 +545,8 @@ HRESULT RestoreOffScreenSurfaces(CoreDDContext* context) {
 int CoreDDCreatePalette(CoreDDContext* context, const PALETTEENTRY* entries, int32_t count,
                         int32_t apply) {
   if (!Known(context)) return 0;
+  // The palette object replaced goes (start-up has already made one).
+  if (context->palette) DDPalRelease(context->palette);
   context->palette = DDPalCreate(context->directDraw, entries, count, context->fullScreen, apply);
   if (!context->palette) {
     LogErr("Failed to Create Palette", __FILE__, __LINE__);
