@@ -282,7 +282,7 @@ int CAnimObj::AddIdxEntry(int32_t groupCount, const int32_t* groups, uint8_t a, 
              m);
     return 0;
   }
-  if (groupCount != numAnims_ || first == -1) {
+  if (groupCount != numAnims_ || groupCount < 1 || !groups) {
     ANIM_ERR("AddIdxEntry - GroupCnt != NumAnims - GroupID %d A/W/D/M %d/%d/%d/%d", first, a, w, d,
              m);
     return 0;

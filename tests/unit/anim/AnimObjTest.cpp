@@ -316,10 +316,14 @@ TEST_F(AnimObj, TheQueueHoldsNineEntries) {
   const int32_t two[2] = {0, 1};
   EXPECT_EQ(obj->AddIdxEntry(2, two, 1, 0, 0, 0, 1), 0);
   EXPECT_EQ(LastBox(), "AddIdxEntry - GroupCnt != NumAnims - GroupID 0 A/W/D/M 1/0/0/0");
-  const int32_t absent = 100;
+  const int32_t absent[2] = {100, -1};
   obj->ClearIdxQueue(1);
-  EXPECT_EQ(obj->AddIdxEntry(1, &absent, 1, 0, 0, 0, 1), 0);
+  EXPECT_EQ(obj->AddIdxEntry(1, &absent[0], 1, 0, 0, 0, 1), 0);
   EXPECT_EQ(LastBox(), "AddIdxEntry - Failed to Get IDXHDR - GroupID 100");
+  EXPECT_EQ(obj->AddIdxEntry(1, &absent[1], 1, 0, 0, 0, 1), 0);
+  EXPECT_EQ(LastBox(), "AddIdxEntry - Failed to Get IDXHDR - GroupID -1");
+  EXPECT_EQ(obj->AddIdxEntry(0, nullptr, 1, 0, 0, 0, 1), 0);
+  EXPECT_EQ(LastBox(), "AddIdxEntry - GroupCnt != NumAnims - GroupID -1 A/W/D/M 1/0/0/0");
   EXPECT_EQ(obj->AddIdxEntry(1, &group, 9, 0, 0, 0, 1), 0);
   EXPECT_EQ(LastBox(), "AddIdxEntry - Failed to Find IDXENTRY - GroupID 0 A/W/D/M 9/0/0/0");
   EXPECT_EQ(obj->GetIdxQueueCnt(), 0);
