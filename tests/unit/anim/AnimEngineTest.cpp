@@ -78,6 +78,13 @@ std::string FirstDiff(const std::vector<uint8_t>& got, const std::vector<uint8_t
   return got.size() == want.size() ? "" : "sizes differ";
 }
 
+// The number of anims of an object.
+int32_t AnimsOf(int32_t id) {
+  int32_t count = 0;
+  AnimEngineGetAnim(id, &count, nullptr, nullptr, nullptr);
+  return count;
+}
+
 uint32_t Next(uint32_t& s) {
   s = s * 1103515245u + 12345u;
   return (s >> 16) & 0x7FFF;
@@ -555,12 +562,18 @@ TEST_F(AnimEngine, EveryAddFreesWhatItBuiltWhenAnAllocationFails) {
       const int32_t t = makeTarget();
       const int32_t total = LogAllocTotal;
       const size_t held = w32::TestGlobalBlockCount();
+      const int32_t anims = AnimsOf(t);
       w32::TestFailGlobalAllocNext(1, (int)k);
       const int result = c.add(t);
       w32::TestResetGlobalAllocFailures();
       if (!result) {
-        EXPECT_EQ(LogAllocTotal, total);
-        EXPECT_EQ(w32::TestGlobalBlockCount(), held);
+        // Only the shared anims that joined the target before the failure keep memory: their
+        // save areas, one block each.
+        const int32_t joined = AnimsOf(t) - anims;
+        EXPECT_EQ(w32::TestGlobalBlockCount(), held + (size_t)joined);
+        if (joined == 0) {
+          EXPECT_EQ(LogAllocTotal, total);
+        }
       }
       Tick();
       EXPECT_EQ(AnimEngineKillAllAnims(), 1);

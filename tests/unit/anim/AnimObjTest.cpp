@@ -293,6 +293,25 @@ TEST_F(AnimObj, ASharedObjectAddsNoLinks) {
   auto plain = Create(1, 0);
   EXPECT_EQ(plain->AddSharedAnim(1, more, more), 0);
   EXPECT_EQ(LastBox(), "AddSharedAnim - NOT SHARED ANIMOBJ! - ID #0");
+
+  // The anims join one by one: when the second one's save area cannot be had, the first stays.
+  ClearBoxes();
+  w32::TestFailGlobalAllocNext(1, 1);
+  EXPECT_EQ(obj->AddSharedAnim(2, more, more), 0);
+  w32::TestResetGlobalAllocFailures();
+  ASSERT_EQ(obj->GetNumAnims(), 6);
+  EXPECT_EQ(obj->GetAnimAt(5)->GetWrap(), 1);
+  EXPECT_EQ(LastBox(), "AddSharedAnim - Failed to SetupAnimInfo - GroupID 2");
+  // Past 25 anims each further one is refused and the rest are still tried.
+  std::vector<STARTPOS> many(21, Pos(0, 0));
+  ClearBoxes();
+  EXPECT_EQ(obj->AddSharedAnim(21, many.data(), many.data()), 0);
+  EXPECT_EQ(obj->GetNumAnims(), 25);
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 4u);
+  EXPECT_EQ(boxes[0], "CAnimObj 0 - AddAnimToObj - TOO MAY ALREADY!!!");
+  EXPECT_EQ(boxes[1], "CAnimObj - AddSharedAnim - FAILURE! - ID 0 - Group 2 - Anim ID 100");
+  EXPECT_EQ(boxes[3], "CAnimObj - AddSharedAnim - FAILURE! - ID 0 - Group 2 - Anim ID 100");
 }
 
 TEST_F(AnimObj, TheQueueHoldsNineEntries) {
