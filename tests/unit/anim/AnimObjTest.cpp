@@ -257,6 +257,33 @@ TEST_F(AnimObj, EachAnimOfALinkPlaysItsOwnSet) {
   obj->Erase();
 }
 
+TEST_F(AnimObj, ASetChangeMakesTheLastAnimsEntryCurrent) {
+  // Key 1 of groups 0 and 1, then key 2 of both: group 0's set starts at sprite 5, group 1's
+  // at its sprite 4, each three frames long.
+  IDXENTRY keys[2] = {Key(1), Key(1)};
+  const int32_t groups[2] = {0, 1};
+  const STARTPOS pos[2] = {Pos(10, 10), Pos(30, 30)};
+  std::unique_ptr<CAnimObj> obj(gAnimEngine->CreateLinkObj(3, keys, groups, pos, pos, 2));
+  ASSERT_TRUE(obj);
+  ASSERT_EQ(obj->AddIdxEntry(2, groups, 2, 0, 0, 0, 1), 1);
+  GroupTable table;
+  ASSERT_EQ(obj->PopIdxQueue(0, &table), 1);
+  ASSERT_EQ(obj->DumpAndLoad(&table), 1);
+  IDXENTRY inFirst, inLast, current;
+  int32_t index;
+  ASSERT_EQ(IdxFindEntry(gAnimIdxFile, 0, 2, 0, 0, 0, &inFirst, &index), 1);
+  ASSERT_EQ(IdxFindEntry(gAnimIdxFile, 1, 2, 0, 0, 0, &inLast, &index), 1);
+  ASSERT_FALSE(IdxEntryEqual(inFirst, inLast));
+  obj->GetIdxEntry(&current);
+  EXPECT_TRUE(IdxEntryEqual(current, inLast));
+  // The object plays the set it read for the first group.
+  SETENTRY set;
+  obj->GetSetEntry(&set);
+  EXPECT_EQ(set.Start, 5);
+  EXPECT_EQ(obj->GetTotalFrames(), inFirst.NumFrames);
+  EXPECT_EQ(obj->GetAnimAt(1)->GetGroupID(), 1);
+}
+
 TEST_F(AnimObj, ASharedObjectAddsNoLinks) {
   IDXENTRY key = Key(1);
   const STARTPOS pos[2] = {Pos(1, 1), Pos(20, 1)};
