@@ -369,6 +369,25 @@ TEST_F(AnimEngine, AChildChangingSetsTakesItsImageOffFirst) {
   EXPECT_TRUE(port_.IsBackground());
 }
 
+TEST_F(AnimEngine, AParentMadeIdleTakesTheChildrenOverItOffFirst) {
+  // The child is drawn over its parent: the parent's image cannot come off alone.
+  for (int byParent : {1, 0}) {
+    SCOPED_TRACE(byParent);
+    AnimEngineSetChildUpdateByParent(byParent);
+    const int32_t p = AddAnim(1, 10, 10);
+    ASSERT_GE(AddAnim(2, 11, 11, 0, p), 0);
+    Tick();
+    Tick();
+    ASSERT_EQ(AnimEngineSetIdleState(p, 1, 0), 1);
+    EXPECT_TRUE(port_.IsBackground());
+    EXPECT_EQ(Tick(), 2);
+    EXPECT_EQ(Px(12, 10), 5);
+    EXPECT_EQ(Px(13, 12), 8);
+    EXPECT_EQ(AnimEngineKillAllAnims(), 1);
+    EXPECT_TRUE(port_.IsBackground());
+  }
+}
+
 TEST_F(AnimEngine, ChildrenWithLowerIDsThanTheirParentGoWithIt) {
   for (bool killAll : {true, false}) {
     ASSERT_EQ(AddAnim(1, 0, 0), 0);
