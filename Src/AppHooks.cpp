@@ -1,8 +1,9 @@
-// The launcher's application hooks and its configuration block.
+// The launcher's application hooks, its configuration block and its string resources.
 #include "Core/platform/AppHooks.h"
 
 #include "Core/anim/CAnimEng.h"
 #include "Core/platform/CCoreMem.h"
+#include "Src/event.h"
 
 // ---------------------------------------------------------------- configuration block
 
@@ -49,6 +50,20 @@ const char* SpriteFileNames[10] = {"cursors.spr", nullptr, "", "", "", "", "", "
 
 const char* AppClassName = "GullWingClass";
 
+// ---------------------------------------------------------------- string resources
+
+// The program's string table, in place before WinMain runs, as a resource section would be.
+namespace {
+const struct LauncherStrings {
+  LauncherStrings() {
+    w32::RegisterStringTable({
+        {LAUNCHER_STRING_QUIT, "Do you really want to quit?"},
+        {LAUNCHER_STRING_NEED_CD, "The CD must be in the drive for this application to operate."},
+    });
+  }
+} gLauncherStrings;
+}  // namespace
+
 // ---------------------------------------------------------------- hooks
 
 int32_t AppEarlyInit() { return 1; }
@@ -81,6 +96,8 @@ HACCEL AppGetAccelerators(HINSTANCE) { return nullptr; }
 int32_t AppWindowMessageFilter(HWND, UINT, WPARAM, LPARAM, int32_t*, LRESULT*) { return 0; }
 
 int32_t AppPausedMessageFilter() { return 0; }
+
+int32_t AppMain() { LauncherStart(); }
 
 int32_t AppExit() {
   // The animation engine first, then the memory manager.

@@ -3,6 +3,7 @@
 #include "Screen.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -31,6 +32,9 @@ struct ScreenState {
   uint8_t palette[256][4] = {};
   bool dirty = false;
   unsigned serial = 0;  // ScreenModeSerial
+  // What the back end was last handed: a frame rewritten with the same bytes is no new frame.
+  std::vector<uint8_t> presented;
+  uint8_t presentedPalette[256][4] = {};
   unsigned captured = 0;  // frames written to $GWINGL_CAPTURE
   bool captureFailed = false;  // a frame could not be written there (said once on stderr)
 };
@@ -87,8 +91,11 @@ void CaptureToFolder(ScreenState& s, const FrameView& view) {
   const std::string path = std::string(dir) + name;
   bool ok = ::mkdir(dir, 0777) == 0 || errno == EEXIST;  // an existing folder is fine
   if (ok) {
+    // Written under another name and renamed, so that a reader never finds half a frame.
+    const std::string partial = path + ".part";
     errno = 0;
-    ok = WriteFramePng(view, path);
+    ok = WriteFramePng(view, partial) && ::rename(partial.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(partial.c_str());
   }
   if (ok) return;
   const std::string why = errno ? std::strerror(errno) : "cannot write the image";
@@ -209,6 +216,11 @@ bool ScreenPresentIfDirty() {
   EnsureReady(s);
   if (!s.dirty) return false;
   s.dirty = false;
+  if (s.presented == s.frame &&
+      std::memcmp(s.presentedPalette, s.palette, sizeof s.palette) == 0)
+    return false;
+  s.presented = s.frame;
+  std::memcpy(s.presentedPalette, s.palette, sizeof s.palette);
   const FrameView view{s.frame.data(), s.width, s.height, s.width, s.palette};
   // The frame stays locked while the back end converts it; presenting never reaches back here.
   TheBackend().Present(view);
@@ -223,6 +235,7 @@ void ScreenReset() {
   EnsureReady(s);
   ++s.serial;
   s.dirty = false;
+  s.presented.clear();
   s.captured = 0;
   s.captureFailed = false;
 }

@@ -45,7 +45,8 @@ void ScreenSetPalette(int first, int count, const uint8_t (*rgbx)[4]);
 // The nearest system palette entry to a colour (the lowest index of equal distance).
 int ScreenNearestIndex(uint8_t r, uint8_t g, uint8_t b);
 
-// Hands the frame to the back end when it changed since the last present; true when presented.
+// Hands the frame to the back end when it was written since the last present and its pixels or
+// the palette differ from what was presented then; true when presented.
 bool ScreenPresentIfDirty();
 // PNG of a frame, converted through its palette to 24-bit RGB. False when the file cannot be
 // written.

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "../Machine.h"
+#include "../gdi32/Screen.h"
 #include "../services/Effects.h"
 #include "Errors.h"
 #include "ProcessApi.h"
@@ -359,6 +360,9 @@ BOOL CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECURITY_AT
     sigaddset(&defaults, sig);
   posix_spawnattr_setsigdefault(&attr, &defaults);
 
+  // The program started finds the screen as this one drew it, as on Windows, where drawing shows
+  // at once: frames otherwise reach the screen only at the next message poll.
+  ScreenPresentIfDirty();
   pid_t pid = 0;
   int rc = posix_spawn(&pid, host.c_str(), &fa, &attr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&fa);

@@ -1,6 +1,8 @@
 // Writers for ".mnu" menu texts, ".MEN" menu caches and ".FNT" sprite font definitions.
 #include "MenuFiles.h"
 
+#include "DemoLayout.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -272,21 +274,31 @@ MnuFile DemoLaunchMenus() {
   f.textColour = 253;
   f.hintFont = 1;
   f.fonts[0] = "menufont";
+  // The backdrop: the first entry of the draw stack, which the hit tests pass over, so that it
+  // covers nothing of the menus in front of it.
+  MnuMenu backdrop;
+  backdrop.id = 1;
+  backdrop.layerCode = 0;
+  backdrop.background = demo::kSpriteBackdrop;
+  backdrop.x = -1;
+  backdrop.y = -1;
+  backdrop.name = "Backdrop";
   MnuMenu main;
   main.id = 2;
   main.layerCode = 1;
   main.layer = 1;
-  main.background = 0;
+  main.background = demo::kSpriteMainPanel;
   main.x = -1;
   main.y = -1;
   main.name = "Main menu";
   const char* titles[] = {"Harbor Gullwing", "Tempest Gullwing", "Quit"};
+  const int sounds[] = {4, 4, 2};  // launch, launch, select
   for (int i = 0; i < 3; ++i) {
     MnuItem it;
     it.id = i + 1;
-    it.sprite = 2 * i + 1;
+    it.sprite = demo::kSpriteFirstGame + 2 * i;
     it.hotkey = "htq"[i];
-    it.sound = 1;
+    it.sound = sounds[i];
     it.text = titles[i];
     main.items.push_back(it);
   }
@@ -295,7 +307,7 @@ MnuFile DemoLaunchMenus() {
   quit.layerCode = 1;
   quit.layer = 3;
   quit.visible = 0;
-  quit.background = 7;
+  quit.background = demo::kSpriteDialog;
   quit.x = -1;
   quit.y = -1;
   quit.name = "Quit dialog";
@@ -305,20 +317,21 @@ MnuFile DemoLaunchMenus() {
     row.type = 41;
     row.fontCode = 10;
     row.sprite = -1;
-    row.sprite2 = 12 + r - 1;
+    row.sprite2 = demo::kSpriteRows + r - 1;
     row.text = "NULL";
     quit.items.push_back(row);
   }
+  const char* hints[] = {"Leave Gullwing", "Back to the main menu"};
   for (int k = 0; k < 2; ++k) {
     MnuItem it;
     it.id = 5 + k;
-    it.sprite = 8 + 2 * k;
+    it.sprite = k == 0 ? demo::kSpriteYes : demo::kSpriteNo;
     it.hotkey = "yn"[k];
-    it.sound = 1;
-    it.text = k == 0 ? "Yes" : "No";
+    it.sound = k == 0 ? 2 : 3;  // select, back
+    it.text = hints[k];
     quit.items.push_back(it);
   }
-  f.menus = {main, quit};
+  f.menus = {backdrop, main, quit};
   return f;
 }
 

@@ -108,9 +108,10 @@ std::string WriteFnt(const std::string& bank, const std::vector<std::pair<int, i
 
 // ---------------------------------------------------------------- the launcher's menus
 
-// "Launch.mnu": menu 2, the main menu (items 1 to 3 on sprites 1 to 6, background 0), and menu 3,
-// the quit dialog (rows 1 to 3 for the question, Yes 5 and No 6 on sprites 8 to 11, background
-// 7), hidden. Bank "Launch.spr", font area 1 "menufont".
+// "Launch.mnu": menu 1, the backdrop (sprite 17); menu 2, the main menu (items 1 to 3 on sprites
+// 1 to 6, background 0); menu 3, the quit dialog (rows 1 to 3 for the question, Yes 5 and No 6 on
+// sprites 8 to 11, background 13), hidden. Bank "Launch.spr", font area 1 "menufont"; the places
+// and sprites are those of DemoLayout.h.
 MnuFile DemoLaunchMenus();
 // "Loading.mnu": menu 4, the loading page (background 0 of bank "Loading.spr").
 MnuFile DemoLoadingMenus();

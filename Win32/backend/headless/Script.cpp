@@ -1,6 +1,8 @@
 // The headless script: its parser, and the script in force of one headless back end.
 #include "Script.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdlib>
 
@@ -144,9 +146,10 @@ bool ScriptParse(const std::string& text, ScriptProgram& out, std::string* error
       e.trigger = first == "at" ? ScriptTrigger::At : ScriptTrigger::After;
       i = 2;
     } else if (first == "when") {
-      if (toks.size() < 3 || toks[1].quoted || Lower(toks[1].text) != "box" || !toks[2].quoted)
-        return fail("'when' needs: when box \"<text>\"");
-      e.trigger = ScriptTrigger::WhenBox;
+      const std::string what = toks.size() < 3 || toks[1].quoted ? "" : Lower(toks[1].text);
+      if ((what != "box" && what != "file") || !toks[2].quoted)
+        return fail("'when' needs: when box \"<text>\" or when file \"<path>\"");
+      e.trigger = what == "box" ? ScriptTrigger::WhenBox : ScriptTrigger::WhenFile;
       e.boxText = toks[2].text;
       i = 3;
     }
@@ -211,6 +214,8 @@ bool Script::HeadDue(uint32_t& when) const {
         }
       }
       return false;
+    case ScriptTrigger::WhenFile:
+      return false;  // not known ahead: TakeDue looks for the file
   }
   return false;
 }
@@ -237,7 +242,13 @@ std::vector<ScriptEntry> Script::TakeDue(uint32_t now) {
   std::lock_guard<std::mutex> g(lock_);
   std::vector<ScriptEntry> due;
   uint32_t when = 0;
-  while (HeadDue(when) && static_cast<int32_t>(now - when) >= 0) {
+  for (;;) {
+    if (!input_.empty() && input_.front().trigger == ScriptTrigger::WhenFile) {
+      if (::access(input_.front().boxText.c_str(), F_OK) != 0) break;
+      when = now;
+    } else if (!HeadDue(when) || static_cast<int32_t>(now - when) < 0) {
+      break;
+    }
     ScriptEntry e = std::move(input_.front());
     input_.pop_front();
     e.due = when;

@@ -9,6 +9,8 @@
 //   after <ms>          <ms> after the previous line fired
 //   when box "<text>"   once a box whose text contains <text> has been shown since the previous
 //                       line fired (it fires at the time that box was shown)
+//   when file "<path>"  once the host file <path> exists (a test process outside the run says
+//                       "now" this way; it fires at the time it is found)
 //
 // Arguments are bare words or double-quoted strings ("a \"b\" c", backslash escapes \" and \\).
 // Verbs are matched without regard to case; arguments are kept as written.
@@ -52,13 +54,13 @@
 
 namespace w32 {
 
-enum class ScriptTrigger { None, At, After, WhenBox };
+enum class ScriptTrigger { None, At, After, WhenBox, WhenFile };
 
 struct ScriptEntry {
   int line = 0;                   // line number in the script text (1-based), for messages
   ScriptTrigger trigger = ScriptTrigger::None;
   uint32_t ms = 0;                // At: time since the start of the run; After: delay
-  std::string boxText;            // WhenBox: the text part looked for
+  std::string boxText;            // WhenBox: the text part looked for; WhenFile: the host path
   std::string verb;               // lower case
   std::vector<std::string> args;  // as written, quotes removed
   uint32_t due = 0;               // set when handed out: the virtual time at which it fired

@@ -9,13 +9,13 @@ namespace {
 
 class ScreenTest : public GdiTest {
  protected:
-  // A frame with something in it: a few fills in distinct system colours.
-  void Draw() {
+  // A frame with something in it: a few fills in distinct system colours, moved right by shift.
+  void Draw(int shift = 0) {
     HWND hwnd = Window(0, 0, 640, 480);
     HDC dc = GetDC(hwnd);
     for (int i = 0; i < 6; ++i) {
       HBRUSH b = CreateSolidBrush(PALETTEINDEX(i == 0 ? 0 : 245 + i));
-      RECT r{i * 50, i * 30, i * 50 + 120, i * 30 + 90};
+      RECT r{shift + i * 50, i * 30, shift + i * 50 + 120, i * 30 + 90};
       FillRect(dc, &r, b);
       DeleteObject(b);
     }
@@ -48,6 +48,8 @@ TEST_F(ScreenTest, PresentsOncePerChangeWithTheFramesHash) {
   w32::EffectCapture effects;
   ASSERT_TRUE(w32::ScreenPresentIfDirty());
   EXPECT_FALSE(w32::ScreenPresentIfDirty()) << "nothing changed since";
+  Draw();
+  EXPECT_FALSE(w32::ScreenPresentIfDirty()) << "the same pixels written again";
   ASSERT_EQ(effects.Of("frame").size(), 1u);
 
   w32::TestFrame now = w32::TestCaptureScreen(), shown;
@@ -88,7 +90,7 @@ TEST_F(ScreenTest, CaptureFolderGetsOneNumberedPngPerPresentedFrame) {
   Draw();
   ASSERT_TRUE(w32::ScreenPresentIfDirty());
   w32::TestFrame first = w32::TestCaptureScreen();
-  Draw();
+  Draw(1);
   ASSERT_TRUE(w32::ScreenPresentIfDirty());
   unsetenv("GWINGL_CAPTURE");
   ExpectPngIsFrame(folder + "/frame000000.png", first);
@@ -104,7 +106,7 @@ TEST_F(ScreenTest, CaptureThatCannotBeWrittenIsSaidOnce) {
   w32::EffectCapture effects;
   testing::internal::CaptureStderr();
   for (int i = 0; i < 3; ++i) {
-    Draw();
+    Draw(i);
     EXPECT_TRUE(w32::ScreenPresentIfDirty());
   }
   const std::string err = testing::internal::GetCapturedStderr();

@@ -84,7 +84,8 @@ TEST(Script, ParseErrorsNameTheLine) {
       {"\n\nbox IDMAYBE", "line 3: unknown box answer 'IDMAYBE'"},
       {"at soon key A", "line 1: 'at' needs a time in milliseconds"},
       {"after 10", "line 1: a trigger needs a verb after it"},
-      {"when box key A", "line 1: 'when' needs: when box \"<text>\""},
+      {"when box key A", "line 1: 'when' needs: when box \"<text>\" or when file \"<path>\""},
+      {"when file x key A", "line 1: 'when' needs: when box \"<text>\" or when file \"<path>\""},
       {"key \"A", "line 1: unterminated quoted string"},
       {"at 5 box IDOK", "line 1: 'box' takes no trigger"},
       {"at 99999999999 key A", "line 1: 'at' needs a time in milliseconds"},
@@ -144,6 +145,26 @@ TEST(Script, EntriesFireInOrderByTheirTriggers) {
   EXPECT_EQ(c[1].due, s + 1300);
   EXPECT_EQ(script.PendingInput(), 1u);
   EXPECT_EQ(script.TakeDue(s + 1305).size(), 1u);
+}
+
+// A test outside the run says "now" by making a file: the line fires at the first look after.
+TEST(Script, WhenFileFiresOnceTheFileExists) {
+  testsupport::TempDir dir;
+  const std::string go = dir.Sub("go");
+  w32::ScriptProgram p;
+  ASSERT_TRUE(w32::ScriptParse("when file \"" + go + "\" key A\nafter 20 key B\n", p));
+  const uint32_t s = 5000;
+  w32::Script script;
+  script.Load(p, s);
+  uint32_t next = 0;
+  EXPECT_FALSE(script.NextDue(next));
+  EXPECT_TRUE(script.TakeDue(s + 500).empty());
+  ASSERT_TRUE(testsupport::WriteHostFile(go, ""));
+  auto a = script.TakeDue(s + 700);
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0].due, s + 700);
+  ASSERT_TRUE(script.NextDue(next));
+  EXPECT_EQ(next, s + 720);
 }
 
 TEST(Script, FileDialogsAreAnsweredByTitleFirstThenInOrder) {

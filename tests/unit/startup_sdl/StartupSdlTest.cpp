@@ -25,7 +25,7 @@
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the names above.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "support/x11/XScreen.h"
 
 extern char** environ;
 
@@ -198,38 +198,22 @@ class StartupSdl : public ::testing::Test {
   // The application's window: a mapped child of the root of the window's size. False when the
   // deadline passes first.
   bool FindWindow(Window& win, int& rootX, int& rootY, Clock::time_point deadline) {
-    Display* d = Xvfb::Get().dpy();
     while (Clock::now() < deadline && Running()) {
-      Window root = DefaultRootWindow(d), parent, *children = nullptr;
-      unsigned n = 0;
-      bool found = false;
-      if (XQueryTree(d, root, &root, &parent, &children, &n)) {
-        for (unsigned i = 0; i < n && !found; ++i) {
-          XWindowAttributes at;
-          if (XGetWindowAttributes(d, children[i], &at) && at.map_state == IsViewable &&
-              at.width == kWindowWidth && at.height == kWindowHeight) {
-            Window child;
-            found = XTranslateCoordinates(d, children[i], root, 0, 0, &rootX, &rootY, &child);
-            win = children[i];
-          }
-        }
-        if (children) XFree(children);
-      }
-      if (found) return true;
+      Display* d = Xvfb::Get().dpy();
+      if (testsupport::FindTopWindow(d, kWindowWidth, kWindowHeight, win, rootX, rootY)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
   }
 
-  // The newest whole capture: frames are written one after the other, so every frame but the
-  // newest of all is complete.
+  // The newest capture: each frame appears under its name only once it is complete.
   bool NewestFrame(Rgb& f) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir_.Sub("frames")))
       if (e.path().extension() == ".png") names.push_back(e.path().string());
-    if (names.size() < 2) return false;
+    if (names.empty()) return false;
     std::sort(names.rbegin(), names.rend());
-    return w32::ReadPngRgb(names[1], f.px, f.width, f.height);
+    return w32::ReadPngRgb(names[0], f.px, f.width, f.height);
   }
 
   // Polls the captures until one equals want; false at the deadline, with the last difference.
@@ -249,29 +233,10 @@ class StartupSdl : public ::testing::Test {
 
   // The window's pixels as the X screen shows them.
   static bool Screenshot(int rootX, int rootY, Rgb& out) {
-    Display* d = Xvfb::Get().dpy();
-    XImage* img = XGetImage(d, DefaultRootWindow(d), rootX, rootY, kWindowWidth, kWindowHeight, AllPlanes,
-                            ZPixmap);
-    if (!img) return false;
-    auto shift = [](unsigned long mask) {
-      int s = 0;
-      while (mask && !(mask & 1)) mask >>= 1, ++s;
-      return s;
-    };
-    const int rs = shift(img->red_mask), gs = shift(img->green_mask), bs = shift(img->blue_mask);
     out.width = kWindowWidth;
     out.height = kWindowHeight;
-    out.px.resize(static_cast<size_t>(out.width) * out.height * 3);
-    for (int y = 0; y < out.height; ++y)
-      for (int x = 0; x < out.width; ++x) {
-        const unsigned long p = XGetPixel(img, x, y);
-        uint8_t* o = &out.px[(static_cast<size_t>(y) * out.width + x) * 3];
-        o[0] = static_cast<uint8_t>((p & img->red_mask) >> rs);
-        o[1] = static_cast<uint8_t>((p & img->green_mask) >> gs);
-        o[2] = static_cast<uint8_t>((p & img->blue_mask) >> bs);
-      }
-    XDestroyImage(img);
-    return true;
+    return testsupport::ReadRootPixels(Xvfb::Get().dpy(), rootX, rootY, kWindowWidth, kWindowHeight,
+                                       out.px);
   }
 
   testsupport::TempDir dir_;
