@@ -59,8 +59,10 @@ void MovieReadCues(int movie) {
   int count = 0;
   char line[MOVIE_CUE_LINE_CHARS + 1];
   for (int got; count < MOVIE_CUES && (got = ReadCueLine(f, line)) != kNoLine;) {
-    if (got == kLineTooLong) continue;  // discarded whole, not read as a cue nor as the end
+    // The end line is known by its first character, however long it is; any other line too
+    // long is discarded whole, so that no part of it is read as a cue.
     if (line[0] == '*') break;
+    if (got == kLineTooLong) continue;
     // Name, start frame, stop frame; a line without two commas is no cue.
     char* first = strchr(line, ',');
     char* second = first ? strchr(first + 1, ',') : nullptr;

@@ -265,12 +265,10 @@ void TextFieldDraw(TextField* field, int32_t caret, int32_t present) {
     SpriteDraw(&WorkPort, f->background, f->backgroundX, f->backgroundY);
   else
     PortFillRect(&WorkPort, &r, f->backgroundColour);
-  // The glyphs clip to the field, inside the clip rectangle that keeps sprites in the port.
+  // The glyphs clip to the field (the blitters keep them inside the port as well).
   const Rect16 saved = gClipRect;
-  gClipRect = {std::max(r.left, saved.left), std::max(r.top, saved.top),
-               std::min(r.right, saved.right), std::min(r.bottom, saved.bottom)};
-  if (f->length > 0 && f->font && gClipRect.left < gClipRect.right &&
-      gClipRect.top < gClipRect.bottom)
+  gClipRect = r;
+  if (f->length > 0 && f->font)
     SpriteFontDrawTextN(f->font, f->buffer + f->firstVisible, f->visibleCount,
                         f->left + f->justifyOffset, f->top + f->verticalOffset);
   if (caret)

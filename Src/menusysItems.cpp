@@ -47,10 +47,11 @@ class ItemDraw {
     return {MenuPlacedX(*e_, s, a), MenuPlacedY(*e_, s, a)};
   }
 
-  // R(s): where sprite s of the menu lies, and its size.
+  // R(s): where sprite s of the menu lies, and its size. Only an entry with neither x nor y
+  // leaves the sprite at its own place; one with either moves it on both axes.
   Rect16 R(int16_t s, int16_t area) const {
     int x = MenuSpriteX(s, area), y = MenuSpriteY(s, area);
-    if (EntryPlaced()) {
+    if (e_->x != -1 || e_->y != -1) {
       x = e_->x + x - MenuSpriteX(e_->background, 0);
       y = e_->y + y - MenuSpriteY(e_->background, 0);
     }

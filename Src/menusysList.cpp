@@ -107,10 +107,11 @@ int16_t ListStackClear(int16_t list, int16_t index) {
   }
   if (index == -1) {
     RemoveLive([&](int i) { return ListStack[i].owner == list; });
-    return 1;
+  } else {
+    if (index < 0 || index > ListStackLast || ListStack[index].owner != list) return 0;
+    RemoveLive([&](int i) { return i == index; });
   }
-  if (index < 0 || index > ListStackLast || ListStack[index].owner != list) return 0;
-  RemoveLive([&](int i) { return i == index; });
+  ListStackSort();
   return 1;
 }
 

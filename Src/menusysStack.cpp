@@ -251,11 +251,13 @@ int16_t DrawStackPop(int16_t index) {
     return 0;
   }
   if (index < 0 || index > DrawStackLast) return 0;
-  // The entries behind it close up, so the stack stays in order whatever the keys are.
+  // The entries behind it close up and the cleared one goes last, so that no key, however
+  // high, sorts a live entry out past the end; what stays is then sorted.
   DrawEntry removed = DrawStack[index];
   for (int i = index; i < DrawStackLast; ++i) DrawStack[i] = DrawStack[i + 1];
   ClearEntry(removed);
   DrawStack[DrawStackLast--] = removed;
+  if (DrawStackLast >= 0) DrawStackSort();
   return 1;
 }
 

@@ -336,6 +336,7 @@ int16_t MenuSetAttr(int16_t menuId, int16_t itemId, int16_t attribute, int16_t v
 int16_t MenuSetVisual(int16_t menuId, int16_t itemId, int16_t visible, int16_t sprite2,
                       int16_t sprite, int16_t z, int16_t value, int16_t x, int16_t y) {
   constexpr int16_t K = -2;
+  if (menuId == 0 && itemId == 0) return 0;
   const int16_t ei = MenuFindEntry(menuId);
   if (ei < 0) return 0;
   DrawEntry& e = DrawStack[ei];

@@ -233,6 +233,12 @@ void DSoundDriver::ReleaseDevice() {
 
 uint8_t DSoundDriver::SilenceByte() const { return m_ChannelFormat.wBitsPerSample == 8 ? 0x80 : 0; }
 
+DWORD DSoundDriver::DoneOffset(DWORD size) const {
+  // The end of a sound as long as the buffer is its last byte: a position must lie inside it.
+  const DWORD bytes = static_cast<DWORD>(m_BufferBytes);
+  return size >= bytes && bytes > 0 ? bytes - 1 : size;
+}
+
 SoundHandle DSoundDriver::PlayBuffer(int32_t soundIndex, int32_t channel, int32_t cacheIndex, int32_t loops) {
   SoundChannel& ch = m_SoundChannels[channel];
   const DWORD size = static_cast<DWORD>(m_BankHeader.entries[soundIndex].size);
@@ -252,9 +258,8 @@ SoundHandle DSoundDriver::PlayBuffer(int32_t soundIndex, int32_t channel, int32_
     return ReportFailure(CS_ERR_GENERIC, "CS_PlaySound");
   }
   ch.buffer->SetCurrentPosition(0);
-  // The end of a sound as long as the buffer is its last byte: a position must lie inside it.
   DSBPOSITIONNOTIFY done{};
-  done.dwOffset = size >= bytes && bytes > 0 ? bytes - 1 : size;
+  done.dwOffset = DoneOffset(size);
   done.hEventNotify = ch.doneEvent;
   ch.notify->SetNotificationPositions(1, &done);
   ResetEvents(ch);

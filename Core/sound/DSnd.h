@@ -78,6 +78,11 @@ class DSoundDriver : public SoundEngine {
   void CloseStream(int32_t channel);
   // The play from the start that restarts a cached sound; 0 (reported) when it fails.
   int RestartChannel(int32_t channel);
+  // The buffer offset of the done position of a cached sound of `size` bytes.
+  DWORD DoneOffset(DWORD size) const;
+  // Whether the channel's sound can have given its done notice: it is a cached sound whose play
+  // has passed its done position (or ended).
+  bool DonePassed(int32_t channel) const;
   int MIDIPlay(DWORD flags, DWORD from);
   // Closes the open MIDI file's device; the device id is 0 from then on.
   void MIDIClose();

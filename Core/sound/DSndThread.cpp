@@ -79,11 +79,26 @@ int DSoundDriver::RestartChannel(int32_t channel) {
   return 1;
 }
 
+bool DSoundDriver::DonePassed(int32_t channel) const {
+  const SoundChannel& ch = m_SoundChannels[channel];
+  if (ch.soundIndex < 0 || ch.soundIndex >= m_BankHeader.count) return true;
+  const SoundBankEntry& e = m_BankHeader.entries[ch.soundIndex];
+  // A stream sets no done position.
+  if (e.streaming) return false;
+  DWORD status = 0, play = 0;
+  if (e.size < 0 || FAILED(ch.buffer->GetStatus(&status)) || !(status & DSBSTATUS_PLAYING)) return true;
+  if (FAILED(ch.buffer->GetCurrentPosition(&play, nullptr))) return true;
+  return play >= DoneOffset(static_cast<DWORD>(e.size));
+}
+
 int DSoundDriver::DSSignalSoundDone(int32_t channel) {
   if (channel < 0 || channel >= m_ChannelCount) return 0;
   SoundChannel& ch = m_SoundChannels[channel];
   // The notice of a sound that has been stopped meanwhile.
   if (ch.playing != 1) return 0;
+  // A notice the thread took for the sound before, which was stopped (and this one started)
+  // while the notice waited for the lock.
+  if (!DonePassed(channel)) return 0;
   if (ch.loops == -1) return RestartChannel(channel);
   if (--ch.loops == 0) {
     StopChannel(channel);
@@ -207,15 +222,20 @@ int DSoundDriver::DSPrimeStream(int32_t channel) {
   return 1;
 }
 
+// 1 for a notice dealt with, the error of a lock that fails, 0 when the channel has no stream.
 HRESULT DSoundDriver::DSUpdateStream(int32_t channel) {
-  if (channel < 0 || channel >= m_ChannelCount) return DS_OK;
+  if (channel < 0 || channel >= m_ChannelCount) return 0;
   SoundChannel& ch = m_SoundChannels[channel];
   WaveStreamInfo& w = ch.m_wiWave;
   // The notice of a stream that has ended or been stopped meanwhile.
-  if (!w.hWaveFile || w.bStreamDone || !w.pStreamBuffer) return DS_OK;
+  if (!w.hWaveFile || w.bStreamDone || !w.pStreamBuffer) return 0;
   DWORD play = 0, write = 0;
   HRESULT hr = w.pStreamBuffer->GetCurrentPosition(&play, &write);
   if (FAILED(hr)) return hr;
+  // The first notice of a stream comes once its play has passed the first quarter. One before
+  // that was taken for the stream the channel played before, and waited for the lock while that
+  // one was stopped and this one primed: it would refill the quarter now playing.
+  if (w.dwPlayedBytes == 0 && w.dwLastPlayPos == 0 && play < w.dwQuarterSize) return 0;
   w.dwPlayedBytes += play >= w.dwLastPlayPos ? play - w.dwLastPlayPos : w.dwBufferSize - w.dwLastPlayPos + play;
   w.dwLastPlayPos = play;
 
@@ -224,7 +244,7 @@ HRESULT DSoundDriver::DSUpdateStream(int32_t channel) {
   // stream by up to a quarter, and a file shorter than a quarter never ended.)
   if (w.bFoundEnd && !w.bLoopStream && w.dwPlayedBytes >= w.dwDataBytes) {
     StopChannel(channel);
-    return DS_OK;
+    return 1;
   }
   void* part = nullptr;
   DWORD bytes = 0;
@@ -246,12 +266,12 @@ HRESULT DSoundDriver::DSUpdateStream(int32_t channel) {
     w.pStreamBuffer->Unlock(part, bytes, nullptr, 0);
     w.dwNextWriteOffset += bytes;
     if (w.dwNextWriteOffset >= w.dwBufferSize) w.dwNextWriteOffset -= w.dwBufferSize;
-    return DS_OK;
+    return 1;
   }
   // The end of the data is in the buffer: silence where the next quarter would have gone.
   if (SUCCEEDED(LockPart(w.pStreamBuffer, w.dwNextWriteOffset, w.dwQuarterSize, &part, &bytes))) {
     memset(part, StreamSilence(w), bytes);
     w.pStreamBuffer->Unlock(part, bytes, nullptr, 0);
   }
-  return DS_OK;
+  return 1;
 }

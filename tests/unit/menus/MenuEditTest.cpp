@@ -181,6 +181,14 @@ TEST_F(FieldTest, TheCaretIsALineFourPixelsInsideTheField) {
   EXPECT_EQ(Pixel(10, 15), 40);
   EXPECT_EQ(Pixel(9, 15), 0);
   EXPECT_EQ(Pixel(40, 15), 0);
+  // The field's own rectangle is the clip while it draws, whatever the clip was before; that
+  // comes back afterwards.
+  ClearPixels();
+  gClipRect = {0, 0, 20, 480};
+  TextFieldDraw(Field("ABCABCAB"), 0, 0);
+  EXPECT_EQ(Pixel(30, 15), 40);
+  EXPECT_EQ(gClipRect.right, 20);
+  gClipRect = {0, 0, kWidth, kHeight};
 }
 
 TEST_F(FieldTest, TheCaretChangesOnEveryTenthBlink) {

@@ -155,6 +155,22 @@ TEST_F(ItemsTest, AMenuPlacedByItsEntryMovesItsItems) {
   }
 }
 
+TEST_F(ItemsTest, AnEntryWithOnlyItsYPlacesSpritesByAxisAndRectanglesOnBoth) {
+  // x -1, y 50: P keeps the sprite's own x and moves its y; a picture keeps its own place; the
+  // rectangles of faces and cells move on both axes (x from -1).
+  EntryOf(4).x = -1;
+  EntryOf(4).y = 50;
+  It().cellSprite[0] = 7;
+  for (const auto& [type, draws] : std::vector<std::pair<int16_t, std::vector<Draw>>>{
+           {3, {{4, 60, 60}}},
+           {30, {{1, 20, 70}, {4, 30, 78}}},
+           {MIT_DROP_LIST, {{1, 19, 70}}},
+           {MIT_ICON_LIST_ROW, {{1, 20, 70}, {7, 99, 70}}}}) {
+    It().type = type;
+    EXPECT_EQ(Mismatch(draws), 0) << type;
+  }
+}
+
 TEST_F(ItemsTest, LabelsFollowTheTextRule) {
   It().type = 60;
   It().fontCode = 10;

@@ -122,6 +122,15 @@ TEST_F(MenuTest, ClearingAListLeavesTheOthersInTheirOrder) {
   EXPECT_EQ(ListStackClear(3, -1), 1);
   EXPECT_EQ(ListStackClear(3, -1), 1);
   EXPECT_EQ(Owners(), (std::vector<int>{7}));
+  // A stack out of order (as a cache may hold it) is sorted again by every clear.
+  Append(9, "9/1");
+  std::swap(ListStack[0], ListStack[1]);
+  EXPECT_EQ(ListStackClear(4, -1), 1);
+  EXPECT_EQ(Owners(), (std::vector<int>{7, 9}));
+  Append(3, "3/9");
+  std::swap(ListStack[0], ListStack[2]);
+  EXPECT_EQ(ListStackClear(7, 1), 1);
+  EXPECT_EQ(Owners(), (std::vector<int>{3, 9}));
   EXPECT_EQ(ListStackClear(-1, 0), 1);
   EXPECT_EQ(ListStackLast, -1);
   EXPECT_EQ(ListStackSort(), 0);

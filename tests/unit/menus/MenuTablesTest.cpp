@@ -235,6 +235,11 @@ TEST_F(MenuTest, VisualSettingsOfAMenuAndItsZCodes) {
   EXPECT_EQ(MenuSetVisual(2, 1, -2, -2, -2, -2, 6, -2, -2), 1);
   EXPECT_EQ(ItemOf(2, 1).clean, 0);
   EXPECT_EQ(MenuSetVisual(3, 0, 1, -2, -2, -2, -2, -2, -2), 0);
+  // Menu id 0 with item id 0 names nothing, even where an entry carries id 0.
+  DrawStack[0].menuId = 0;
+  DrawStack[0].visible = 1;
+  EXPECT_EQ(MenuSetVisual(0, 0, 0, -2, -2, -2, -2, -2, -2), 0);
+  EXPECT_EQ(DrawStack[0].visible, 1);
 }
 
 TEST_F(MenuTest, DrawStackLocateModes) {
@@ -290,6 +295,12 @@ TEST_F(MenuTest, DrawStackOrderPushPopAndLimits) {
   EXPECT_EQ(DrawStack[2].menuId, 4);
   EXPECT_EQ(DrawStack[3].sortKey, 999);
   EXPECT_EQ(DrawStackPop(3), 0);
+  // What stays is sorted again, as a stack read from a cache may not be.
+  std::swap(DrawStack[0], DrawStack[2]);
+  EXPECT_EQ(DrawStackPop(1), 1);
+  ASSERT_EQ(DrawStackLast, 1);
+  EXPECT_EQ(DrawStack[0].menuId, 3);
+  EXPECT_EQ(DrawStack[1].menuId, 4);
   while (DrawStackLast + 1 < DRAW_STACK_MAX) DrawStackPush(&high);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(DrawStackPush(&high), 0);

@@ -95,6 +95,7 @@ TEST_F(PlayerTest, CueListRules) {
       {"numbers as atoi reads them", "A, +12 ,-3\r\nB,x,7y\r\n", {{w + "A.wav", 12, -3}, {w + "B.wav", 0, 7}}},
       {"kept to 16 bits", "A,70000,0\r\n", {{w + "A.wav", 4464, 0}}},
       {"a line that starts with * ends the list", "A,1,1\r\n*junk\r\nB,2,2\r\n", {{w + "A.wav", 1, 1}}},
+      {"so does a long one", "A,1,1\r\n" + std::string(90, '*') + "\r\nB,2,2\r\n", {{w + "A.wav", 1, 1}}},
       {"Ctrl-Z ends the text", "A,1,2\r\n\x1A" "B,3,4\r\n", {{w + "A.wav", 1, 2}}},
   };
   PutMovie(141, TestPalette(), FillMovie(1));

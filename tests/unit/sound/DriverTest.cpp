@@ -140,6 +140,31 @@ TEST_F(SoundDriver, ASoundOfLoopsMinusOneRepeatsUntilKilled) {
   EXPECT_TRUE(BoxTexts().empty());
 }
 
+// A done notice that the notification thread took just before its sound was killed waits for the
+// lock while the channel gets its next sound; when it comes (given here by hand, as the thread
+// would give it) the new sound, which has not reached its end, plays on.
+TEST_F(SoundDriver, ALateNoticeOfAKilledSoundLeavesTheNextSoundOnItsChannel) {
+  ReadyWith({1000, 2000});
+  const int first = CS_PlaySound(1, 0, -1);
+  ASSERT_NE(first, 0);
+  Run(200);
+  ASSERT_EQ(CS_KillPlayingSound(first), 1);
+  const int next = CS_PlaySound(2, 0, 1);
+  ASSERT_NE(next, 0);
+  ASSERT_EQ(Channel(6).handle, next);
+  {
+    SoundLock lock;
+    EXPECT_EQ(gSoundEngine->DSSignalSoundDone(6), 0);
+  }
+  EXPECT_TRUE(Playing(6));
+  EXPECT_EQ(Channel(6).loops, 1);
+  const std::vector<int16_t> mix = Run(400);
+  EXPECT_EQ(Find(mix, MixedU8(RampSamples(2000, 2))), 0) << "the new sound plays whole";
+  EXPECT_TRUE(SilentFrom(mix, 2000));
+  EXPECT_EQ(CS_IsSoundDone(next), 1) << "and its own notice ends it";
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
 TEST_F(SoundDriver, AFileSoundEndsAtTheBufferEndAndPlaysOnce) {
   ReadyWith({149500});
   const std::string cue = RampSamples(3000, 77);

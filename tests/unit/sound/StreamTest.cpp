@@ -103,6 +103,57 @@ TEST_F(SoundStream, ALoopingStreamWithNoDataEnds) {
   EXPECT_EQ(w32::TestOpenMmioCount(), 0);
 }
 
+// The refill's own result: 1 for a notice it has dealt with (a quarter refilled, silence written
+// behind the end, the stream ended), the error of a lock that fails, 0 for a channel without a
+// stream. The notices are given here by hand, as the notification thread gives them, with the
+// play position put where each one comes and the clock standing still.
+TEST_F(SoundStream, TheRefillGivesOneOrTheErrorOfItsLock) {
+  ReadyWith(RampSamples(5500, 3));
+  ASSERT_NE(CS_PlaySound(1, 0, 1), 0);
+  SoundLock lock;
+  auto noticeAt = [](DWORD position) {
+    Channel(6).buffer->SetCurrentPosition(position);
+    return gSoundEngine->DSUpdateStream(6);
+  };
+  EXPECT_EQ(noticeAt(1000), 1) << "a quarter refilled";
+  w32::TestFailCall("IDirectSoundBuffer::Lock", DSERR_GENERIC);
+  EXPECT_EQ(noticeAt(2000), DSERR_GENERIC);
+  EXPECT_EQ(noticeAt(3000), 1) << "the end of the data written";
+  ASSERT_EQ(Wave().bFoundEnd, 1);
+  EXPECT_EQ(noticeAt(3999), 1) << "silence behind the end";
+  EXPECT_EQ(noticeAt(1000), 1);
+  EXPECT_EQ(Wave().bStreamDone, 0);
+  EXPECT_EQ(noticeAt(2000), 1) << "the stream ended";
+  EXPECT_EQ(Wave().bStreamDone, 1);
+  EXPECT_EQ(noticeAt(3000), 0) << "no stream any more";
+  EXPECT_EQ(gSoundEngine->DSUpdateStream(5), 0);
+}
+
+// The notices that the notification thread took for the stream a channel played before (they
+// waited for the lock while that stream was killed and the next one primed) reach the new
+// stream before its play has passed its first quarter: they neither refill the quarter that is
+// playing nor end the stream.
+TEST_F(SoundStream, LateNoticesOfTheStreamBeforeLeaveANewStreamAsPrimed) {
+  const std::string data = RampSamples(10000, 6);
+  ReadyWith(data);
+  const int before = CS_PlaySound(1, 0, -1);
+  ASSERT_NE(before, 0);
+  Run(300);
+  ASSERT_EQ(CS_KillPlayingSound(before), 1);
+  ASSERT_NE(CS_PlaySound(1, 0, 1), 0);
+  {
+    SoundLock lock;
+    EXPECT_EQ(gSoundEngine->DSUpdateStream(6), 0);
+    EXPECT_EQ(gSoundEngine->DSSignalSoundDone(6), 0);
+  }
+  EXPECT_EQ(Wave().dwNextWriteOffset, 0u);
+  EXPECT_TRUE(Playing(6));
+  const std::vector<int16_t> mix = Run(2000);
+  EXPECT_EQ(Find(mix, MixedU8(data)), 0) << "the new stream plays its data whole";
+  EXPECT_TRUE(SilentFrom(mix, data.size()));
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
 TEST_F(SoundStream, StreamsThatCannotStartAreReportedAndCloseTheirFile) {
   PutData("Sounds", "test.ds", MakeSoundBank({{"stream.wav", "", true}}));
   std::string adpcm = gwtools::PcmRecord(Pcm11k8Mono());
