@@ -78,8 +78,9 @@ class CParentAnim {
   int Update();
   // The children last to first (while gChildUpdateByParent), then its own object.
   int Erase();
-  // The whole family's image: children last to first, then its own, whatever the flags.
-  void EraseFamily();
+  // The whole family's image: children last to first, then its own, whatever
+  // gChildUpdateByParent; a paused object keeps its image unless evenPaused.
+  void EraseFamily(bool evenPaused);
   int32_t GetKillOnIdle() const { return killOnIdle_; }
   int SetKillOnIdle(int32_t flag);
   int SetIdleFcn(AnimIdleFcn fcn);

@@ -158,7 +158,7 @@ int32_t CAnimEngine::CheckKillChild(int32_t parentId, int32_t childId) {
 
 int CAnimEngine::DoKillParent(int32_t id, int32_t slot) {
   CParentAnim* parent = static_cast<CParentAnim*>(slots_[slot].Object);
-  parent->EraseFamily();
+  parent->EraseFamily(true);
   int32_t count = 0, ids[ANIM_CHILD_PLACES];
   parent->GetChildIDs(&count, ids);
   delete parent;
@@ -284,7 +284,7 @@ bool CAnimEngine::ErasePass(bool force) {
       } else if (!force) {
         p->Erase();
       } else if (gChildUpdateByParent) {
-        p->EraseFamily();
+        p->EraseFamily(true);
       } else {
         AnimObjInfo info;
         p->GetAnimObjInfo(&info);

@@ -193,50 +193,35 @@ int CAnimObj::AddSharedAnim(int32_t count, const STARTPOS* positions, const STAR
   }
   IDXENTRY local = entry_;
   int failed = 0;
-  // Every anim is built before any joins, so that a set that cannot be loaded adds none.
-  CAnim* built[ANIM_MAX_ANIMS] = {};
-  AnimInfo infos[ANIM_MAX_ANIMS] = {};
-  const int32_t n = count < 0 ? 0 : count > ANIM_MAX_ANIMS ? ANIM_MAX_ANIMS : count;
-  for (int32_t i = 0; i < n; ++i) {
+  // One anim after the other; the anims that joined before a set that cannot be loaded stay.
+  for (int32_t i = 0; i < count; ++i) {
     // The frames and the idle sprite are the object's; only the save buffer is the anim's.
-    AnimInfo& info = infos[i];
+    AnimInfo info = {};
     info.AnimMem = {sharedAnimMem_.ptr, ANIM_BLOCK_BORROWED};
     info.IdleMem = {sharedIdleMem_.ptr, ANIM_BLOCK_BORROWED};
     if (!SetupAnimInfo(id_, &local, groupId_, &cells[i], &positions[i], &info)) {
       AnimFreeMemory(nullptr, nullptr, &info.SaveMem);
-      for (int32_t j = 0; j < i; ++j) {
-        if (built[j])
-          delete built[j];
-        else
-          AnimFreeMemory(nullptr, nullptr, &infos[j].SaveMem);
-      }
       ANIM_ERR("AddSharedAnim - Failed to SetupAnimInfo - GroupID %d", groupId_);
       return 0;
     }
     const AnimMemBlock none = {nullptr, ANIM_BLOCK_BORROWED};
-    built[i] = new (std::nothrow)
+    CAnim* a = new (std::nothrow)
         CAnim(info.ID, info.GroupID, 1, none, none, info.SaveMem, local.NumFrames, info.Pos.x,
               info.Pos.y, info.Pos.z, info.Cell.x, info.Cell.y, info.Cell.z, priority_);
-  }
-  for (int32_t i = 0; i < n; ++i) {
-    CAnim* a = built[i];
     if (!a) {
-      AnimFreeMemory(nullptr, nullptr, &infos[i].SaveMem);
-      ANIM_ERR("CAnimObj - AddSharedAnim - ID %d - Group %d - Anim ID %d", id_, groupId_,
-               infos[i].ID);
+      AnimFreeMemory(nullptr, nullptr, &info.SaveMem);
+      ANIM_ERR("CAnimObj - AddSharedAnim - ID %d - Group %d - Anim ID %d", id_, groupId_, info.ID);
       failed = 1;
-    } else if (AddAnimToObj(a, 0)) {
+      continue;
+    }
+    if (AddAnimToObj(a, 0)) {
       a->SetWrap(1);
     } else {
-      ANIM_ERR("CAnimObj - AddSharedAnim - FAILURE! - ID %d - Group %d - Anim ID %d", id_, groupId_,
-               infos[i].ID);
+      ANIM_ERR("CAnimObj - AddSharedAnim - FAILURE! - ID %d - Group %d - Anim ID %d", id_,
+               groupId_, info.ID);
       delete a;
       failed = 1;
     }
-  }
-  if (count > n) {
-    ANIM_ERR("CAnimObj %d - AddAnimToObj - TOO MAY ALREADY!!!", id_);
-    failed = 1;
   }
   return failed ? 0 : 1;
 }
@@ -282,7 +267,7 @@ int CAnimObj::AddIdxEntry(int32_t groupCount, const int32_t* groups, uint8_t a, 
              m);
     return 0;
   }
-  if (groupCount != numAnims_ || first == -1) {
+  if (groupCount != numAnims_ || groupCount < 1 || !groups) {
     ANIM_ERR("AddIdxEntry - GroupCnt != NumAnims - GroupID %d A/W/D/M %d/%d/%d/%d", first, a, w, d,
              m);
     return 0;

@@ -194,7 +194,8 @@ class CAnimObj {
   // The erase of every anim, paused or not (the kills take the image away in any state).
   int EraseAnims();
   int FetchAndSet(void* unused1 = nullptr, void* unused2 = nullptr);
-  // Loads the current entry's set into every anim, all or nothing.
+  // Loads the current entry's set into every anim, all or nothing; the current entry then holds
+  // the entry found in the last anim's group.
   int DumpAndLoad(const GroupTable* groups);
   int GetAnim(int32_t* count, SpriteHeader** sprites, const MovDelta* deltas, STARTPOS* positions);
   int GetCurrMovDeltas(MovDelta* buffer, int32_t* count) const;

@@ -162,6 +162,8 @@ int CAnimObj::DumpAndLoad(const GroupTable* groups) {
   AnimInfo infos[ANIM_MAX_ANIMS] = {};
   int32_t frames[ANIM_MAX_ANIMS] = {};
   int32_t built = 0;
+  // The entry found in each anim's group in turn; the last one becomes the current entry.
+  IDXENTRY found = entry_;
   for (int32_t i = 0; ok && i < numAnims_; ++i) {
     CAnim* a = anims_[i];
     if (!a) continue;
@@ -182,6 +184,8 @@ int CAnimObj::DumpAndLoad(const GroupTable* groups) {
                        &in)) {
       ANIM_ERR("CAnimObj - Failed to SetupAnimInfo for AnimObj %d - Index %d", id_, i);
       ok = false;
+    } else {
+      found = local;
     }
     in.ID = animId;
     if (shared_) in.AnimMem = in.IdleMem = none;
@@ -221,6 +225,9 @@ int CAnimObj::DumpAndLoad(const GroupTable* groups) {
   loops_ = AnimLoopProduct(loops_, set.Loops);
   totalFrames_ = entry_.NumFrames;
   currFrame_ = -1;
+  // The object keeps the count and MovDeltas of the set it read; its entry is now the last
+  // anim's group's.
+  entry_ = found;
   for (int32_t i = 0; i < numAnims_; ++i) {
     CAnim* a = anims_[i];
     if (!a) continue;

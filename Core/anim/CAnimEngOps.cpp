@@ -109,7 +109,11 @@ int CAnimEngine::SetIdleState(int32_t id, int32_t idle, int32_t popQueue) {
   int32_t kind = 0;
   CAnimObj* obj = DirectObject(id, "CAnimEgnine", "SetIdleState", &kind);
   if (!obj) return 0;
-  if (kind == ANIM_SLOT_PARENT) obj->Erase();
+  // A parent's image comes off with its children's, drawn over it, taken off first: erased
+  // alone, it would take the children's pixels with it and their next erase would put its old
+  // ones back.
+  if (kind == ANIM_SLOT_PARENT)
+    static_cast<CParentAnim*>(slots_[SlotOf(id)].Object)->EraseFamily(false);
   const int result = obj->SetIdle(idle);
   if (!result || idle || !popQueue) return result;
   IDXENTRY oldEntry;

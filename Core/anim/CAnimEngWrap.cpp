@@ -208,14 +208,17 @@ int CParentAnim::Erase() {
   return obj_->Erase();
 }
 
-void CParentAnim::EraseFamily() {
+void CParentAnim::EraseFamily(bool evenPaused) {
+  auto erase = [evenPaused](CAnimObj* obj) {
+    if (obj) evenPaused ? obj->EraseAnims() : obj->Erase();
+  };
   for (int32_t j = numChildren_ - 1; j >= 0; --j) {
     if (!children_[j]) continue;
     AnimObjInfo info;
     children_[j]->GetAnimObjInfo(&info);
-    if (info.AnimObj) info.AnimObj->EraseAnims();
+    erase(info.AnimObj);
   }
-  if (obj_) obj_->EraseAnims();
+  erase(obj_);
 }
 
 int CParentAnim::SetKillOnIdle(int32_t flag) {

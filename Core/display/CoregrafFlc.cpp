@@ -320,6 +320,8 @@ int16_t FlcPlayFrames(HFILE handle, int16_t last) {
     CountdownCounters[COUNTER_WAIT] = (int32_t)(S.speed / 60);
     if (!FlcDecodeFrame()) return 0;
   }
+  // The current frame becomes last itself, also past the frame count.
+  if (last > S.currentFrame) S.currentFrame = last;
   return 1;
 }
 

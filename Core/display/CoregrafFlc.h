@@ -77,8 +77,8 @@ int PlayFlc(const char* path);
 // larger than the FLC area.
 int16_t FlcOpen(const char* path, HFILE* out);
 // Decodes the frames from the current one up to, not including, last (at most the frame count)
-// and makes that the current frame. Nothing is shown and nothing waits. 1, or 0 on a bad frame or
-// a handle that is not the open file's.
+// and makes last the current frame when it is beyond it. Nothing is shown and nothing waits. 1,
+// or 0 on a bad frame or a handle that is not the open file's.
 int16_t FlcPlayFrames(HFILE handle, int16_t last);
 int16_t FlcPlayFramesAlt(HFILE handle, int16_t last);
 // Closes the file and gives the chunk buffer back.

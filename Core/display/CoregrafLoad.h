@@ -48,7 +48,7 @@ inline int ReadExact(HFILE h, void* buffer, int32_t n) {
 inline int32_t SizeWithin(HFILE h, int64_t capacity, int32_t minimum) {
   int32_t size = 0;
   CoreFileSize(h, &size);
-  if (size < minimum || size <= 0 || size > capacity) return -1;
+  if (size < minimum || size < 0 || size > capacity) return -1;
   return size;
 }
 

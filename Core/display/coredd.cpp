@@ -510,7 +510,14 @@ HRESULT RestoreSurface(CoreDDContext* context, int index) {
   if (!context) return E_INVALIDARG;
   IDirectDrawSurface2* s = FetchSurface(context, index);
   HRESULT hr = s ? s->Restore() : E_INVALIDARG;
-  if (hr != DD_OK) DDErrReport("RestoreSurface() - Restore", hr);
+  if (hr != DD_OK) {
+    DDErrReport("RestoreSurface() - Restore", hr);
+    return hr;
+  }
+  // A primary restored after a change of display mode has the new mode's size: its record
+  // follows, since rows are stepped by the record's width.
+  if (index == -1) RecordFromSurface(context, -1, context->primaryRecord);
+  if (index == 0) RecordFromSurface(context, 0, context->backRecord);
   return hr;
 }
 
@@ -538,6 +545,8 @@ HRESULT RestoreOffScreenSurfaces(CoreDDContext* context) {
 int CoreDDCreatePalette(CoreDDContext* context, const PALETTEENTRY* entries, int32_t count,
                         int32_t apply) {
   if (!Known(context)) return 0;
+  // The palette object replaced goes (start-up has already made one).
+  if (context->palette) DDPalRelease(context->palette);
   context->palette = DDPalCreate(context->directDraw, entries, count, context->fullScreen, apply);
   if (!context->palette) {
     LogErr("Failed to Create Palette", __FILE__, __LINE__);

@@ -75,8 +75,6 @@ BOOL CoreDDResizeBackBuffer(CoreDDContext* context, int32_t left, int32_t top, i
                             int32_t bottom);
 // Quiet: 1 when the DirectDraw object exists.
 int CoreDDIsReady(CoreDDContext* context);
-// Every port that names the context forgets it and its pixels (the context is going away).
-void CoreDDForgetPorts(CoreDDContext* context);
 
 int CoreDDIsFullScreen(CoreDDContext* context);
 int32_t CoreDDGetWidth(CoreDDContext* context);

@@ -393,12 +393,13 @@ int32_t MMDestroyManager() {
 
 int32_t MMAllocateMem(int32_t blockId, int32_t size, int32_t* chunkId) {
   if (!gMemManager) return 0;
+  // The caller's chunk ID takes the result either way: -1 after a failure.
   const int32_t id = gMemManager->AllocateChunk(blockId, size);
+  if (chunkId) *chunkId = id;
   if (id == -1) {
     Report("MMAllocateMem - Allocate Mem size %d failure!", size);
     return 0;
   }
-  if (chunkId) *chunkId = id;
   return 1;
 }
 

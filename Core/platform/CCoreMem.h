@@ -133,7 +133,7 @@ int32_t MMCreateManager();
 // The functions below give 0 at once when there is no manager (the dumps 1).
 // Deletes every block, then the manager; 1.
 int32_t MMDestroyManager();
-// 1 with the new chunk ID in *chunkId, or a report and 0.
+// 1 with the new chunk ID in *chunkId, or a report, -1 in *chunkId and 0.
 int32_t MMAllocateMem(int32_t blockId, int32_t size, int32_t* chunkId);
 int32_t MMFreeMem(int32_t blockId, int32_t chunkId);
 void* MMGetChunkPtr(int32_t blockId, int32_t chunkId);

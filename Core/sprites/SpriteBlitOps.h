@@ -52,8 +52,13 @@ struct PlainOp {
   static int Height(const Port* p) { return p->height; }
 };
 
-// The bytes of a literal run, through a table when there is one.
+// The bytes of a literal run, through a table when there is one. The few bytes a short run
+// gives at a reduced size are taken one by one: the moves' checks for their long paths cost more.
 inline void TakeRun(uint8_t* d, const uint8_t* s, int n, int step, const uint8_t* table) {
+  if (step > 1 && n < 16) {
+    for (int i = 0; i < n; ++i, s += step) d[i] = table ? table[*s] : *s;
+    return;
+  }
   if (table) {
     if (step == 1)
       Moves::Map(d, s, n, table);

@@ -2,7 +2,7 @@
 // a full-screen WinGBitBlt to the window and FillRect beside glibc's memcpy and memset of the same
 // rows; the headless present (hash and kept copy) and the SDL back end's present (dummy video
 // driver, at the machine's scale) beside memcpy of the frame and a plain 8-to-32-bit palette
-// conversion of it.
+// conversion of it (and, above scale 1, the same conversion at the window's scale).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -178,6 +178,28 @@ void BM_SdlPresent(benchmark::State& state) {
     }
   });
   AddLimits(rounds, f);
+  // Above scale 1 the window holds scale * scale pixels for each of the frame's: the plain
+  // conversion at that scale, each pixel taken scale times across and the row copied scale times.
+  std::vector<uint32_t> scaled(scale > 1 ? (size_t)kW * kH * scale * scale : 0);
+  if (scale > 1)
+    rounds.Add("convert_at_scale", [&f, &scaled, scale](int reps) {
+      const bench::MemcpyFn copy = bench::gMemcpy;
+      const size_t w = (size_t)kW * scale;
+      for (int i = 0; i < reps; ++i) {
+        uint32_t lut[256];
+        for (int c = 0; c < 256; ++c)
+          lut[c] = 0xFF000000u | (uint32_t)f.palette[c][0] << 16 |
+                   (uint32_t)f.palette[c][1] << 8 | f.palette[c][2];
+        for (int y = 0; y < kH; ++y) {
+          uint32_t* out = scaled.data() + (size_t)y * scale * w;
+          const uint8_t* in = f.pixels.data() + (size_t)y * kW;
+          for (int x = 0; x < kW; ++x)
+            for (int k = 0; k < scale; ++k) out[x * scale + k] = lut[in[x]];
+          for (int k = 1; k < scale; ++k) copy(out + k * w, out, w * 4);
+        }
+        benchmark::ClobberMemory();
+      }
+    });
   rounds.Run(state, std::string("SDL present 640x480 scale ") + std::to_string(scale) +
                         (changed ? "" : " unchanged"),
              kW * kH);

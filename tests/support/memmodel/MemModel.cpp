@@ -73,8 +73,8 @@ bool ModelRun::Step(uint8_t kind, uint8_t a, uint8_t b, std::string* why) {
         // What the new chunk holds is whatever lay there; the model takes it as it is.
         const uint8_t* at = Base() + Used();
         chunks_.push_back({id, std::vector<uint8_t>(at, at + sizeArg)});
-      } else if (id != -7) {
-        return Expect(false, what + ": ID written on failure", why);
+      } else if (id != -1) {
+        return Expect(false, what + ": ID " + std::to_string(id) + " on failure, not -1", why);
       }
       break;
     }

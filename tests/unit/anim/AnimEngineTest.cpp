@@ -78,6 +78,13 @@ std::string FirstDiff(const std::vector<uint8_t>& got, const std::vector<uint8_t
   return got.size() == want.size() ? "" : "sizes differ";
 }
 
+// The number of anims of an object.
+int32_t AnimsOf(int32_t id) {
+  int32_t count = 0;
+  AnimEngineGetAnim(id, &count, nullptr, nullptr, nullptr);
+  return count;
+}
+
 uint32_t Next(uint32_t& s) {
   s = s * 1103515245u + 12345u;
   return (s >> 16) & 0x7FFF;
@@ -362,6 +369,25 @@ TEST_F(AnimEngine, AChildChangingSetsTakesItsImageOffFirst) {
   EXPECT_TRUE(port_.IsBackground());
 }
 
+TEST_F(AnimEngine, AParentMadeIdleTakesTheChildrenOverItOffFirst) {
+  // The child is drawn over its parent: the parent's image cannot come off alone.
+  for (int byParent : {1, 0}) {
+    SCOPED_TRACE(byParent);
+    AnimEngineSetChildUpdateByParent(byParent);
+    const int32_t p = AddAnim(1, 10, 10);
+    ASSERT_GE(AddAnim(2, 11, 11, 0, p), 0);
+    Tick();
+    Tick();
+    ASSERT_EQ(AnimEngineSetIdleState(p, 1, 0), 1);
+    EXPECT_TRUE(port_.IsBackground());
+    EXPECT_EQ(Tick(), 2);
+    EXPECT_EQ(Px(12, 10), 5);
+    EXPECT_EQ(Px(13, 12), 8);
+    EXPECT_EQ(AnimEngineKillAllAnims(), 1);
+    EXPECT_TRUE(port_.IsBackground());
+  }
+}
+
 TEST_F(AnimEngine, ChildrenWithLowerIDsThanTheirParentGoWithIt) {
   for (bool killAll : {true, false}) {
     ASSERT_EQ(AddAnim(1, 0, 0), 0);
@@ -555,12 +581,18 @@ TEST_F(AnimEngine, EveryAddFreesWhatItBuiltWhenAnAllocationFails) {
       const int32_t t = makeTarget();
       const int32_t total = LogAllocTotal;
       const size_t held = w32::TestGlobalBlockCount();
+      const int32_t anims = AnimsOf(t);
       w32::TestFailGlobalAllocNext(1, (int)k);
       const int result = c.add(t);
       w32::TestResetGlobalAllocFailures();
       if (!result) {
-        EXPECT_EQ(LogAllocTotal, total);
-        EXPECT_EQ(w32::TestGlobalBlockCount(), held);
+        // Only the shared anims that joined the target before the failure keep memory: their
+        // save areas, one block each.
+        const int32_t joined = AnimsOf(t) - anims;
+        EXPECT_EQ(w32::TestGlobalBlockCount(), held + (size_t)joined);
+        if (joined == 0) {
+          EXPECT_EQ(LogAllocTotal, total);
+        }
       }
       Tick();
       EXPECT_EQ(AnimEngineKillAllAnims(), 1);

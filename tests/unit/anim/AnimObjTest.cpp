@@ -257,6 +257,33 @@ TEST_F(AnimObj, EachAnimOfALinkPlaysItsOwnSet) {
   obj->Erase();
 }
 
+TEST_F(AnimObj, ASetChangeMakesTheLastAnimsEntryCurrent) {
+  // Key 1 of groups 0 and 1, then key 2 of both: group 0's set starts at sprite 5, group 1's
+  // at its sprite 4, each three frames long.
+  IDXENTRY keys[2] = {Key(1), Key(1)};
+  const int32_t groups[2] = {0, 1};
+  const STARTPOS pos[2] = {Pos(10, 10), Pos(30, 30)};
+  std::unique_ptr<CAnimObj> obj(gAnimEngine->CreateLinkObj(3, keys, groups, pos, pos, 2));
+  ASSERT_TRUE(obj);
+  ASSERT_EQ(obj->AddIdxEntry(2, groups, 2, 0, 0, 0, 1), 1);
+  GroupTable table;
+  ASSERT_EQ(obj->PopIdxQueue(0, &table), 1);
+  ASSERT_EQ(obj->DumpAndLoad(&table), 1);
+  IDXENTRY inFirst, inLast, current;
+  int32_t index;
+  ASSERT_EQ(IdxFindEntry(gAnimIdxFile, 0, 2, 0, 0, 0, &inFirst, &index), 1);
+  ASSERT_EQ(IdxFindEntry(gAnimIdxFile, 1, 2, 0, 0, 0, &inLast, &index), 1);
+  ASSERT_FALSE(IdxEntryEqual(inFirst, inLast));
+  obj->GetIdxEntry(&current);
+  EXPECT_TRUE(IdxEntryEqual(current, inLast));
+  // The object plays the set it read for the first group.
+  SETENTRY set;
+  obj->GetSetEntry(&set);
+  EXPECT_EQ(set.Start, 5);
+  EXPECT_EQ(obj->GetTotalFrames(), inFirst.NumFrames);
+  EXPECT_EQ(obj->GetAnimAt(1)->GetGroupID(), 1);
+}
+
 TEST_F(AnimObj, ASharedObjectAddsNoLinks) {
   IDXENTRY key = Key(1);
   const STARTPOS pos[2] = {Pos(1, 1), Pos(20, 1)};
@@ -293,6 +320,25 @@ TEST_F(AnimObj, ASharedObjectAddsNoLinks) {
   auto plain = Create(1, 0);
   EXPECT_EQ(plain->AddSharedAnim(1, more, more), 0);
   EXPECT_EQ(LastBox(), "AddSharedAnim - NOT SHARED ANIMOBJ! - ID #0");
+
+  // The anims join one by one: when the second one's save area cannot be had, the first stays.
+  ClearBoxes();
+  w32::TestFailGlobalAllocNext(1, 1);
+  EXPECT_EQ(obj->AddSharedAnim(2, more, more), 0);
+  w32::TestResetGlobalAllocFailures();
+  ASSERT_EQ(obj->GetNumAnims(), 6);
+  EXPECT_EQ(obj->GetAnimAt(5)->GetWrap(), 1);
+  EXPECT_EQ(LastBox(), "AddSharedAnim - Failed to SetupAnimInfo - GroupID 2");
+  // Past 25 anims each further one is refused and the rest are still tried.
+  std::vector<STARTPOS> many(21, Pos(0, 0));
+  ClearBoxes();
+  EXPECT_EQ(obj->AddSharedAnim(21, many.data(), many.data()), 0);
+  EXPECT_EQ(obj->GetNumAnims(), 25);
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 4u);
+  EXPECT_EQ(boxes[0], "CAnimObj 0 - AddAnimToObj - TOO MAY ALREADY!!!");
+  EXPECT_EQ(boxes[1], "CAnimObj - AddSharedAnim - FAILURE! - ID 0 - Group 2 - Anim ID 100");
+  EXPECT_EQ(boxes[3], "CAnimObj - AddSharedAnim - FAILURE! - ID 0 - Group 2 - Anim ID 100");
 }
 
 TEST_F(AnimObj, TheQueueHoldsNineEntries) {
@@ -316,10 +362,14 @@ TEST_F(AnimObj, TheQueueHoldsNineEntries) {
   const int32_t two[2] = {0, 1};
   EXPECT_EQ(obj->AddIdxEntry(2, two, 1, 0, 0, 0, 1), 0);
   EXPECT_EQ(LastBox(), "AddIdxEntry - GroupCnt != NumAnims - GroupID 0 A/W/D/M 1/0/0/0");
-  const int32_t absent = 100;
+  const int32_t absent[2] = {100, -1};
   obj->ClearIdxQueue(1);
-  EXPECT_EQ(obj->AddIdxEntry(1, &absent, 1, 0, 0, 0, 1), 0);
+  EXPECT_EQ(obj->AddIdxEntry(1, &absent[0], 1, 0, 0, 0, 1), 0);
   EXPECT_EQ(LastBox(), "AddIdxEntry - Failed to Get IDXHDR - GroupID 100");
+  EXPECT_EQ(obj->AddIdxEntry(1, &absent[1], 1, 0, 0, 0, 1), 0);
+  EXPECT_EQ(LastBox(), "AddIdxEntry - Failed to Get IDXHDR - GroupID -1");
+  EXPECT_EQ(obj->AddIdxEntry(0, nullptr, 1, 0, 0, 0, 1), 0);
+  EXPECT_EQ(LastBox(), "AddIdxEntry - GroupCnt != NumAnims - GroupID -1 A/W/D/M 1/0/0/0");
   EXPECT_EQ(obj->AddIdxEntry(1, &group, 9, 0, 0, 0, 1), 0);
   EXPECT_EQ(LastBox(), "AddIdxEntry - Failed to Find IDXENTRY - GroupID 0 A/W/D/M 9/0/0/0");
   EXPECT_EQ(obj->GetIdxQueueCnt(), 0);

@@ -224,6 +224,25 @@ TEST_F(CoreDDTest, AResizedBackBufferRenewsItsRecord) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// A change of display mode loses the primary; restored, it has the new mode's size and its
+// record follows, so that image copies into it step its rows by the new width.
+TEST_F(CoreDDTest, ARestoredPrimaryRenewsItsRecord) {
+  const uint8_t bits[6] = {1, 2, 3, 4, 5, 6};
+  for (const auto& mode : {std::pair{1024, 768}, std::pair{640, 480}}) {
+    SCOPED_TRACE(mode.first);
+    ASSERT_EQ(SetDisplayMode8(mode.first, mode.second, 8), DISP_CHANGE_SUCCESSFUL);
+    ClearBoxes();
+    EXPECT_EQ(RestoreAllSurfaces(gCoreDD), DD_OK);
+    EXPECT_EQ(gCoreDD->primaryRecord.width, mode.first);
+    EXPECT_EQ(gCoreDD->primaryRecord.height, mode.second);
+    ASSERT_EQ(BlitBits(gCoreDD, 10, 20, -1, bits, 6, 0, 0, 3, 2, 3), 1);
+    const w32::TestFrame f = w32::TestCaptureScreen();
+    EXPECT_EQ(f.At(10, 20), 1);
+    EXPECT_EQ(f.At(12, 21), 6);
+    EXPECT_TRUE(Boxes().empty());
+  }
+}
+
 // BlitBits refuses rectangles that would read outside the image and sizes that do not match.
 TEST_F(CoreDDTest, BlitBitsRefusalsCopyNothing) {
   std::vector<uint8_t> image(64, 9);

@@ -159,5 +159,19 @@ TEST_F(CoreDDTest, APaletteOnThePrimaryDrivesTheSystemPalette) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Direct Draw OK!"});
 }
 
+// The context holds one palette object: a new one replaces the one start-up made, which goes.
+TEST_F(CoreDDTest, ANewContextPaletteReplacesTheOldOne) {
+  PALETTEENTRY red[256];
+  for (auto& e : red) e = PALETTEENTRY{200, 0, 0, 0};
+  const int before = w32::TestDDrawLiveObjects().palettes;
+  ASSERT_EQ(CoreDDCreatePalette(gCoreDD, red, 256, 0), 1);
+  ASSERT_EQ(CoreDDCreatePalette(gCoreDD, red, 256, 0), 1);
+  EXPECT_EQ(w32::TestDDrawLiveObjects().palettes, before);
+  PALETTEENTRY now[256];
+  ASSERT_EQ(DDPalGetCurrent(gCoreDD->palette, 0, 256, now), 1);
+  EXPECT_EQ(now[5].peRed, 200);
+  EXPECT_TRUE(Boxes().empty());
+}
+
 }  // namespace
 }  // namespace coreddtest

@@ -233,6 +233,14 @@ TEST_F(ObjectFiles, LoadIntoTheNextSpriteArea) {
   EXPECT_EQ(LoadObjectFile(0, 0), 0);
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Attempting to Load to many Sprites. Overflowing spriteareas[]"});
   spriteareas.count = 2;
+  // An empty file makes an empty area.
+  ObjectFileNames[1] = "empty.obj";
+  WriteC("TestData/spr/empty.obj", "");
+  w32::TestClearShownBoxes();
+  EXPECT_EQ(LoadObjectFile(1, 0), 1);
+  EXPECT_EQ(spriteareas.count, 3);
+  EXPECT_EQ(spriteareas.start[3], spriteareas.start[2]);
+  EXPECT_TRUE(BoxTexts().empty());
   EXPECT_THROW(LoadObjectFile(3, 0), w32::ExitCalled);
   EXPECT_EQ(BoxTexts().back(), "(E7) - Error Reading File:C:\\TestData\\spr\\gone.obj");
 }

@@ -270,10 +270,12 @@ TEST_F(FlcTest, FrameRanges) {
   EXPECT_EQ(FlcPlayFramesAlt(file, 1), 1);
   EXPECT_EQ(FlcState.currentFrame, 2);
   EXPECT_EQ(GuardDamage(&WorkPort, 0, 0, kGuard), 0);
-  // Beyond the frame count only the frames there are.
+  // Beyond the frame count only the frames there are; last still becomes the current frame.
   EXPECT_EQ(FlcPlayFrames(file, 100), 1);
-  EXPECT_EQ(FlcState.currentFrame, (int)frames.size());
+  EXPECT_EQ(FlcState.currentFrame, 100);
   EXPECT_TRUE(PortRect(&WorkPort, 0, 0, 16, 8) == frames.back().picture.pixels);
+  EXPECT_EQ(FlcPlayFrames(file, 50), 1);
+  EXPECT_EQ(FlcState.currentFrame, 100);
   EXPECT_EQ(FlcPlayFrames(file + 1, 100), 0);
   FlcClose(file);
   EXPECT_EQ(FlcPlayFrames(file, 100), 0);

@@ -102,7 +102,7 @@ TEST_F(MemManager, TenByteBlockCases) {
       const Step& s = c.steps[i];
       SCOPED_TRACE("step " + std::to_string(i));
       w32::TestClearShownBoxes();
-      int32_t id = -1;
+      int32_t id = 77;  // a failed allocation sets it to -1
       uint8_t out[16];
       switch (s.op) {
         case Alloc: EXPECT_EQ(MMAllocateMem(1, s.arg, &id), s.result); break;
