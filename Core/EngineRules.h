@@ -19,6 +19,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+#if defined(__x86_64__)
+#include <immintrin.h>  // pulls in the C library's stdlib.h
+#endif
 
 #define fopen   engine_code_must_use_crt_fopen
 #define freopen engine_code_must_use_crt_fopen

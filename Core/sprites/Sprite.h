@@ -156,6 +156,12 @@ extern const uint8_t* gSpriteRemap;
 void SetSpriteRemap(const uint8_t* table);
 void ClearSpriteRemap();
 
+// The blitters move bytes with the widest vector moves the processor has (on x86-64 AVX-512 with
+// byte permutes when it is there, else SSE2); both give the same bytes. SpriteBlitWideMoves(0)
+// keeps them to the baseline moves and 1 allows the wide ones again; the result is 1 when the
+// wide moves are in use. For the tests and benchmarks that check or measure both.
+int SpriteBlitWideMoves(int allow);
+
 // Draw, DrawSave, Restore, Fill and FillCount, direct and remapped, at full, half and reduced
 // size. The reduced ones take the reduction n last: n <= 0 draws at full size, 1 at half size,
 // n > 17 draws nothing. DrawSave and Restore use the save area the header points at and do

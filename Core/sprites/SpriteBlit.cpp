@@ -1,6 +1,7 @@
 // Shared state of the blitter grid, the unclipped draws and the colour-range replace.
 #include "Core/sprites/Sprite.h"
 #include "Core/sprites/SpriteBlitOps.h"
+#include "Core/sprites/SpriteBlitWide.h"
 
 // The port creation sets the clip to this at start-up; the cursor and the text field set their own.
 Rect16 gClipRect = {0, 0, 1344, 672};
@@ -12,24 +13,30 @@ void ClearSpriteRemap() { gSpriteRemap = nullptr; }
 
 namespace {
 
-template <class Op>
-void DrawUnclipped(Port* port, const SpriteHeader* s, int x, int y, Op& op) {
-  uint8_t* base = GetBaseAddr(port);
-  if (!base) return;
-  const uint8_t* b = SpriteBody(s);
-  const ptrdiff_t pitch = port->pitch;
-  uint8_t* row = base + (ptrdiff_t)y * pitch;
-  const spritewalk::Full size;
-  for (int i = 0; i < s->height; ++i, row += pitch)
-    b = spritewalk::DrawRow<Op, spritewalk::Full, spritewalk::Clip::None>(op, size, b, row, x, 0, 0);
-  ReleaseBaseAddr(port);
+// What the wide moves take (SpriteMoves.h).
+bool WideMovesInProcessor() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+         __builtin_cpu_supports("bmi2");
+#else
+  return false;
+#endif
 }
 
 }  // namespace
 
+bool gSpriteWideMoves = spritewide::kBuiltWide && WideMovesInProcessor();
+
+int SpriteBlitWideMoves(int allow) {
+  gSpriteWideMoves = allow && spritewide::kBuiltWide && WideMovesInProcessor();
+  return gSpriteWideMoves;
+}
+
 void SpriteDrawUnclippedAt(Port* port, const SpriteHeader* s, int x, int y) {
-  spritewalk::DrawOp op;
-  DrawUnclipped(port, s, x, y, op);
+  if (gSpriteWideMoves) return spritewide::DrawUnclipped(port, s, x, y);
+  spritewalk::DrawUnclipped<spritewalk::DrawOp>(port, s, x, y);
 }
 
 void SpriteDrawUnclipped(Port* port, const SpriteHeader* s) {
@@ -37,13 +44,8 @@ void SpriteDrawUnclipped(Port* port, const SpriteHeader* s) {
 }
 
 void SpriteRemapDrawUnclippedAt(Port* port, const SpriteHeader* s, int x, int y) {
-  if (!gSpriteRemap) {
-    SpriteDrawUnclippedAt(port, s, x, y);
-    return;
-  }
-  spritewalk::RemapDrawOp op;
-  spritewalk::RemapDrawOp::Make(op, s);
-  DrawUnclipped(port, s, x, y, op);
+  if (gSpriteWideMoves) return spritewide::RemapDrawUnclipped(port, s, x, y);
+  spritewalk::DrawUnclipped<spritewalk::RemapDrawOp>(port, s, x, y);
 }
 
 void SpriteRemapDrawUnclipped(Port* port, const SpriteHeader* s) {

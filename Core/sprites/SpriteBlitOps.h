@@ -5,8 +5,15 @@
 // clipping, sizes or locks:
 //   Fill(d, n, c)        n output pixels of a fill run of colour c, from d on;
 //   Lit(d, s, n, step)   n output pixels of a literal run, from the bytes s[0], s[step], ...;
+//                        a policy moves its bytes through Moves (SpriteMoves.h), or byte by byte
+//                        when it must look at each;
 //   static Make(op, sprite, extra...)  sets the policy up from the operation's own arguments,
 //                        once per call; false refuses the call before anything is locked;
+//   Run(d, s, n, lit)    optional, used at full size where the moves take any length without a
+//                        branch (Moves::kWholeCodes): the n (0 to 127) output pixels of one code,
+//                        the bytes s[0..n) of a literal run when lit is set, else n pixels of the
+//                        colour s[0]; a skip comes as n = 0 and must touch nothing. With it the
+//                        walk handles fills and skips alike, without a branch between them;
 //   Begin() / End()      run while the target port is locked, around the rows (false from Begin
 //                        ends the call: a second port that cannot be locked, say);
 //   Row(row, y)          before each drawn output row: the port's row at column 0 and its number;
@@ -20,6 +27,7 @@
 #include "Core/sprites/SpriteWalk.h"
 
 namespace spritewalk {
+inline namespace SPRITE_MOVES_ISA {
 
 // The hooks that most operations leave empty.
 struct PlainOp {
@@ -30,15 +38,35 @@ struct PlainOp {
   void Result() const {}
 };
 
+// The bytes of a literal run, through a table when there is one. The few bytes a short run
+// gives at a reduced size are taken one by one: the moves' checks for their long paths cost more.
+inline void TakeRun(uint8_t* d, const uint8_t* s, int n, int step, const uint8_t* table) {
+  if (step > 1 && n < 16) {
+    for (int i = 0; i < n; ++i, s += step) d[i] = table ? table[*s] : *s;
+    return;
+  }
+  if (table) {
+    if (step == 1)
+      Moves::Map(d, s, n, table);
+    else
+      Moves::TakeMap(d, s, n, step, table);
+  } else if (step == 1) {
+    Moves::Copy(d, s, n);
+  } else {
+    Moves::Take(d, s, n, step);
+  }
+}
+
 struct DrawOp : PlainOp {
   static bool Make(DrawOp&, const SpriteHeader*) { return true; }
-  void Fill(uint8_t* d, int n, uint8_t c) { SetBytes(d, c, n); }
+  void Fill(uint8_t* d, int n, uint8_t c) {
+    Moves::Set(d, c, n);
+  }
   void Lit(uint8_t* d, const uint8_t* s, int n, int step) {
-    if (step == 1) {
-      CopyBytes(d, s, n);
-      return;
-    }
-    for (int i = 0; i < n; ++i, s += step) d[i] = *s;
+    TakeRun(d, s, n, step, nullptr);
+  }
+  void Run(uint8_t* d, const uint8_t* s, int n, bool lit) {
+    MoveCode(d, s, n, lit, nullptr);
   }
 };
 
@@ -50,18 +78,20 @@ struct RemapDrawOp : PlainOp {
     op.table = gSpriteRemap;
     return true;
   }
-  void Fill(uint8_t* d, int n, uint8_t c) { SetBytes(d, table[c], n); }
+  void Fill(uint8_t* d, int n, uint8_t c) {
+    Moves::Set(d, table[c], n);
+  }
   void Lit(uint8_t* d, const uint8_t* s, int n, int step) {
-    if (step == 1) {
-      MapBytes(d, s, n, table);
-      return;
-    }
-    for (int i = 0; i < n; ++i, s += step) d[i] = table[*s];
+    TakeRun(d, s, n, step, table);
+  }
+  void Run(uint8_t* d, const uint8_t* s, int n, bool lit) {
+    MoveCode(d, s, n, lit, table);
   }
 };
 
 // Saves the port's bytes in walk order into the sprite's save area, then draws (through the
-// table when it has one). No save area: nothing is drawn.
+// table when it has one). No save area: nothing is drawn. It reads the port just ahead of what it
+// wrote last, so it draws with the exact moves (SpriteMoves.h).
 struct DrawSaveOp : PlainOp {
   uint8_t* save;
   const uint8_t* table;  // null: untranslated
@@ -71,21 +101,22 @@ struct DrawSaveOp : PlainOp {
     return op.save != nullptr;
   }
   void Fill(uint8_t* d, int n, uint8_t c) {
-    CopyBytes(save, d, n);
+    Moves::Copy(save, d, n);
     save += n;
-    SetBytes(d, table ? table[c] : c, n);
+    Moves::SetExact(d, table ? table[c] : c, n);
   }
   void Lit(uint8_t* d, const uint8_t* s, int n, int step) {
-    CopyBytes(save, d, n);
+    Moves::Copy(save, d, n);
     save += n;
-    if (step == 1) {
-      if (table)
-        MapBytes(d, s, n, table);
-      else
-        CopyBytes(d, s, n);
-      return;
-    }
-    for (int i = 0; i < n; ++i, s += step) d[i] = table ? table[*s] : *s;
+    if (step == 1)
+      MoveCode<true>(d, s, n, true, table);
+    else
+      TakeRun(d, s, n, step, table);
+  }
+  void Run(uint8_t* d, const uint8_t* s, int n, bool lit) {
+    Moves::Copy(save, d, n);
+    save += n;
+    MoveCode<true>(d, s, n, lit, table);
   }
 };
 
@@ -109,11 +140,15 @@ struct RestoreOp : PlainOp {
     return op.save != nullptr;
   }
   void Fill(uint8_t* d, int n, uint8_t) {
-    CopyBytes(d, save, n);
+    Moves::Copy(d, save, n);
     save += n;
   }
   void Lit(uint8_t* d, const uint8_t*, int n, int) {
-    CopyBytes(d, save, n);
+    Moves::Copy(d, save, n);
+    save += n;
+  }
+  void Run(uint8_t* d, const uint8_t*, int n, bool) {
+    Moves::Copy(d, save, n);
     save += n;
   }
 };
@@ -125,8 +160,15 @@ struct FillOp : PlainOp {
     op.colour = colour;
     return true;
   }
-  void Fill(uint8_t* d, int n, uint8_t) { SetBytes(d, colour, n); }
-  void Lit(uint8_t* d, const uint8_t*, int n, int) { SetBytes(d, colour, n); }
+  void Fill(uint8_t* d, int n, uint8_t) {
+    Moves::Set(d, colour, n);
+  }
+  void Lit(uint8_t* d, const uint8_t*, int n, int) {
+    Moves::Set(d, colour, n);
+  }
+  void Run(uint8_t* d, const uint8_t*, int n, bool) {
+    Moves::Set(d, colour, n);
+  }
 };
 
 // The colour is translated once, before anything is drawn.
@@ -149,11 +191,15 @@ struct FillCountOp : PlainOp {
     return true;
   }
   void Fill(uint8_t* d, int n, uint8_t) {
-    SetBytes(d, colour, n);
+    Moves::Set(d, colour, n);
     count += n;
   }
   void Lit(uint8_t* d, const uint8_t*, int n, int) {
-    SetBytes(d, colour, n);
+    Moves::Set(d, colour, n);
+    count += n;
+  }
+  void Run(uint8_t* d, const uint8_t*, int n, bool) {
+    Moves::Set(d, colour, n);
     count += n;
   }
   int Result() const { return count; }
@@ -167,4 +213,5 @@ struct RemapFillCountOp : FillCountOp {
   }
 };
 
+}  // namespace SPRITE_MOVES_ISA
 }  // namespace spritewalk

@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "Core/sprites/Sprite.h"
+#include "Core/sprites/SpriteMoves.h"
 
 namespace spritewalk {
+inline namespace SPRITE_MOVES_ISA {
 
 // ---- sizes ----------------------------------------------------------------------------------
 // A size turns a source run of c pixels into the number of sampled (written) pixels, given the
@@ -48,106 +51,116 @@ struct Reduced {
   }
 };
 
-// ---- byte moves -----------------------------------------------------------------------------
-// Runs are 1 to 127 pixels and most are short: for them a library call or a byte loop costs more
-// than the bytes. A short move is two fixed-size loads and stores that may overlap each other
-// inside [d, d + n) but never reach outside it, on either side; long ones go to the library,
-// which moves 32 bytes at a time.
-template <int N>
-inline void MoveN(uint8_t* d, const uint8_t* s) {
-  uint8_t t[N];
-  memcpy(t, s, N);
-  memcpy(d, t, N);
-}
-
-template <int N>
-inline void StoreN(uint8_t* d, uint64_t pattern) {
-  if constexpr (N == 16) {
-    const uint64_t t[2] = {pattern, pattern};
-    memcpy(d, t, 16);
-  } else {
-    memcpy(d, &pattern, N);
-  }
-}
-
-// n >= 1; source and destination never overlap.
-[[gnu::always_inline]] inline void CopyBytes(uint8_t* d, const uint8_t* s, int n) {
-  if (n >= 16) {
-    if (n > 32) {
-      memcpy(d, s, (size_t)n);
-      return;
-    }
-    MoveN<16>(d, s);
-    MoveN<16>(d + n - 16, s + n - 16);
-    return;
-  }
-  if (n >= 8) {
-    MoveN<8>(d, s);
-    MoveN<8>(d + n - 8, s + n - 8);
-  } else if (n >= 4) {
-    MoveN<4>(d, s);
-    MoveN<4>(d + n - 4, s + n - 4);
-  } else {
-    d[0] = s[0];
-    d[n >> 1] = s[n >> 1];
-    d[n - 1] = s[n - 1];
-  }
-}
-
-// n >= 1.
-[[gnu::always_inline]] inline void SetBytes(uint8_t* d, uint8_t c, int n) {
-  const uint64_t p = 0x0101010101010101ull * c;
-  if (n >= 16) {
-    if (n > 32) {
-      memset(d, c, (size_t)n);
-      return;
-    }
-    StoreN<16>(d, p);
-    StoreN<16>(d + n - 16, p);
-    return;
-  }
-  if (n >= 8) {
-    StoreN<8>(d, p);
-    StoreN<8>(d + n - 8, p);
-  } else if (n >= 4) {
-    StoreN<4>(d, p);
-    StoreN<4>(d + n - 4, p);
-  } else {
-    d[0] = c;
-    d[n >> 1] = c;
-    d[n - 1] = c;
-  }
-}
-
-// n >= 0: d[i] = t[s[i]].
-inline void MapBytes(uint8_t* d, const uint8_t* s, int n, const uint8_t* t) {
-  for (int i = 0; i < n; ++i) d[i] = t[s[i]];
-}
-
 // ---- walking --------------------------------------------------------------------------------
-// Passes over one row without drawing; gives the first byte of the next row.
+// Passes over one row without drawing; gives the first byte of the next row. A literal is the
+// only code whose length is in its byte: the others are two bytes (the end of row one), so the
+// branch on it lets the walk run ahead of the code bytes while it is predicted.
 inline const uint8_t* SkipRow(const uint8_t* b) {
   for (;;) {
-    uint8_t c = *b++;
-    if (c == kRowEnd) return b;
-    b += c <= kRowSkip ? 1 : c - kRowSkip;
+    const uint8_t c = *b;
+    if (c > kRowSkip) {
+      b += c - (kRowSkip - 1);
+      continue;
+    }
+    if (c == kRowEnd) return b + 1;
+    b += 2;
   }
 }
+
+// A policy that handles a whole code at once (Run, see SpriteBlitOps.h), with moves that can.
+template <class Op>
+concept RunsCodes = Moves::kWholeCodes && requires(Op& op, uint8_t* d, const uint8_t* s) {
+  op.Run(d, s, 0, false);
+};
 
 // The clip cases: which of the effective edges L and R the output crosses.
 enum class Clip { None, Left, Right, Both };
 constexpr bool CutsLeft(Clip c) { return c == Clip::Left || c == Clip::Both; }
 constexpr bool CutsRight(Clip c) { return c == Clip::Right || c == Clip::Both; }
 
-// One output row. row is the port's row at column 0; x the output's left column. In the case
+// A full-size row for a policy that runs whole codes, as DrawRow draws it. The one branch per
+// code is literal or not: the next code of a fill or a skip lies two bytes on whatever the code
+// says, so while that branch is predicted the walk need not wait for the code's byte; a fill and
+// a skip differ only in a count (0 pixels written for a skip) and a span, without a branch.
+template <class Op, Clip C>
+[[gnu::always_inline]] inline const uint8_t* RunRow(Op& op, const uint8_t* b, uint8_t* row, int x,
+                                                    int L, int R) {
+  constexpr bool ClipLeft = CutsLeft(C), ClipRight = CutsRight(C);
+  int col = x;
+  if constexpr (ClipLeft) {
+    // Up to the code that reaches past L, which draws from L on.
+    for (;;) {
+      const unsigned c = b[0];
+      if (c > kRowSkip) {
+        const int n = (int)(c - kRowSkip);
+        if (col + n > L) {
+          const int hi = ClipRight && col + n > R ? R : col + n;
+          op.Run(row + L, b + 1 + (L - col), hi - L, true);
+          col += n;
+          b += n + 1;
+          break;
+        }
+        col += n;
+        b += n + 1;
+        continue;
+      }
+      if (c == kRowEnd) return b + 1;
+      const unsigned skip = ((c ^ kRowSkip) - 1) >> 31;
+      const int n = (int)(c & 0x7F);
+      const int span = n + (int)(b[1] & (0u - skip));
+      if (col + span > L) {
+        if (!skip) {
+          const int hi = ClipRight && col + n > R ? R : col + n;
+          op.Run(row + L, b + 1, hi - L, false);
+        }
+        col += span;
+        b += 2;
+        break;
+      }
+      col += span;
+      b += 2;
+    }
+    if (ClipRight && col >= R) return SkipRow(b);
+  }
+  for (;;) {
+    const unsigned c = b[0];
+    if (c > kRowSkip) {
+      const int n = (int)(c - kRowSkip);
+      if (ClipRight && col + n > R) {
+        if (col < R) op.Run(row + col, b + 1, R - col, true);
+        return SkipRow(b + n + 1);
+      }
+      op.Run(row + col, b + 1, n, true);
+      col += n;
+      b += n + 1;
+      continue;
+    }
+    if (c == kRowEnd) return b + 1;
+    const unsigned skip = ((c ^ kRowSkip) - 1) >> 31;  // 1 for a skip
+    const int n = (int)(c & 0x7F);
+    const int span = n + (int)(b[1] & (0u - skip));
+    if (ClipRight && col + span > R) {
+      if (!skip && col < R) op.Run(row + col, b + 1, R - col, false);
+      return SkipRow(b + 2);
+    }
+    op.Run(row + col, b + 1, n, false);
+    col += span;
+    b += 2;
+  }
+}
+
+// One output row. row is the port's row at column 0; x the output's left
+// column. In the case
 // Clip::None the dispatcher guarantees that the whole output lies inside [L, R). A row that crosses L
 // passes its codes up to L without drawing, draws the part of the run that crosses it, and goes
 // on as an unclipped row; a row that crosses R stops drawing at the run that reaches past R and
 // walks the rest of its codes. Columns are kept as numbers, so that no pointer is made outside
 // the port while the walk is left of L or right of R.
 template <class Op, class Size, Clip C>
-inline const uint8_t* DrawRow(Op& op, const Size& size, const uint8_t* b, uint8_t* row, int x, int L,
-                              int R) {
+[[gnu::always_inline]] inline const uint8_t* DrawRow(Op& op, const Size& size, const uint8_t* b,
+                                                     uint8_t* row, int x, int L, int R) {
+  if constexpr (std::is_same_v<Size, Full> && RunsCodes<Op>)
+    return RunRow<Op, C>(op, b, row, x, L, R);
   constexpr bool ClipLeft = CutsLeft(C), ClipRight = CutsRight(C);
   const int step = size.Step();
   int v = 1;
@@ -220,8 +233,11 @@ inline int OutSize(int w, int k) {
 // The vertical clip, the lock bracket and the rows of one clip case: the dispatcher's own path
 // (Clip::None) and its three clip workers. Gives false when nothing was drawn (and no lock was
 // taken or it failed).
+// Everything the rows call is inlined here (the policy's hooks, the moves), so that a policy need
+// not ask for it.
 template <class Op, class Size, Clip C>
-bool Walk(Port* port, const SpriteHeader* s, int x, int y, int L, int R, Op& op, const Size& size) {
+[[gnu::flatten]] bool Walk(Port* port, const SpriteHeader* s, int x, int y, int L, int R, Op& op,
+                           const Size& size) {
   const Rect16 clip = gClipRect;
   if (clip.top > port->height || clip.bottom < 0) return false;
   const int T = clip.top < 0 ? 0 : clip.top;
@@ -330,4 +346,24 @@ Result<Op> DrawReduced(Port* port, const SpriteHeader* s, int x, int y, int n, E
   return Draw<Op>(port, s, x, y, Reduced{n, n + 1}, extra...);
 }
 
+// The unclipped draw: every row at full size from x, y on, which the caller guarantees lie
+// inside the port.
+template <class Op>
+[[gnu::flatten]] void DrawUnclipped(Port* port, const SpriteHeader* s, int x, int y) {
+  if constexpr (Op::kRemapped) {
+    if (!gSpriteRemap) return DrawUnclipped<typename Op::Direct>(port, s, x, y);
+  }
+  Op op;
+  Op::Make(op, s);
+  uint8_t* base = GetBaseAddr(port);
+  if (!base) return;
+  const uint8_t* b = SpriteBody(s);
+  const ptrdiff_t pitch = port->pitch;
+  uint8_t* row = base + (ptrdiff_t)y * pitch;
+  for (int i = 0; i < s->height; ++i, row += pitch)
+    b = DrawRow<Op, Full, Clip::None>(op, Full{}, b, row, x, 0, 0);
+  ReleaseBaseAddr(port);
+}
+
+}  // namespace SPRITE_MOVES_ISA
 }  // namespace spritewalk

@@ -7,6 +7,12 @@
 #include <cstring>
 #include <mutex>
 
+#define XXH_STATIC_LINKING_ONLY  // XXH3_state_t on the stack
+#include <xxhash.h>
+#if defined(__x86_64__)
+#include <xxh_x86dispatch.h>
+#endif
+
 #include "headless/Headless.h"
 
 namespace w32 {
@@ -16,6 +22,15 @@ std::unique_ptr<Backend> MakeSdlBackend();
 #endif
 
 namespace {
+
+// XXH3 through the library's choice of vector code for this processor where it has one.
+void HashUpdate(XXH3_state_t& state, const void* data, size_t size) {
+#if defined(__x86_64__)
+  XXH3_64bits_update_dispatch(&state, data, size);
+#else
+  XXH3_64bits_update(&state, data, size);
+#endif
+}
 
 struct Current {
   std::mutex lock;
@@ -85,20 +100,28 @@ void SetBackend(std::unique_ptr<Backend> backend) {
 }
 
 uint64_t FrameHash(const FrameView& frame) {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](uint8_t b) {
-    h ^= b;
-    h *= 1099511628211ull;
-  };
-  if (frame.pixels && frame.width > 0)
-    for (int y = 0; y < frame.height; ++y) {
-      const uint8_t* row = frame.pixels + static_cast<size_t>(y) * frame.pitch;
-      for (int x = 0; x < frame.width; ++x) mix(row[x]);
+  XXH3_state_t state;
+  XXH3_64bits_reset(&state);
+  if (frame.pixels && frame.width > 0 && frame.height > 0) {
+    if (frame.pitch == frame.width) {
+      HashUpdate(state, frame.pixels, static_cast<size_t>(frame.width) * frame.height);
+    } else {
+      for (int y = 0; y < frame.height; ++y)
+        HashUpdate(state, frame.pixels + static_cast<size_t>(y) * frame.pitch,
+                   static_cast<size_t>(frame.width));
     }
-  if (frame.palette)
-    for (int i = 0; i < 256; ++i)
-      for (int c = 0; c < 3; ++c) mix(frame.palette[i][c]);
-  return h;
+  }
+  if (frame.palette) {
+    uint8_t rgb[256 * 3];
+    for (int i = 0; i < 256; ++i) std::memcpy(rgb + i * 3, frame.palette[i], 3);
+    HashUpdate(state, rgb, sizeof rgb);
+  }
+  return XXH3_64bits_digest(&state);
+}
+
+uint64_t PaletteHash(const uint8_t (*palette)[4]) {
+  const FrameView v{nullptr, 0, 0, 0, palette};
+  return FrameHash(v);
 }
 
 std::string HashText(uint64_t hash) {

@@ -53,8 +53,10 @@ struct FrameView {
   const uint8_t (*palette)[4] = nullptr;
 };
 
-// The hash logged for a frame: 64-bit FNV-1a over the rows and the 256 r, g, b of the palette.
+// The hash logged for a frame: XXH3 (64 bits) of the rows, width bytes each from the top, then of
+// the 256 r, g, b of the palette. A palette's hash is that of a frame without pixels.
 uint64_t FrameHash(const FrameView& frame);
+uint64_t PaletteHash(const uint8_t (*palette)[4]);
 std::string HashText(uint64_t hash);  // 16 lower-case hex digits
 
 // A copy of a presented frame, rows packed (width bytes each).
@@ -98,6 +100,9 @@ enum class ScriptPart {
   Input,  // the input sequence only, armed from now; box answers are kept
 };
 
+// No time limit: IdleFor when nothing is due.
+constexpr uint32_t kNothingDue = 0xFFFFFFFFu;
+
 // The value a virtual clock starts at.
 constexpr uint32_t kVirtualClockStart = 10000;
 
@@ -110,6 +115,13 @@ class Backend {
   virtual uint32_t Now() = 0;
   virtual void Wait(uint32_t ms) = 0;
   virtual void Idle() = 0;
+  // A poll of a thread's message queue that found nothing, with nothing due for that thread for
+  // `ms` milliseconds (kNothingDue: nothing at all) but input: a back end on a real clock may wait
+  // for input up to then instead of idling once; it returns at the first input event or Wake.
+  virtual void IdleFor(uint32_t ms) { Idle(); }
+  // Ends an IdleFor early. Callable from any thread: a message was posted to the thread that
+  // idles.
+  virtual void Wake() {}
 
   // A virtual clock (headless) moves only when the program waits or polls, so a wait that nobody
   // else can end moves it instead of waiting. PeekClock reads it without moving it and is false

@@ -72,16 +72,6 @@ void EnsureReady(ScreenState& s) {
   DefaultPalette(s.palette);
 }
 
-std::string PaletteHash(const uint8_t pal[256][4]) {
-  uint64_t h = 1469598103934665603ull;
-  for (int i = 0; i < 256; ++i)
-    for (int c = 0; c < 3; ++c) {
-      h ^= pal[i][c];
-      h *= 1099511628211ull;
-    }
-  return HashText(h);
-}
-
 // Lock held.
 void CaptureToFolder(ScreenState& s, const FrameView& view) {
   const char* dir = std::getenv("GWINGL_CAPTURE");
@@ -185,7 +175,7 @@ void ScreenSetPalette(int first, int count, const uint8_t (*rgbx)[4]) {
     if (std::memcmp(s.palette[first], rgbx, static_cast<size_t>(count) * 4) == 0) return;
     std::memcpy(s.palette[first], rgbx, static_cast<size_t>(count) * 4);
     s.dirty = true;
-    hash = PaletteHash(s.palette);
+    hash = HashText(PaletteHash(s.palette));
   }
   Effect("palette").Int("first", first).Int("count", count).Str("hash", hash).Emit();
 }

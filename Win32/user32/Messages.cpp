@@ -53,6 +53,8 @@ bool PushLocked(uint32_t thread, const MSG& m) {
     return false;
   }
   q.posted.push_back(m);
+  // A thread that rests in its back end's wait hears of a post from another thread.
+  if (thread != ThisThread()) TheBackend().Wake();
   return true;
 }
 
@@ -406,7 +408,7 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
   // Nothing queued: the back end's input becomes messages, the screen shows a changed frame.
   uint32_t now = PumpInput();
   ScreenPresentIfDirty();
-  RunQueuePollers(now);
+  const uint32_t pollersDue = RunQueuePollers(now);
   if (TakePosted(thread, hwnd, filterMin, filterMax, remove, *msg)) return TRUE;
   {
     Lock l(Windowing().lock);
@@ -438,7 +440,14 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
       return TRUE;
     }
   }
-  TheBackend().Idle();
+  // Nothing to take: until the thread's next timer or the pollers' next post nothing can come
+  // but input (or a post from another thread, which wakes the back end).
+  uint32_t due;
+  {
+    Lock l(Windowing().lock);
+    due = std::min(NextTimerDue(thread, now), pollersDue);
+  }
+  TheBackend().IdleFor(due);
   return FALSE;
 }
 

@@ -18,12 +18,15 @@ void AddQueuePoller(QueuePoller poll) {
   }
 }
 
-void RunQueuePollers(uint32_t now) {
+uint32_t RunQueuePollers(uint32_t now) {
+  uint32_t due = kNothingDue;
   for (auto& slot : gPollers) {
     QueuePoller p = slot.load(std::memory_order_acquire);
-    if (!p) return;
-    p(now);
+    if (!p) break;
+    const uint32_t in = p(now);
+    if (in < due) due = in;
   }
+  return due;
 }
 
 }  // namespace w32

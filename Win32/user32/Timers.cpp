@@ -34,6 +34,17 @@ void RearmTimer(uintptr_t hwnd, UINT_PTR id, uint32_t thread, uint32_t now) {
     if (t.hwnd == hwnd && t.id == id && t.thread == thread) t.due = now + t.elapse;
 }
 
+uint32_t NextTimerDue(uint32_t thread, uint32_t now) {
+  uint32_t next = kNothingDue;
+  for (const Timer& t : Windowing().timers) {
+    if (t.thread != thread) continue;
+    const int32_t ahead = static_cast<int32_t>(t.due - now);
+    const uint32_t in = ahead > 0 ? static_cast<uint32_t>(ahead) : 0;
+    if (in < next) next = in;
+  }
+  return next;
+}
+
 void RemoveTimersOf(uintptr_t hwnd) {
   auto& v = Windowing().timers;
   v.erase(std::remove_if(v.begin(), v.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),

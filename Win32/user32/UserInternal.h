@@ -157,6 +157,9 @@ bool TakeInjectedInput(InputEvent& ev);  // TestingInput.cpp
 // Timers: the due timer for a filter, if any (lock held); RemoveTimersOf drops a window's timers.
 bool DueTimer(uint32_t thread, uintptr_t hwndFilter, bool any, uint32_t now, Timer& out);
 void RearmTimer(uintptr_t hwnd, UINT_PTR id, uint32_t thread, uint32_t now);
+// Milliseconds until the thread's next timer is due (0 when one is due now), kNothingDue when the
+// thread has none.
+uint32_t NextTimerDue(uint32_t thread, uint32_t now);
 void RemoveTimersOf(uintptr_t hwnd);
 void ResetAll();
 // The text messages of DefWindowProcA (WM_SETTEXT, WM_GETTEXT, WM_GETTEXTLENGTH).

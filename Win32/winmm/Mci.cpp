@@ -126,11 +126,19 @@ void StopDiscDevices(bool rewind) {
 }
 
 // The queue's poller: a play that has reached its end while nobody asked the device posts its
-// notification.
-void PollNotifications(uint32_t) {
-  if (gNotifiesPending.load(std::memory_order_relaxed) == 0) return;
+// notification. The time until the next such end.
+uint32_t PollNotifications(uint32_t now) {
+  if (gNotifiesPending.load(std::memory_order_relaxed) == 0) return w32::kNothingDue;
   std::lock_guard<std::mutex> hold(gLock);
-  for (auto& [id, d] : gDevices) Advance(id, d);
+  uint32_t due = w32::kNothingDue;
+  for (auto& [id, d] : gDevices) {
+    Advance(id, d);
+    if (d.mode != MCI_MODE_PLAY || !d.notifyPending) continue;
+    const uint32_t at = d.playFrom + (now - d.playStart);
+    const uint32_t in = d.playTo > at ? d.playTo - at : 0;
+    if (in < due) due = in;
+  }
+  return due;
 }
 
 // ---------------------------------------------------------------- open and close

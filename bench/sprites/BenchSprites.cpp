@@ -1,45 +1,51 @@
-// Speed of the blitter grid on the launcher's sprite shapes, beside memcpy of the same rows (the
-// limit) and SDL2's own run-length colour-key blit of the same sprites, in pixels per second.
+// Speed of the blitter grid on six sprite shapes, each timed in interleaved rounds beside SDL2's
+// run-length colour-key blit of the same pixels (the peer) and glibc's memcpy of the same output
+// rows (the limit). The sprites come from the engine's compressor; SDL gets an 8-bit surface of
+// the same pixels with the key set and RLE on, blitted onto an 8-bit surface of the port's size,
+// and the two results are checked byte for byte before anything is timed.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Core/sprites/Sprite.h"
 #include "Core/sprites/corecur.h"
+#include "Interleaved.h"
 #include "Machine.h"
-#include "support/sprites/SpriteFixtures.h"
 #include "support/Support.h"
+#include "support/sprites/SpriteFixtures.h"
 
 namespace ts = testsupport;
 
 namespace {
 
 constexpr uint8_t kKey = 0;
+constexpr int kPortW = 1024, kPortH = 768;
 
-enum class Kind { Noise, Button, Glyph, Photo };
+enum class Kind { ShortRuns, Button, Picture, Cursor, Glyph, Noise90 };
 
 struct Shape {
   const char* name;
-  int width, height, transparent;
+  int width, height;
   Kind kind;
 };
-// The noisy pictures make every row code turn up in short runs, the worst case of the format;
-// the others are drawn the way the launcher's own art is: a button of flat bands with a border,
-// rounded transparent corners and a label, a font glyph of thin strokes in much transparency,
-// and an opaque dithered background, which compresses into long literal runs.
 const Shape kShapes[] = {
-    {"picture640x480", 640, 480, 10, Kind::Noise},
-    {"button200x60", 200, 60, 20, Kind::Noise},
-    {"cursor32x32", 32, 32, 40, Kind::Noise},
-    {"glyph18x24", 18, 24, 50, Kind::Noise},
-    {"flatbutton200x60", 200, 60, 0, Kind::Button},
-    {"strokeglyph18x24", 18, 24, 0, Kind::Glyph},
-    {"photo640x480", 640, 480, 0, Kind::Photo},
+    {"noise640x480", 640, 480, Kind::ShortRuns},  // runs of 1 to 5 pixels, half transparent
+    {"button200x60", 200, 60, Kind::Button},      // flat bands in an outline, a transparent border
+    {"picture640x480", 640, 480, Kind::Picture},  // opaque, long literal runs
+    {"cursor32x32", 32, 32, Kind::Cursor},        // an arrow with its outline
+    {"glyph18x24", 18, 24, Kind::Glyph},          // thin strokes in much transparency
+    {"noise90_640x480", 640, 480, Kind::Noise90},  // 90% opaque runs of colour and noise
 };
 constexpr int kShapeCount = (int)(sizeof kShapes / sizeof kShapes[0]);
+
+uint32_t Next(uint32_t& seed) {
+  seed = seed * 1103515245u + 12345u;
+  return seed >> 8;
+}
 
 gwtools::SpritePicture Blank(const Shape& s, uint8_t colour) {
   gwtools::SpritePicture p;
@@ -49,28 +55,66 @@ gwtools::SpritePicture Blank(const Shape& s, uint8_t colour) {
   return p;
 }
 
-// Bands of flat colour inside a two-pixel border, corners cut round to the key, and a label of
-// two colours across the middle.
+// Transparent gaps and opaque runs of random colours, each 1 to 5 pixels long.
+gwtools::SpritePicture MakeShortRuns(const Shape& s) {
+  gwtools::SpritePicture p = Blank(s, kKey);
+  uint32_t seed = 4242;
+  bool opaque = false;
+  int left = 0;
+  for (uint8_t& px : p.pixels) {
+    if (left == 0) {
+      opaque = !opaque;
+      left = 1 + (int)(Next(seed) % 5);
+    }
+    --left;
+    if (opaque) px = (uint8_t)(1 + Next(seed) % 255);
+  }
+  return p;
+}
+
+// Bands of flat colour inside a two-pixel outline and a transparent margin of three, the corners
+// cut round to the key.
 gwtools::SpritePicture MakeButton(const Shape& s) {
   gwtools::SpritePicture p = Blank(s, kKey);
-  const int w = s.width, h = s.height, r = 8;
-  uint32_t seed = 77;
+  const int m = 3, w = s.width - 2 * m, h = s.height - 2 * m, r = 8;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const int cx = x < r ? r - x : x >= w - r ? x - (w - r - 1) : 0;
       const int cy = y < r ? r - y : y >= h - r ? y - (h - r - 1) : 0;
-      if (cx * cx + cy * cy > r * r) continue;  // rounded corner
-      const bool border = x < 2 || y < 2 || x >= w - 2 || y >= h - 2 ||
-                          cx * cx + cy * cy > (r - 2) * (r - 2);
-      uint8_t c = border ? 200 : (uint8_t)(100 + y / 6);
-      // the label: letters of strokes in two colours, one text line
-      const int lx = x - w / 5, ly = y - (h / 2 - 6);
-      if (lx >= 0 && lx < 3 * w / 5 && ly >= 0 && ly < 12 && (lx % 9) < 6) {
-        const uint32_t bit = (seed * 2654435761u + (uint32_t)(lx / 9) * 97u + (uint32_t)ly) >> 13;
-        if ((bit + (uint32_t)(lx % 9)) % 3 == 0) c = (lx % 9) == 0 ? 15 : 16;
-      }
-      p.pixels[(size_t)y * w + x] = c;
+      if (cx * cx + cy * cy > r * r) continue;
+      const bool border =
+          x < 2 || y < 2 || x >= w - 2 || y >= h - 2 || cx * cx + cy * cy > (r - 2) * (r - 2);
+      p.pixels[(size_t)(y + m) * s.width + x + m] = border ? 200 : (uint8_t)(100 + y / 6);
     }
+  return p;
+}
+
+// An opaque picture of smooth shades with a grain of dither: neighbours are seldom equal, so the
+// rows are long literal runs.
+gwtools::SpritePicture MakePicture(const Shape& s) {
+  gwtools::SpritePicture p = Blank(s, 1);
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
+      const uint32_t grain = ((uint32_t)x * 2654435761u ^ (uint32_t)y * 40503u) >> 17;
+      int c = 32 + (x * 3 + y * 5) % 1024 / 8 + (int)(grain & 7);
+      p.pixels[(size_t)y * s.width + x] = (uint8_t)(c == kKey ? 1 : c);
+    }
+  return p;
+}
+
+// An arrow: a white head with a black outline and a tail, the rest transparent.
+gwtools::SpritePicture MakeCursor(const Shape& s) {
+  gwtools::SpritePicture p = Blank(s, kKey);
+  for (int y = 0; y < 20; ++y) {
+    const int right = y * 3 / 4;
+    for (int x = 0; x <= right; ++x)
+      p.pixels[(size_t)y * s.width + x] = (x == 0 || x == right || y == 19) ? 16 : 255;
+  }
+  for (int y = 14; y < 30; ++y) {
+    const int left = 4 + (y - 14) / 2;
+    for (int x = left; x < left + 4; ++x)
+      p.pixels[(size_t)y * s.width + x] = (x == left || x == left + 3 || y == 29) ? 16 : 255;
+  }
   return p;
 }
 
@@ -90,40 +134,30 @@ gwtools::SpritePicture MakeGlyph(const Shape& s) {
   return p;
 }
 
-// An opaque picture of smooth shades with a grain of dither: neighbours are seldom equal, so the
-// rows are long literal runs.
-gwtools::SpritePicture MakePhoto(const Shape& s) {
-  gwtools::SpritePicture p = Blank(s, 1);
-  for (int y = 0; y < s.height; ++y)
-    for (int x = 0; x < s.width; ++x) {
-      const uint32_t grain = ((uint32_t)x * 2654435761u ^ (uint32_t)y * 40503u) >> 17;
-      int c = 32 + (x * 3 + y * 5) % 1024 / 8 + (int)(grain & 7);
-      if (c == kKey) c = 1;
-      p.pixels[(size_t)y * s.width + x] = (uint8_t)c;
-    }
-  return p;
-}
-
-gwtools::SpritePicture MakePicture(const Shape& s) {
+gwtools::SpritePicture MakeShape(const Shape& s) {
   switch (s.kind) {
+    case Kind::ShortRuns:
+      return MakeShortRuns(s);
     case Kind::Button:
       return MakeButton(s);
+    case Kind::Picture:
+      return MakePicture(s);
+    case Kind::Cursor:
+      return MakeCursor(s);
     case Kind::Glyph:
       return MakeGlyph(s);
-    case Kind::Photo:
-      return MakePhoto(s);
-    case Kind::Noise:
+    case Kind::Noise90:
       break;
   }
   uint32_t seed = 1234u + (uint32_t)s.width;
-  return gwtools::RandomSpritePicture(seed, s.width, s.height, kKey, s.transparent);
+  return gwtools::RandomSpritePicture(seed, s.width, s.height, kKey, 10);
 }
 
 // Codes in a body, the row ends left out.
-int CountCodes(const std::vector<uint8_t>& record, int height) {
-  const uint8_t* b = record.data() + kSpriteHeaderSize;
+int CountCodes(const SpriteHeader* s) {
+  const uint8_t* b = SpriteBody(s);
   int codes = 0;
-  for (int r = 0; r < height; ++r)
+  for (int r = 0; r < s->height; ++r)
     for (;;) {
       const uint8_t c = *b++;
       if (c == kRowEnd) break;
@@ -135,33 +169,64 @@ int CountCodes(const std::vector<uint8_t>& record, int height) {
 
 struct Sprite {
   gwtools::SpritePicture pic;
-  std::vector<uint8_t> record;
   std::unique_ptr<ts::SpriteBuffer> buffer;
-  double pixelsPerCode = 0;
+  SDL_Surface* surface = nullptr;  // the same pixels for SDL: key set, RLE on
 };
+
+SDL_Color gColours[256];
 
 Sprite& SpriteFor(int shape) {
   static Sprite sprites[kShapeCount];
   Sprite& s = sprites[shape];
   if (!s.buffer) {
-    s.pic = MakePicture(kShapes[shape]);
-    s.record = gwtools::MakeSpriteRecord(ts::CompressPicture(s.pic, kKey), s.pic.width, s.pic.height);
-    s.buffer = std::make_unique<ts::SpriteBuffer>(s.record, false);
-    s.pixelsPerCode = (double)s.pic.width * s.pic.height / CountCodes(s.record, s.pic.height);
+    for (int i = 0; i < 256; ++i) gColours[i] = {(Uint8)i, (Uint8)(255 - i), (Uint8)(i * 7), 255};
+    s.pic = MakeShape(kShapes[shape]);
+    s.buffer = std::make_unique<ts::SpriteBuffer>(
+        gwtools::MakeSpriteRecord(ts::CompressPicture(s.pic, kKey), s.pic.width, s.pic.height),
+        false);
+    s.surface = SDL_CreateRGBSurfaceWithFormat(0, s.pic.width, s.pic.height, 8,
+                                               SDL_PIXELFORMAT_INDEX8);
+    SDL_SetPaletteColors(s.surface->format->palette, gColours, 0, 256);
+    for (int r = 0; r < s.pic.height; ++r)
+      memcpy((uint8_t*)s.surface->pixels + (size_t)r * s.surface->pitch,
+             s.pic.pixels.data() + (size_t)r * s.pic.width, s.pic.width);
+    SDL_SetColorKey(s.surface, SDL_TRUE, kKey);
+    SDL_SetSurfaceRLE(s.surface, 1);
   }
   return s;
 }
 
-// The work port: 1024 by 768, rows 1024 bytes apart.
+// The target of our draws: a port over 1024 by 768 bytes, rows 1024 apart.
 struct WorkArea {
-  std::vector<uint8_t> pixels = std::vector<uint8_t>(1024 * 768, 3);
+  std::vector<uint8_t> pixels = std::vector<uint8_t>((size_t)kPortW * kPortH, 3);
   Port port{};
   WorkArea() {
-    port.width = 1024;
-    port.height = 768;
-    port.pitch = 1024;
-    port.rect = {0, 0, 1024, 768};
+    port.width = kPortW;
+    port.height = kPortH;
+    port.pitch = kPortW;
+    port.rect = {0, 0, kPortW, kPortH};
     port.pixels = pixels.data();
+  }
+};
+
+// SDL's target: an 8-bit surface of the same size and palette.
+struct SdlTarget {
+  SDL_Surface* surface;
+  SdlTarget() {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, kPortW, kPortH, 8, SDL_PIXELFORMAT_INDEX8);
+    SDL_SetPaletteColors(surface->format->palette, gColours, 0, 256);
+    Reset();
+  }
+  ~SdlTarget() { SDL_FreeSurface(surface); }
+  void Reset() {
+    for (int r = 0; r < kPortH; ++r) memset((uint8_t*)surface->pixels + (size_t)r * surface->pitch, 3, kPortW);
+  }
+  bool Equals(const std::vector<uint8_t>& ours) const {
+    for (int r = 0; r < kPortH; ++r)
+      if (memcmp((const uint8_t*)surface->pixels + (size_t)r * surface->pitch,
+                 ours.data() + (size_t)r * kPortW, kPortW) != 0)
+        return false;
+    return true;
   }
 };
 
@@ -178,78 +243,164 @@ void Setup() {
 
 int Out(int w, int n) { return n <= 0 ? w : n == 1 ? (w + 1) / 2 : (w + n) / (n + 1); }
 
-// args: shape, n (0 full, 1 half, 3 reduced), remapped, clipped
-void BM_SpriteDraw(benchmark::State& state) {
+// Where a shape is drawn, and the clip: the whole port, or a rectangle that cuts a tenth of the
+// output off each side.
+struct Placement {
+  int x = 10, y = 10;
+  Rect16 clip{0, 0, 1344, 672};
+  int visibleW, visibleH;  // the output pixels inside the clip
+  Placement(int ow, int oh, bool clipped) : visibleW(ow), visibleH(oh) {
+    if (!clipped) return;
+    const int cw = ow / 10, ch = oh / 10;
+    clip = Rect16{(int16_t)(x + cw), (int16_t)(y + ch), (int16_t)(x + ow - cw), (int16_t)(y + oh - ch)};
+    visibleW = ow - 2 * cw;
+    visibleH = oh - 2 * ch;
+  }
+};
+
+// memcpy of the visible output rows, from a buffer of the same size into the port.
+std::function<void(int)> MemcpyRows(WorkArea& work, std::vector<uint8_t>& src, const Placement& at) {
+  return [&work, &src, at](int reps) {
+    const bench::MemcpyFn copy = bench::gMemcpy;
+    const int x = at.clip.left > at.x ? at.clip.left : at.x, y = at.clip.top > at.y ? at.clip.top : at.y;
+    for (int i = 0; i < reps; ++i) {
+      for (int r = 0; r < at.visibleH; ++r)
+        copy(work.pixels.data() + (size_t)(y + r) * kPortW + x, src.data() + (size_t)r * at.visibleW,
+             (size_t)at.visibleW);
+      benchmark::ClobberMemory();
+    }
+  };
+}
+
+std::string Label(int shape, const char* what, bool clipped) {
+  return std::string(kShapes[shape].name) + " " + what + (clipped ? " clipped" : "");
+}
+
+// SpriteDraw against SDL's RLE blit and memcpy, and (where the processor has them) the wide
+// moves against the baseline ones. args: shape, clipped
+void BM_VersusSdl(benchmark::State& state) {
   Setup();
-  const int shape = (int)state.range(0), n = (int)state.range(1);
-  const bool remap = state.range(2) != 0, clipped = state.range(3) != 0;
-  Sprite& s = SpriteFor(shape);
-  WorkArea work;
-  // Clipped: the sprite straddles the clip's left and top edges by half its output.
-  const int ow = Out(s.pic.width, n), oh = Out(s.pic.height, n);
-  gClipRect = clipped ? Rect16{100, 100, 1024, 768} : Rect16{0, 0, 1344, 672};
-  const int x = clipped ? 100 - ow / 2 : 10, y = clipped ? 100 - oh / 2 : 10;
-  SetSpriteRemap(remap ? gRemap : nullptr);
-  for (auto _ : state) {
-    if (remap)
-      SpriteRemapDrawReduced(&work.port, s.buffer->get(), x, y, n);
-    else
-      SpriteDrawReduced(&work.port, s.buffer->get(), x, y, n);
-    benchmark::ClobberMemory();
-  }
-  ClearSpriteRemap();
-  const int64_t px = clipped ? (int64_t)(ow - ow / 2) * (oh - oh / 2) : (int64_t)ow * oh;
-  state.SetItemsProcessed(state.iterations() * px);
-  state.counters["px_per_code"] = s.pixelsPerCode;
-  state.SetLabel(kShapes[shape].name);
-}
-
-// The limit: memcpy of the same output rows.
-void BM_Memcpy(benchmark::State& state) {
-  const int shape = (int)state.range(0), n = (int)state.range(1);
-  Sprite& s = SpriteFor(shape);
-  WorkArea work;
-  const int ow = Out(s.pic.width, n), oh = Out(s.pic.height, n);
-  std::vector<uint8_t> src((size_t)ow * oh, 5);
-  for (auto _ : state) {
-    for (int r = 0; r < oh; ++r)
-      memcpy(work.pixels.data() + (size_t)(10 + r) * 1024 + 10, src.data() + (size_t)r * ow, ow);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * (int64_t)ow * oh);
-  state.SetLabel(kShapes[shape].name);
-}
-
-// SDL2's run-length colour-key blit of the same sprite, 8-bit to 8-bit with one palette.
-void BM_SdlRleBlit(benchmark::State& state) {
   const int shape = (int)state.range(0);
   const bool clipped = state.range(1) != 0;
+  const bool wide = SpriteBlitWideMoves(1) != 0;
   Sprite& s = SpriteFor(shape);
-  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, s.pic.width, s.pic.height, 8,
-                                                    SDL_PIXELFORMAT_INDEX8);
-  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 8, SDL_PIXELFORMAT_INDEX8);
-  SDL_Color colours[256];
-  for (int i = 0; i < 256; ++i) colours[i] = {(Uint8)i, (Uint8)(255 - i), (Uint8)(i * 7), 255};
-  SDL_SetPaletteColors(src->format->palette, colours, 0, 256);
-  SDL_SetPaletteColors(dst->format->palette, colours, 0, 256);
-  for (int r = 0; r < s.pic.height; ++r)
-    memcpy((uint8_t*)src->pixels + (size_t)r * src->pitch, s.pic.pixels.data() + (size_t)r * s.pic.width,
-           s.pic.width);
-  SDL_SetColorKey(src, SDL_TRUE | SDL_RLEACCEL, kKey);
   const int w = s.pic.width, h = s.pic.height;
-  SDL_Rect clip = clipped ? SDL_Rect{100, 100, 924, 668} : SDL_Rect{0, 0, 1024, 768};
-  SDL_SetClipRect(dst, &clip);
-  SDL_Rect at = clipped ? SDL_Rect{100 - w / 2, 100 - h / 2, w, h} : SDL_Rect{10, 10, w, h};
-  for (auto _ : state) {
-    SDL_Rect d = at;
-    SDL_BlitSurface(src, nullptr, dst, &d);
-    benchmark::ClobberMemory();
+  const Placement at(w, h, clipped);
+  WorkArea work;
+  SdlTarget sdl;
+  SDL_Rect sdlClip{at.clip.left, at.clip.top, at.clip.right - at.clip.left,
+                   at.clip.bottom - at.clip.top};
+  if (!clipped) sdlClip = {0, 0, kPortW, kPortH};
+  SDL_SetClipRect(sdl.surface, &sdlClip);
+  gClipRect = at.clip;
+  ClearSpriteRemap();
+
+  auto ours = [&](int reps) {
+    for (int i = 0; i < reps; ++i) {
+      SpriteDraw(&work.port, s.buffer->get(), at.x, at.y);
+      benchmark::ClobberMemory();
+    }
+  };
+  auto base = [&](int reps) {
+    SpriteBlitWideMoves(0);
+    ours(reps);
+    SpriteBlitWideMoves(1);
+  };
+  auto theirs = [&](int reps) {
+    for (int i = 0; i < reps; ++i) {
+      SDL_Rect d{at.x, at.y, w, h};
+      SDL_BlitSurface(s.surface, nullptr, sdl.surface, &d);
+      benchmark::ClobberMemory();
+    }
+  };
+  theirs(1);
+  for (int tier = 0; tier < (wide ? 2 : 1); ++tier) {
+    SpriteBlitWideMoves(tier);
+    std::fill(work.pixels.begin(), work.pixels.end(), 3);
+    ours(1);
+    if (!sdl.Equals(work.pixels)) {
+      state.SkipWithError("SDL's blit and SpriteDraw differ");
+      SpriteBlitWideMoves(1);
+      return;
+    }
   }
-  const int64_t px = clipped ? (int64_t)(w - w / 2) * (h - h / 2) : (int64_t)w * h;
-  state.SetItemsProcessed(state.iterations() * px);
-  state.SetLabel(kShapes[shape].name);
-  SDL_FreeSurface(src);
-  SDL_FreeSurface(dst);
+  SpriteBlitWideMoves(1);
+  std::vector<uint8_t> src((size_t)at.visibleW * at.visibleH, 5);
+  bench::Rounds rounds;
+  rounds.Add("SpriteDraw", ours);
+  rounds.Add("sdl", theirs);
+  rounds.Add("memcpy", MemcpyRows(work, src, at));
+  if (wide) rounds.Add("baseline", base);
+  rounds.Run(state, Label(shape, "SpriteDraw", clipped), (double)at.visibleW * at.visibleH);
+  state.counters["px_per_code"] = (double)w * h / CountCodes(s.buffer->get());
+}
+
+enum class Op { Draw, RemapDraw, DrawSave, RemapDrawSave, Restore, Fill, FillCount };
+const char* const kOpNames[] = {"Draw", "RemapDraw", "DrawSave", "RemapDrawSave",
+                                "Restore", "Fill", "FillCount"};
+
+// One operation of the grid at one size, beside the direct draw of the same size and memcpy of
+// its output rows. args: shape, operation, n (0 full, 1 half, 3 reduced), clipped
+void BM_Grid(benchmark::State& state) {
+  Setup();
+  const int shape = (int)state.range(0), n = (int)state.range(2);
+  const Op op = (Op)state.range(1);
+  const bool clipped = state.range(3) != 0;
+  Sprite& s = SpriteFor(shape);
+  const int ow = Out(s.pic.width, n), oh = Out(s.pic.height, n);
+  const Placement at(ow, oh, clipped);
+  WorkArea work;
+  std::vector<uint8_t> save((size_t)s.pic.width * s.pic.height);
+  SpriteHeader* sp = s.buffer->get();
+  SpriteSetSaveArea(sp, save.data());
+  gClipRect = at.clip;
+  SetSpriteRemap(gRemap);
+  int sink = 0;
+  auto run = [&, op](int reps) {
+    Port* p = &work.port;
+    for (int i = 0; i < reps; ++i) {
+      switch (op) {
+        case Op::Draw:
+          SpriteDrawReduced(p, sp, at.x, at.y, n);
+          break;
+        case Op::RemapDraw:
+          SpriteRemapDrawReduced(p, sp, at.x, at.y, n);
+          break;
+        case Op::DrawSave:
+          SpriteDrawSaveReduced(p, sp, at.x, at.y, n);
+          break;
+        case Op::RemapDrawSave:
+          SpriteRemapDrawSaveReduced(p, sp, at.x, at.y, n);
+          break;
+        case Op::Restore:
+          SpriteRestoreReduced(p, sp, at.x, at.y, n);
+          break;
+        case Op::Fill:
+          SpriteFillReduced(p, sp, at.x, at.y, 9, n);
+          break;
+        case Op::FillCount:
+          sink += SpriteFillCountReduced(p, sp, at.x, at.y, 9, n);
+          break;
+      }
+      benchmark::ClobberMemory();
+    }
+  };
+  auto draw = [&](int reps) {
+    for (int i = 0; i < reps; ++i) {
+      SpriteDrawReduced(&work.port, sp, at.x, at.y, n);
+      benchmark::ClobberMemory();
+    }
+  };
+  std::vector<uint8_t> src((size_t)at.visibleW * at.visibleH, 5);
+  bench::Rounds rounds;
+  rounds.Add(kOpNames[(int)op], run);
+  if (op != Op::Draw) rounds.Add("draw", draw);
+  rounds.Add("memcpy", MemcpyRows(work, src, at));
+  const std::string what = std::string(kOpNames[(int)op]) + " n" + std::to_string(n);
+  rounds.Run(state, Label(shape, what.c_str(), clipped), (double)at.visibleW * at.visibleH);
+  benchmark::DoNotOptimize(sink);
+  ClearSpriteRemap();
+  SpriteSetSaveArea(sp, nullptr);
 }
 
 // One cursor cycle in update mode 0: draw with save-under, copy the old and new rectangles to
@@ -260,8 +411,10 @@ void BM_CursorCycle(benchmark::State& state) {
   testsupport::WriteHostFile(machine.path() + "/machine.ini",
                              "[drives]\nC = fixed " + drive.path() + "\n");
   w32::MachineUse(machine.path());
-  Sprite& s = SpriteFor(2);
-  testsupport::WriteHostFile(drive.path() + "/cursors.cur", gwtools::BuildSpriteBank({s.record}));
+  Sprite& s = SpriteFor(3);
+  const std::vector<uint8_t> record =
+      gwtools::MakeSpriteRecord(ts::CompressPicture(s.pic, kKey), s.pic.width, s.pic.height);
+  testsupport::WriteHostFile(drive.path() + "/cursors.cur", gwtools::BuildSpriteBank({record}));
   const std::string path = "C:\\cursors.cur";
   if (!PresetCursors(path.c_str())) {
     state.SkipWithError("cursor bank not loaded");
@@ -285,26 +438,25 @@ void BM_CursorCycle(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 32 * 32);
 }
 
-void DrawArgs(benchmark::internal::Benchmark* b) {
-  for (int shape = 0; shape < kShapeCount; ++shape)
-    for (int n : {0, 1, 3})
-      for (int remap : {0, 1})
-        for (int clipped : {0, 1}) b->Args({shape, n, remap, clipped});
-}
-void CopyArgs(benchmark::internal::Benchmark* b) {
-  for (int shape = 0; shape < kShapeCount; ++shape)
-    for (int n : {0, 1, 3}) b->Args({shape, n});
-}
 void SdlArgs(benchmark::internal::Benchmark* b) {
   for (int shape = 0; shape < kShapeCount; ++shape)
     for (int clipped : {0, 1}) b->Args({shape, clipped});
 }
+// Every operation at full size; Draw and Fill (the fonts' operation) also at half and reduced
+// size.
+void GridArgs(benchmark::internal::Benchmark* b) {
+  for (int shape = 0; shape < kShapeCount; ++shape)
+    for (int op = 0; op <= (int)Op::FillCount; ++op)
+      for (int n : {0, 1, 3}) {
+        if (n && op != (int)Op::Draw && op != (int)Op::Fill) continue;
+        for (int clipped : {0, 1}) b->Args({shape, op, n, clipped});
+      }
+}
 
 }  // namespace
 
-BENCHMARK(BM_SpriteDraw)->Apply(DrawArgs)->ArgNames({"shape", "n", "remap", "clip"});
-BENCHMARK(BM_Memcpy)->Apply(CopyArgs)->ArgNames({"shape", "n"});
-BENCHMARK(BM_SdlRleBlit)->Apply(SdlArgs)->ArgNames({"shape", "clip"});
+BENCHMARK(BM_VersusSdl)->Apply(SdlArgs)->ArgNames({"shape", "clip"});
+BENCHMARK(BM_Grid)->Apply(GridArgs)->ArgNames({"shape", "op", "n", "clip"});
 BENCHMARK(BM_CursorCycle);
 
-BENCHMARK_MAIN();
+BENCH_MAIN_WITH_SUMMARY();

@@ -27,6 +27,7 @@ class GuardedPort {
     port_.pixels = pixels_.data();
   }
   Port* get() { return &port_; }
+  const std::vector<uint8_t>& Bytes() const { return pixels_; }
   bool Intact() const {
     for (int y = 0; y < height_; ++y)
       for (int x = width_; x < width_ + kGap; ++x)

@@ -1,6 +1,8 @@
 // Any bank whose records load is drawn: every record, through every operation of the grid, at
 // every size, unclipped and across each clip edge, into a guarded port, with save areas of
-// exactly the size a draw may fill. A record that loads must never draw outside the port.
+// exactly the size a draw may fill. A record that loads must never draw outside the port. Where
+// the processor has the wide moves, everything is drawn once with them and once without, and
+// the two ports must end up the same.
 #include <cstdlib>
 #include <vector>
 
@@ -69,10 +71,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!loaded) return 0;
   uint8_t remap[256];
   for (int i = 0; i < 256; ++i) remap[i] = static_cast<uint8_t>(255 - i);
-  fuzzsupport::GuardedPort port(kPortW, kPortH);
+  static const bool wide = SpriteBlitWideMoves(1) != 0;
+  fuzzsupport::GuardedPort port(kPortW, kPortH), baseline(kPortW, kPortH);
   for (SpriteHeader* s : table) {
     if ((int64_t)s->width * s->height > 128 * 128) continue;  // keeps an input quick
     DrawEverywhere(port, s, remap);
+    if (!wide) continue;
+    SpriteBlitWideMoves(0);
+    DrawEverywhere(baseline, s, remap);
+    SpriteBlitWideMoves(1);
+    if (port.Bytes() != baseline.Bytes()) std::abort();
   }
   return 0;
 }

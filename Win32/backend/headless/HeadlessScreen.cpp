@@ -31,9 +31,13 @@ void HeadlessBackend::Present(const FrameView& frame) {
     screen_->width = frame.width;
     screen_->height = frame.height;
     screen_->pixels.resize(static_cast<size_t>(frame.width) * frame.height);
-    for (int y = 0; y < frame.height; ++y)
-      std::memcpy(screen_->pixels.data() + static_cast<size_t>(y) * frame.width,
-                  frame.pixels + static_cast<size_t>(y) * frame.pitch, static_cast<size_t>(frame.width));
+    if (frame.pitch == frame.width)
+      std::memcpy(screen_->pixels.data(), frame.pixels, screen_->pixels.size());
+    else
+      for (int y = 0; y < frame.height; ++y)
+        std::memcpy(screen_->pixels.data() + static_cast<size_t>(y) * frame.width,
+                    frame.pixels + static_cast<size_t>(y) * frame.pitch,
+                    static_cast<size_t>(frame.width));
     if (frame.palette) std::memcpy(screen_->palette, frame.palette, sizeof screen_->palette);
     number = ++screen_->presented;
   }

@@ -2,6 +2,7 @@
 #include "SdlBackend.h"
 
 #include <SDL.h>
+#include <dirent.h>
 
 #include <algorithm>
 #include <cstring>
@@ -13,10 +14,32 @@ namespace w32 {
 
 std::unique_ptr<Backend> MakeSdlBackend() { return SdlBackend::Create(); }
 
+namespace {
+
+// A GPU the renderer could use: a DRM device node. Without one SDL's accelerated renderers run on
+// Mesa's software OpenGL, which starts a thread for every core and costs more than SDL's own
+// software renderer.
+bool HaveGpu() {
+  DIR* dir = opendir("/dev/dri");
+  if (!dir) return false;
+  bool found = false;
+  while (dirent* e = readdir(dir))
+    if (std::strncmp(e->d_name, "render", 6) == 0 || std::strncmp(e->d_name, "card", 4) == 0)
+      found = true;
+  closedir(dir);
+  return found;
+}
+
+}  // namespace
+
 std::unique_ptr<SdlBackend> SdlBackend::Create() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Without a GPU the window's framebuffer is plain memory, drawn by the software renderer.
+  const bool gpu = HaveGpu();
+  if (!gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
   std::unique_ptr<SdlBackend> b(new SdlBackend);
+  b->wakeEvent_ = SDL_RegisterEvents(1);
   // The window starts at the desktop mode; a change of mode or a frame of another size resizes it.
   const MachineConfig& m = Machine();
   if (m.desktop.width > 0 && m.desktop.height > 0 && m.desktop.width <= 8192 && m.desktop.height <= 8192) {
@@ -27,9 +50,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
   b->window_ = SDL_CreateWindow("GWingL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 b->width_ * b->scale_, b->height_ * b->scale_, SDL_WINDOW_SHOWN);
   if (!b->window_) return nullptr;
-  b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (gpu)
+    b->renderer_ =
+        SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!b->renderer_ || !b->MakeTexture()) return nullptr;
+  if (!b->renderer_) return nullptr;
+  SDL_RendererInfo info;
+  b->software_ = SDL_GetRendererInfo(b->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  if (!b->MakeTexture(1)) return nullptr;
   SDL_StartTextInput();
   SDL_SetRenderDrawColor(b->renderer_, 0, 0, 0, 255);
   SDL_RenderClear(b->renderer_);
@@ -45,17 +73,53 @@ SdlBackend::~SdlBackend() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-bool SdlBackend::MakeTexture() {
+bool SdlBackend::MakeTexture(int scale) {
   if (texture_) SDL_DestroyTexture(texture_);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               width_, height_);
+  // The window's own 32-bit layout where it has one (the copy to it is then a plain copy); the
+  // texture is drawn opaque, with its alpha byte (0xFF) ignored.
+  const Uint32 window = window_ ? SDL_GetWindowPixelFormat(window_) : Uint32(SDL_PIXELFORMAT_UNKNOWN);
+  const Uint32 format = window == SDL_PIXELFORMAT_RGB888 ? window : Uint32(SDL_PIXELFORMAT_ARGB8888);
+  texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width_ * scale,
+                               height_ * scale);
+  if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  textureScale_ = scale;
+  shown_.clear();  // the texture holds no frame yet
   return texture_ != nullptr;
+}
+
+int SdlBackend::FitScale() const {
+  int ow = width_ * scale_, oh = height_ * scale_;
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  return std::max(1, std::min(ow / std::max(1, width_), oh / std::max(1, height_)));
 }
 
 uint32_t SdlBackend::Now() { return SDL_GetTicks(); }
 void SdlBackend::Wait(uint32_t ms) { SDL_Delay(ms); }
 // A poll that found nothing gives the processor back for a moment instead of spinning.
 void SdlBackend::Idle() { SDL_Delay(1); }
+
+// A program that showed a new frame or took input since it last idled may be pacing itself by
+// the clock (a movie, a fade): it keeps the short rest of a busy loop. One that did neither
+// waits for input, a wake or the next thing due, so that an idle program wakes no more often
+// than its timers ask, and at least every kLongestIdle ms for the clock-paced loops of a program
+// without timers.
+void SdlBackend::IdleFor(uint32_t ms) {
+  constexpr uint32_t kLongestIdle = 50;
+  const bool busy = framesShown_ != idleFrames_ || eventsGiven_ != idleEvents_;
+  idleFrames_ = framesShown_;
+  idleEvents_ = eventsGiven_;
+  if (busy || ms == 0) {
+    Idle();
+    return;
+  }
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(ms, kLongestIdle)));
+}
+
+void SdlBackend::Wake() {
+  SDL_Event e{};
+  e.type = wakeEvent_;
+  SDL_PushEvent(&e);
+}
 
 BoxAnswer SdlBackend::MessageBox(const char* text, const char* caption, UINT type) {
   struct Button {
@@ -176,10 +240,12 @@ bool SdlBackend::PollEvent(InputEvent& ev) {
       ev.type = InputEvent::Char;
       ev.ch = pendingText_.front();
       pendingText_.erase(pendingText_.begin());
+      ++eventsGiven_;
       return true;
     }
     SDL_Event e;
     if (!SDL_PollEvent(&e)) return false;
+    if (e.type == wakeEvent_) continue;  // its work was to end a wait
     if (e.type == SDL_TEXTINPUT) {
       // UTF-8 to the Latin-1 characters a Windows ANSI program can take; others are dropped.
       const unsigned char* s = reinterpret_cast<const unsigned char*>(e.text.text);
@@ -203,7 +269,10 @@ bool SdlBackend::PollEvent(InputEvent& ev) {
       Draw();
       continue;
     }
-    if (Translate(e, ev)) return true;
+    if (Translate(e, ev)) {
+      ++eventsGiven_;
+      return true;
+    }
   }
 }
 
@@ -212,41 +281,95 @@ void SdlBackend::DisplayModeChanged(int width, int height, int bits) {
   width_ = width;
   height_ = height;
   SDL_SetWindowSize(window_, width * scale_, height * scale_);
-  MakeTexture();
-  lastWidth_ = lastHeight_ = 0;
+  MakeTexture(1);
 }
 
+// The frame at the largest whole scale that fits the window, centred on black: the renderer
+// scales the texture (where it is not at that scale already), and only the border around it is
+// cleared.
 void SdlBackend::Draw() {
   if (!renderer_) return;
+  int ow, oh;
+  if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) return;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (texture_ && lastWidth_ == width_ && lastHeight_ == height_) {
-    int ow, oh;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    int s = std::max(1, std::min(ow / width_, oh / height_));
-    SDL_Rect dst{(ow - width_ * s) / 2, (oh - height_ * s) / 2, width_ * s, height_ * s};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  if (!texture_ || shown_.empty()) {
+    SDL_RenderClear(renderer_);
+    return;
   }
+  const int s = FitScale();
+  const SDL_Rect dst{(ow - width_ * s) / 2, (oh - height_ * s) / 2, width_ * s, height_ * s};
+  const SDL_Rect border[4] = {{0, 0, ow, dst.y},
+                              {0, dst.y + dst.h, ow, oh - dst.y - dst.h},
+                              {0, dst.y, dst.x, dst.h},
+                              {dst.x + dst.w, dst.y, ow - dst.x - dst.w, dst.h}};
+  for (const SDL_Rect& r : border)
+    if (r.w > 0 && r.h > 0) SDL_RenderFillRect(renderer_, &r);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
 }
+
+namespace {
+
+// One row of the frame through the colour table into s rows of 32-bit pixels, pitch bytes
+// apart, each pixel taken s times across.
+void ConvertRow(uint8_t* dst, int pitch, const uint8_t* src, int n, int s, const uint32_t* lut) {
+  uint32_t* a = reinterpret_cast<uint32_t*>(dst);
+  if (s == 1) {
+    for (int x = 0; x < n; ++x) a[x] = lut[src[x]];
+    return;
+  }
+  if (s == 2) {
+    uint32_t* b = reinterpret_cast<uint32_t*>(dst + pitch);
+    for (int x = 0; x < n; ++x) {
+      const uint64_t v = lut[src[x]] * 0x100000001ull;
+      std::memcpy(a + 2 * x, &v, 8);
+      std::memcpy(b + 2 * x, &v, 8);
+    }
+    return;
+  }
+  for (int x = 0; x < n; ++x)
+    for (int i = 0; i < s; ++i) a[x * s + i] = lut[src[x]];
+  for (int i = 1; i < s; ++i) std::memcpy(dst + static_cast<size_t>(i) * pitch, dst, static_cast<size_t>(n) * s * 4);
+}
+
+}  // namespace
 
 void SdlBackend::Present(const FrameView& frame) {
   if (!frame.pixels || !frame.palette || frame.width <= 0 || frame.height <= 0) return;
   if (frame.width != width_ || frame.height != height_) DisplayModeChanged(frame.width, frame.height, 8);
-  uint32_t lut[256];
-  for (int i = 0; i < 256; ++i)
-    lut[i] = 0xFF000000u | (uint32_t(frame.palette[i][0]) << 16) | (uint32_t(frame.palette[i][1]) << 8) |
-             frame.palette[i][2];
-  lastWidth_ = frame.width;
-  lastHeight_ = frame.height;
-  argb_.resize(static_cast<size_t>(frame.width) * frame.height);
+  // The software renderer's own scaling costs several times the conversion: there the texture
+  // is made at the window's scale, and the conversion takes each pixel that many times.
+  if (software_ && FitScale() != textureScale_) MakeTexture(FitScale());
+  if (!texture_) return;
+  // A frame the window already shows, pixels and colours alike, is not shown again.
+  const size_t rowBytes = static_cast<size_t>(frame.width);
+  const size_t size = rowBytes * frame.height;
+  const bool samePalette = std::memcmp(shownPalette_, frame.palette, sizeof shownPalette_) == 0;
+  bool same = shown_.size() == size && samePalette;
+  for (int y = 0; same && y < frame.height; ++y)
+    same = std::memcmp(shown_.data() + y * rowBytes, frame.pixels + static_cast<size_t>(y) * frame.pitch,
+                       rowBytes) == 0;
+  if (same) return;
+  if (shown_.empty() || !samePalette) {
+    for (int i = 0; i < 256; ++i)
+      lut_[i] = 0xFF000000u | (uint32_t(frame.palette[i][0]) << 16) |
+                (uint32_t(frame.palette[i][1]) << 8) | frame.palette[i][2];
+    std::memcpy(shownPalette_, frame.palette, sizeof shownPalette_);
+  }
+  void* locked = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &locked, &pitch) != 0) return;
+  shown_.resize(size);
+  const int s = textureScale_;
   for (int y = 0; y < frame.height; ++y) {
     const uint8_t* src = frame.pixels + static_cast<size_t>(y) * frame.pitch;
-    uint32_t* dst = argb_.data() + static_cast<size_t>(y) * frame.width;
-    for (int x = 0; x < frame.width; ++x) dst[x] = lut[src[x]];
+    std::memcpy(shown_.data() + y * rowBytes, src, rowBytes);
+    ConvertRow(static_cast<uint8_t*>(locked) + static_cast<size_t>(y) * s * pitch, pitch, src,
+               frame.width, s, lut_);
   }
-  SDL_UpdateTexture(texture_, nullptr, argb_.data(), frame.width * 4);
+  SDL_UnlockTexture(texture_);
   Draw();
   SDL_RenderPresent(renderer_);
+  ++framesShown_;
 }
 
 bool SdlBackend::ReadBack(std::vector<uint8_t>& rgb, int& width, int& height) {

@@ -1,6 +1,7 @@
 // The SDL2 back end: a window of the emulated display times the machine's scale, the 8-bit frame
-// converted through the system palette at present time, input, message boxes, the monotonic
-// clock and an audio device.
+// converted through the system palette into one streaming texture at present time and scaled by
+// the renderer (SDL's software renderer where there is no GPU), input, message boxes, the
+// monotonic clock and an audio device.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,8 @@ class SdlBackend : public Backend {
   uint32_t Now() override;
   void Wait(uint32_t ms) override;
   void Idle() override;
+  void IdleFor(uint32_t ms) override;
+  void Wake() override;
   BoxAnswer MessageBox(const char* text, const char* caption, UINT type) override;
   bool PollEvent(InputEvent& ev) override;
   void DisplayModeChanged(int width, int height, int bits) override;
@@ -41,28 +44,42 @@ class SdlBackend : public Backend {
   SDL_Window* Window() const { return window_; }
   // Draws the last presented frame again and reads the window's pixels back (r, g, b rows).
   bool ReadBack(std::vector<uint8_t>& rgb, int& width, int& height);
+  // Frames converted and shown: a present of what the window already shows does not count.
+  int FramesShown() const { return framesShown_; }
 
   // SDL's key and text input to an InputEvent; false for events that are not input.
   bool Translate(const SDL_Event& e, InputEvent& ev) const;
 
  private:
   SdlBackend() = default;
-  bool MakeTexture();
+  // The texture for frames of the display's size at that whole scale.
+  bool MakeTexture(int scale);
+  // The largest whole scale at which the display fits the window.
+  int FitScale() const;
   void Draw();
   static void AudioThunk(void* self, uint8_t* stream, int len);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  bool software_ = false;  // SDL's software renderer
+  int textureScale_ = 1;
   int width_ = 640, height_ = 480;
   int scale_ = 1;
   uint32_t audio_ = 0;
   AudioFill fill_ = nullptr;
   void* user_ = nullptr;
-  std::vector<uint8_t> pendingText_;
-  // The last presented frame, converted, so the window can be drawn again when exposed.
-  std::vector<uint32_t> argb_;
-  int lastWidth_ = 0, lastHeight_ = 0;  // characters of a text event not handed out yet
+  std::vector<uint8_t> pendingText_;  // characters of a text event not handed out yet
+  // The frame the texture holds (rows packed; empty when none) and the colours it was converted
+  // with, so that an unchanged frame is not converted and shown again.
+  std::vector<uint8_t> shown_;
+  uint8_t shownPalette_[256][4] = {};
+  uint32_t lut_[256] = {};
+  int framesShown_ = 0;
+  // Input events handed out, and both counts at the last IdleFor (see there).
+  int eventsGiven_ = 0;
+  int idleFrames_ = 0, idleEvents_ = 0;
+  uint32_t wakeEvent_ = 0;  // SDL's event type of Wake
 };
 
 // Windows virtual-key code of an SDL key; 0 when it has none.

@@ -1,5 +1,7 @@
 // The headless presentation of frames: once per change, logged with the frame's hash, kept for
 // capture; and the PNG capture decoding to the frame's colours.
+#include <xxhash.h>
+
 #include <cstdlib>
 
 #include "GdiFixture.h"
@@ -75,6 +77,23 @@ TEST_F(ScreenTest, PresentsOncePerChangeWithTheFramesHash) {
   EXPECT_TRUE(w32::ScreenPresentIfDirty());
   ASSERT_EQ(effects.Of("frame").size(), 2u);
   EXPECT_EQ(effects.Of("frame")[1].find(HashOf(now)), std::string::npos);
+}
+
+// The logged hash is XXH3 of the visible rows (not the bytes between them) and the palette's r, g,
+// b (not its flags), as the README gives it to those who read the log.
+TEST_F(ScreenTest, FrameHashIsXxh3OfTheRowsAndThePalettesColours) {
+  const uint8_t rows[2][5] = {{1, 2, 3, 0xEE, 0xEE}, {4, 5, 6, 0xEE, 0xEE}};
+  uint8_t palette[256][4];
+  std::string bytes = {1, 2, 3, 4, 5, 6};
+  for (int i = 0; i < 256; ++i) {
+    palette[i][0] = (uint8_t)i, palette[i][1] = (uint8_t)(i ^ 0x5A), palette[i][2] = (uint8_t)(3 * i);
+    palette[i][3] = (uint8_t)(i & 1 ? PC_NOCOLLAPSE : 0);
+    bytes.append(reinterpret_cast<const char*>(palette[i]), 3);
+  }
+  const w32::FrameView v{&rows[0][0], 3, 2, 5, palette};
+  EXPECT_EQ(w32::FrameHash(v), XXH3_64bits(bytes.data(), bytes.size()));
+  EXPECT_EQ(w32::PaletteHash(palette), XXH3_64bits(bytes.data() + 6, bytes.size() - 6));
+  EXPECT_EQ(w32::HashText(0x0123456789abcdefull), "0123456789abcdef");
 }
 
 TEST_F(ScreenTest, PngCaptureDecodesToTheFramesColours) {

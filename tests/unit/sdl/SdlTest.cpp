@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "DSound.h"
 #include "Machine.h"
@@ -153,6 +154,53 @@ TEST_F(SdlTest, WindowShowsTheFrameThroughThePaletteAtTheScale) {
   DeleteObject(brush);
   ReleaseDC(nullptr, dc);
   DeleteObject(pal);
+}
+
+// A frame the window already shows is not converted and shown again; a change of one pixel or of
+// one colour is.
+TEST_F(SdlTest, OnlyAChangedFrameOrPaletteIsShownAgain) {
+  const int W = 320, H = 240, pitch = W + 16;
+  std::vector<uint8_t> pixels(static_cast<size_t>(pitch) * H, 0xEE);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) pixels[static_cast<size_t>(y) * pitch + x] = static_cast<uint8_t>(x ^ y);
+  uint8_t palette[256][4] = {};
+  for (int i = 0; i < 256; ++i) palette[i][0] = palette[i][1] = palette[i][2] = static_cast<uint8_t>(i);
+  const w32::FrameView view{pixels.data(), W, H, pitch, palette};
+  auto shownAt = [&](int x, int y) {
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    EXPECT_TRUE(sdl_->ReadBack(rgb, w, h)) << SDL_GetError();
+    const uint8_t* p = &rgb[(static_cast<size_t>(y * kScale) * w + x * kScale) * 3];
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  const int before = sdl_->FramesShown();
+  sdl_->Present(view);
+  EXPECT_EQ(sdl_->FramesShown(), before + 1);
+  sdl_->Present(view);
+  EXPECT_EQ(sdl_->FramesShown(), before + 1) << "the same frame again";
+  pixels[static_cast<size_t>(7) * pitch + W] = 0x11;  // between the rows: not part of the frame
+  sdl_->Present(view);
+  EXPECT_EQ(sdl_->FramesShown(), before + 1);
+
+  pixels[static_cast<size_t>(7) * pitch + 5] = 200;
+  sdl_->Present(view);
+  EXPECT_EQ(sdl_->FramesShown(), before + 2);
+  EXPECT_EQ(shownAt(5, 7), (std::vector<int>{200, 200, 200}));
+  palette[200][1] = 17;
+  sdl_->Present(view);
+  EXPECT_EQ(sdl_->FramesShown(), before + 3);
+  EXPECT_EQ(shownAt(5, 7), (std::vector<int>{200, 17, 200}));
+}
+
+// The event a post from another thread sends to end an idle wait is not input.
+TEST_F(SdlTest, AWakeIsNoInput) {
+  w32::InputEvent ev;
+  while (Next(ev)) {
+  }
+  std::thread other([&] { sdl_->Wake(); });
+  other.join();
+  sdl_->IdleFor(20);
+  EXPECT_FALSE(Next(ev)) << "an input event of type " << ev.type;
 }
 
 TEST_F(SdlTest, ModeChangeResizesTheWindow) {

@@ -2,6 +2,7 @@
 // case, with guard bytes around the port and DirectDraw-style lock counting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -88,7 +89,104 @@ class SpriteGrid : public SpriteTest {
   uint8_t table_[256];
 };
 
-TEST_F(SpriteGrid, EveryOperationMatchesTheReferenceAcrossClipEdgesSizesAndModes) {
+// The differential tests run once with the baseline byte moves and once with the wide ones
+// (where the processor has them): both must give the reference's bytes.
+class SpriteGridMoves : public SpriteGrid, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    SpriteGrid::SetUp();
+    if (SpriteBlitWideMoves(GetParam()) != GetParam()) GTEST_SKIP() << "no wide moves here";
+  }
+  void TearDown() override {
+    SpriteBlitWideMoves(1);
+    SpriteGrid::TearDown();
+  }
+
+  // Draw, DrawSave then Restore, Fill and FillCount of one sprite at one place, size and colour
+  // mode, each on a fresh port, against the reference.
+  void CheckEveryOperation(ts::SpriteBuffer& sprite, const std::vector<int>& decoded, int width,
+                           int height, int PW, int PH, const Rect16& clip, int x, int y, int n,
+                           Mode mode, const std::string& where) {
+    const int L = std::max<int>(clip.left, 0), R = std::min<int>(clip.right, PW);
+    const int T = std::max<int>(clip.top, 0), B = std::min<int>(clip.bottom, PH);
+    const int k = StepOf(n);
+    const int ow = Out(width, k), oh = Out(height, k);
+    gClipRect = clip;
+    const bool remap = mode != Mode::Direct;
+    // The direct operations ignore a table that is set.
+    if (mode == Mode::RemapNoTable)
+      ClearSpriteRemap();
+    else
+      SetSpriteRemap(table_);
+    const uint8_t* refTable = mode == Mode::RemapTable ? table_ : nullptr;
+    const bool meets = n <= 17 && L < R && T < B && x < R && x + ow > L && y < B && y + oh > T;
+    auto check = [&](TestPort& port, const std::vector<uint8_t>& expect, int locksBefore,
+                     const char* op) {
+      ASSERT_EQ(port.Pixels(), expect) << op << " " << where;
+      ASSERT_TRUE(port.GuardsIntact()) << op << " " << where;
+      ASSERT_TRUE(port.Balanced()) << op << " " << where;
+      ASSERT_EQ(port.LockCalls() - locksBefore, meets ? 1 : 0) << op << " " << where;
+    };
+    // Draw
+    {
+      TestPort port(PW, PH);
+      std::vector<uint8_t> expect = port.Pixels();
+      if (n <= 17)
+        ts::ReferenceDraw(expect, PW, PH, port.pitch(), clip, decoded, width, height, x, y, k,
+                          ts::RefOp::Draw, refTable, 0, {});
+      ReducedDraw f = remap ? SpriteRemapDrawReduced : SpriteDrawReduced;
+      f(port.get(), sprite.get(), x, y, n);
+      check(port, expect, 0, "draw");
+    }
+    // DrawSave, then Restore gives the port back
+    {
+      TestPort port(PW, PH);
+      const std::vector<uint8_t> before = port.Pixels();
+      std::vector<uint8_t> expect = before;
+      ts::RefResult ref;
+      if (n <= 17)
+        ref = ts::ReferenceDraw(expect, PW, PH, port.pitch(), clip, decoded, width, height, x, y,
+                                k, ts::RefOp::DrawSave, refTable, 0, {});
+      std::vector<uint8_t> save((size_t)width * height + 32, 0xAB);
+      SpriteSetSaveArea(sprite.get(), save.data());
+      ReducedDraw f = remap ? SpriteRemapDrawSaveReduced : SpriteDrawSaveReduced;
+      f(port.get(), sprite.get(), x, y, n);
+      check(port, expect, 0, "drawsave");
+      ASSERT_TRUE(std::equal(ref.save.begin(), ref.save.end(), save.begin())) << where;
+      ASSERT_TRUE(std::all_of(save.begin() + ref.save.size(), save.end(),
+                              [](uint8_t b) { return b == 0xAB; }))
+          << where;
+      const int locks = port.LockCalls();
+      ReducedDraw g = remap ? SpriteRemapRestoreReduced : SpriteRestoreReduced;
+      g(port.get(), sprite.get(), x, y, n);
+      check(port, before, locks, "restore");
+      SpriteSetSaveArea(sprite.get(), nullptr);
+    }
+    // Fill paints the mask of Draw; FillCount counts it
+    {
+      TestPort port(PW, PH);
+      std::vector<uint8_t> expect = port.Pixels();
+      ts::RefResult ref;
+      if (n <= 17)
+        ref = ts::ReferenceDraw(expect, PW, PH, port.pitch(), clip, decoded, width, height, x, y,
+                                k, ts::RefOp::Fill, refTable, 7, {});
+      ReducedFill f = remap ? SpriteRemapFillReduced : SpriteFillReduced;
+      f(port.get(), sprite.get(), x, y, 7, n);
+      check(port, expect, 0, "fill");
+      TestPort port2(PW, PH);
+      ReducedCount g = remap ? SpriteRemapFillCountReduced : SpriteFillCountReduced;
+      ASSERT_EQ(g(port2.get(), sprite.get(), x, y, 7, n), ref.count) << where;
+      check(port2, expect, 0, "fillcount");
+    }
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Moves, SpriteGridMoves, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return i.param ? "Wide" : "Baseline";
+                         });
+
+TEST_P(SpriteGridMoves, EveryOperationMatchesTheReferenceAcrossClipEdgesSizesAndModes) {
   const int PW = 64, PH = 48;
   const Clip clips[] = {
       {"inner", {5, 4, 50, 40}},
@@ -96,14 +194,10 @@ TEST_F(SpriteGrid, EveryOperationMatchesTheReferenceAcrossClipEdgesSizesAndModes
       {"left above right", {30, 4, 20, 40}},
       {"top at the port's height", {0, PH, PW, PH + 20}},
   };
-  const std::vector<Shape> shapes = Shapes();
-  int checked = 0;
-  for (const Shape& sh : shapes) {
+  for (const Shape& sh : Shapes()) {
     ts::SpriteBuffer sprite(sh.record, true);
     const std::vector<int> decoded = ts::DecodeBody(SpriteBody(sprite.get()), sh.width, sh.height);
-    std::vector<uint8_t> save((size_t)sh.width * sh.height + 32, 0xAB);
     for (const Clip& clip : clips) {
-      gClipRect = clip.rect;
       const int L = std::max<int>(clip.rect.left, 0), R = std::min<int>(clip.rect.right, PW);
       const int T = std::max<int>(clip.rect.top, 0), B = std::min<int>(clip.rect.bottom, PH);
       for (int n = 0; n <= 18; ++n) {
@@ -119,89 +213,72 @@ TEST_F(SpriteGrid, EveryOperationMatchesTheReferenceAcrossClipEdgesSizesAndModes
         for (int y : ys) pos.push_back({(L + R) / 2, y});
         pos.push_back({L - 1, T - 1});
         pos.push_back({R - ow + 1, B - oh + 1});
-        for (auto [x, y] : pos) {
+        for (auto [x, y] : pos)
           for (Mode mode : {Mode::Direct, Mode::RemapNoTable, Mode::RemapTable}) {
-            const bool remap = mode != Mode::Direct;
-            // The direct operations ignore a table that is set.
-            if (mode == Mode::RemapNoTable)
-              ClearSpriteRemap();
-            else
-              SetSpriteRemap(table_);
-            const uint8_t* refTable = mode == Mode::RemapTable ? table_ : nullptr;
-            const bool meets = n <= 17 && L < R && T < B && x < R && x + ow > L && y < B &&
-                               y + oh > T;
-            const std::string where = sh.name + " clip " + clip.name + " n " +
-                                      std::to_string(n) + " at " + std::to_string(x) + "," +
-                                      std::to_string(y) + " mode " +
-                                      std::to_string((int)mode);
-            auto check = [&](TestPort& port, const std::vector<uint8_t>& expect, int locksBefore,
-                             const char* op) {
-              ASSERT_EQ(port.Pixels(), expect) << op << " " << where;
-              ASSERT_TRUE(port.GuardsIntact()) << op << " " << where;
-              ASSERT_TRUE(port.Balanced()) << op << " " << where;
-              ASSERT_EQ(port.LockCalls() - locksBefore, meets ? 1 : 0) << op << " " << where;
-              ++checked;
-            };
-            // Draw
-            {
-              TestPort port(PW, PH);
-              std::vector<uint8_t> expect = port.Pixels();
-              if (n <= 17)
-                ts::ReferenceDraw(expect, PW, PH, port.pitch(), clip.rect, decoded, sh.width,
-                                  sh.height, x, y, k, ts::RefOp::Draw, refTable, 0, {});
-              ReducedDraw f = remap ? SpriteRemapDrawReduced : SpriteDrawReduced;
-              f(port.get(), sprite.get(), x, y, n);
-              check(port, expect, 0, "draw");
-            }
-            // DrawSave, then Restore gives the port back
-            {
-              TestPort port(PW, PH);
-              const std::vector<uint8_t> before = port.Pixels();
-              std::vector<uint8_t> expect = before;
-              ts::RefResult ref;
-              if (n <= 17)
-                ref = ts::ReferenceDraw(expect, PW, PH, port.pitch(), clip.rect, decoded,
-                                        sh.width, sh.height, x, y, k, ts::RefOp::DrawSave,
-                                        refTable, 0, {});
-              std::fill(save.begin(), save.end(), 0xAB);
-              SpriteSetSaveArea(sprite.get(), save.data());
-              ReducedDraw f = remap ? SpriteRemapDrawSaveReduced : SpriteDrawSaveReduced;
-              f(port.get(), sprite.get(), x, y, n);
-              check(port, expect, 0, "drawsave");
-              ASSERT_TRUE(std::equal(ref.save.begin(), ref.save.end(), save.begin())) << where;
-              ASSERT_TRUE(std::all_of(save.begin() + ref.save.size(), save.end(),
-                                      [](uint8_t b) { return b == 0xAB; }))
-                  << where;
-              const int locks = port.LockCalls();
-              ReducedDraw g = remap ? SpriteRemapRestoreReduced : SpriteRestoreReduced;
-              g(port.get(), sprite.get(), x, y, n);
-              check(port, before, locks, "restore");
-              SpriteSetSaveArea(sprite.get(), nullptr);
-            }
-            // Fill paints the mask of Draw; FillCount counts it
-            {
-              TestPort port(PW, PH);
-              std::vector<uint8_t> expect = port.Pixels();
-              ts::RefResult ref;
-              if (n <= 17)
-                ref = ts::ReferenceDraw(expect, PW, PH, port.pitch(), clip.rect, decoded,
-                                        sh.width, sh.height, x, y, k, ts::RefOp::Fill, refTable,
-                                        7, {});
-              ReducedFill f = remap ? SpriteRemapFillReduced : SpriteFillReduced;
-              f(port.get(), sprite.get(), x, y, 7, n);
-              check(port, expect, 0, "fill");
-              TestPort port2(PW, PH);
-              ReducedCount g = remap ? SpriteRemapFillCountReduced : SpriteFillCountReduced;
-              ASSERT_EQ(g(port2.get(), sprite.get(), x, y, 7, n), ref.count)
-                  << where;
-              check(port2, expect, 0, "fillcount");
-            }
+            const std::string where = sh.name + " clip " + clip.name + " n " + std::to_string(n) +
+                                      " at " + std::to_string(x) + "," + std::to_string(y) +
+                                      " mode " + std::to_string((int)mode);
+            CheckEveryOperation(sprite, decoded, sh.width, sh.height, PW, PH, clip.rect, x, y, n,
+                                mode, where);
+            if (HasFatalFailure()) return;
           }
-        }
       }
     }
   }
-  EXPECT_GT(checked, 0);
+}
+
+// Every length class of the moves (1 to 127 around 4, 8, 16, 32 and 64) for fill and literal
+// runs beside skips and beside each other, with clip edges at, next to and inside each run.
+TEST_P(SpriteGridMoves, RunsOfEveryLengthClassWithClipEdgesInsideThem) {
+  const int lengths[] = {1,  2,  3,  4,  5,  7,  8,  9,  15, 16, 17,
+                         31, 32, 33, 47, 63, 64, 65, 96, 126, 127};
+  const int PW = 300, PH = 5, x = 20, y = 1;
+  for (int len : lengths) {
+    // Rows of width 2 * len + 6: skip, fill, skip, literal, skip; literal, fill, skip; literal,
+    // skip, literal, skip.
+    std::vector<uint8_t> body;
+    int colour = len;
+    auto fill = [&] {
+      body.push_back((uint8_t)len);
+      body.push_back((uint8_t)(colour++ * 29 + 3));
+    };
+    auto lit = [&] {
+      body.push_back((uint8_t)(0x80 + len));
+      for (int i = 0; i < len; ++i) body.push_back((uint8_t)(colour++ * 37 + 11));
+    };
+    auto skip = [&](int c) { body.insert(body.end(), {0x80, (uint8_t)c}); };
+    auto end = [&] { body.push_back(0); };
+    skip(3), fill(), skip(2), lit(), skip(1), end();
+    lit(), fill(), skip(6), end();
+    lit(), skip(3), lit(), skip(3), end();
+    const int w = 2 * len + 6, h = 3;
+    ts::SpriteBuffer sprite(gwtools::MakeSpriteRecord(body, w, h), true);
+    const std::vector<int> decoded = ts::DecodeBody(SpriteBody(sprite.get()), w, h);
+    // Edges at the starts and ends of the runs, one either side, and the middle of each run.
+    std::vector<int> edges;
+    for (int at : {0, 3, len, 3 + len, 5 + len, 2 * len, 5 + 2 * len, w})
+      for (int d : {-1, 0, 1, len / 2})
+        if (at + d > 0 && at + d < w) edges.push_back(x + at + d);
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::vector<Rect16> clips = {{0, 0, (int16_t)PW, (int16_t)PH}};
+    for (int e : edges) {
+      clips.push_back({(int16_t)e, 0, (int16_t)PW, (int16_t)PH});
+      clips.push_back({0, 0, (int16_t)e, (int16_t)PH});
+      for (int f : edges)
+        if (f > e) clips.push_back({(int16_t)e, 0, (int16_t)f, (int16_t)PH});
+    }
+    for (const Rect16& clip : clips)
+      for (int n : {0, 1, 2, 4})
+        for (Mode mode : {Mode::Direct, Mode::RemapTable}) {
+          const std::string where = "length " + std::to_string(len) + " clip " +
+                                    std::to_string(clip.left) + ".." + std::to_string(clip.right) +
+                                    " n " + std::to_string(n) + " mode " +
+                                    std::to_string((int)mode);
+          CheckEveryOperation(sprite, decoded, w, h, PW, PH, clip, x, y, n, mode, where);
+          if (HasFatalFailure()) return;
+        }
+  }
 }
 
 TEST_F(SpriteGrid, NamedSizesAgreeWithTheReducedDispatch) {

@@ -1,4 +1,6 @@
 // The message queue: order, filters, PM_NOREMOVE, WM_QUIT, timers, TranslateMessage, Alt+F4.
+#include <thread>
+
 #include "UserFixture.h"
 
 namespace usertest {
@@ -105,6 +107,17 @@ TEST_F(QueueTest, EmptyPeekPumpsTheBackEndThenIdles) {
   EXPECT_EQ(fake->idles, 1);
 }
 
+// A thread that rests in its back end's wait is woken by a post from another thread, not by its
+// own posts.
+TEST_F(QueueTest, APostFromAnotherThreadWakesTheBackEnd) {
+  std::thread other([&] { PostMessageA(a, WM_USER, 1, 0); });
+  other.join();
+  EXPECT_EQ(fake->wakes, 1);
+  PostMessageA(a, WM_USER, 2, 0);
+  EXPECT_EQ(fake->wakes, 1);
+  EXPECT_EQ(Ids(Drain()), (std::vector<UINT>{WM_USER, WM_USER}));
+}
+
 TEST_F(QueueTest, SendMessageCallsTheProcedureAtOnceAndInvalidWindowsFail) {
   Hook() = [](HWND, UINT m, WPARAM w, LPARAM, LRESULT& r) {
     if (m != WM_USER) return false;
@@ -178,6 +191,31 @@ TEST_F(TimerTest, DueTimerGivesOneMessageAndCallsItsProcedure) {
   EXPECT_EQ(gTimerHwnd, a);
   EXPECT_EQ(gTimerId, 1u);
   EXPECT_TRUE(Log().empty()) << "a timer with a procedure does not reach the window";
+}
+
+// An empty peek tells the back end how long nothing can come but input: until the thread's
+// next timer (none: no limit), whatever another thread's timers say.
+TEST_F(TimerTest, AnEmptyPeekRestsUntilTheThreadsNextTimer) {
+  MSG m;
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(fake->restFor.back(), w32::kNothingDue);
+  std::thread other([] {
+    SetTimer(nullptr, 0, 2, nullptr);
+    MSG n;
+    PeekMessageA(&n, nullptr, 0, 0, PM_NOREMOVE);
+  });
+  other.join();
+  SetTimer(a, 1, 30, nullptr);
+  fake->clock += 12;
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(fake->restFor.back(), 18u);
+  SetTimer(nullptr, 0, 15, nullptr);  // 17 ms before the window's
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(fake->restFor.back(), 15u);
+  // A timer due but kept out by the filter leaves no time to rest.
+  fake->clock += 100;
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_USER, WM_USER, PM_REMOVE));
+  EXPECT_EQ(fake->restFor.back(), 0u);
 }
 
 TEST_F(TimerTest, MissedPeriodsGiveOneMessage) {

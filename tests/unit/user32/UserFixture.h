@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <string>
@@ -29,6 +30,11 @@ class FakeBackend : public w32::Backend {
     clock += 1;
     ++idles;
   }
+  void IdleFor(uint32_t ms) override {
+    restFor.push_back(ms);
+    Idle();
+  }
+  void Wake() override { ++wakes; }
   w32::BoxAnswer MessageBox(const char*, const char*, UINT) override { return {1, w32::BoxAnswer::User}; }
   bool PollEvent(w32::InputEvent& ev) override {
     ++polls;
@@ -44,6 +50,8 @@ class FakeBackend : public w32::Backend {
 
   uint32_t clock = 1000;
   int idles = 0, polls = 0;
+  std::vector<uint32_t> restFor;  // the times IdleFor was given
+  std::atomic<int> wakes{0};
   std::deque<w32::InputEvent> events;
   std::string title;
   std::vector<bool> cursorCalls;

@@ -4,6 +4,7 @@
 
 #include "MidiFiles.h"
 #include "WinmmFixture.h"
+#include "backend/Backend.h"
 #include "winmm/MidiFile.h"
 
 namespace winmmtest {
@@ -155,6 +156,48 @@ TEST_F(Sequencer, PlaysForTheFilesLengthAndNotifiesAtItsEnd) {
   EXPECT_EQ(Pump(1100).size(), 1u);
   ASSERT_EQ(mciSendCommandA(id, MCI_CLOSE, 0, 0), 0u);
   EXPECT_EQ(w32::TestOpenMciDevices(), 0);
+}
+
+// A back end on the test's own clock that records how long an idle thread was told it may rest.
+class RestingBackend : public w32::Backend {
+ public:
+  const char* Name() const override { return "resting"; }
+  uint32_t Now() override { return clock; }
+  void Wait(uint32_t ms) override { clock += ms; }
+  void Idle() override { clock += 1; }
+  void IdleFor(uint32_t ms) override {
+    rest.push_back(ms);
+    Idle();
+  }
+  w32::BoxAnswer MessageBox(const char*, const char*, UINT) override {
+    return {IDOK, w32::BoxAnswer::Default};
+  }
+  bool PollEvent(w32::InputEvent&) override { return false; }
+  void DisplayModeChanged(int, int, int) override {}
+  void Present(const w32::FrameView&) override {}
+  uint32_t clock = 5000;
+  std::vector<uint32_t> rest;
+};
+
+// While a play with a notification runs, an idle thread may rest until the play ends.
+TEST_F(Sequencer, AnIdleThreadRestsUntilThePlayEnds) {
+  MCIDEVICEID id = 0;
+  ASSERT_EQ(OpenSong(id), 0u);
+  auto b = std::make_unique<RestingBackend>();
+  RestingBackend* rb = b.get();
+  w32::SetBackend(std::move(b));
+  ASSERT_EQ(Play(id), 0u);
+  rb->clock += 300;
+  MSG m;
+  ASSERT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(rb->rest.back(), 700u);
+  rb->clock += 800;
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(MM_MCINOTIFY));
+  ASSERT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(rb->rest.back(), w32::kNothingDue) << "nothing left to notify";
+  ASSERT_EQ(mciSendCommandA(id, MCI_CLOSE, 0, 0), 0u);
+  w32::TestUseHeadless();
 }
 
 TEST_F(Sequencer, StopAbortsAndANewPlaySupersedesTheNotification) {
