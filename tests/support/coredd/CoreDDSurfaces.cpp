@@ -85,13 +85,17 @@ void CoreDDTestMainWindow(const char* className) {
   RegisterClassA(&wc);
   MainWindow = CreateWindowExA(0, className, className, WS_POPUP | WS_VISIBLE, 0, 0, 640, 480,
                                nullptr, nullptr, nullptr, nullptr);
+  CoreDDTestScreenPort(MainWindow);
+}
+
+void CoreDDTestScreenPort(HWND window) {
   ScreenWidth = 640;
   ScreenHeight = 480;
   ScreenPort = Port{};
   ScreenPort.surfaceIndex = -1;
   ScreenPort.font = -1;
-  ScreenPort.dc = GetDC(MainWindow);
-  ScreenPort.window = MainWindow;
+  ScreenPort.dc = GetDC(window);
+  ScreenPort.window = window;
   ScreenPort.width = 640;
   ScreenPort.height = 480;
   ScreenPort.rect = {0, 0, 640, 480};

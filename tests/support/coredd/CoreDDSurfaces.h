@@ -26,6 +26,9 @@ void CoreDDTestFailLocks(int fail);
 // A shown 640 x 480 main window of a class of its own name, with the screen port over it as the
 // engine's start-up sets it (ScreenWidth, ScreenHeight, ScreenRect and WindowOrigin too).
 void CoreDDTestMainWindow(const char* className);
+// The screen port over a 640 x 480 window, as the engine's start-up sets it (ScreenWidth,
+// ScreenHeight, ScreenRect and WindowOrigin too).
+void CoreDDTestScreenPort(HWND window);
 // The launcher's port sizes (1024 x 768, GENERAL 1472 x 736) in PortSizeTable; the old ones, when
 // saved is given, go there first.
 void CoreDDTestLauncherSizes(Rect16* saved = nullptr);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "support/coredd/CoreDDSurfaces.h"
+
 namespace displaytest {
 
 std::vector<std::vector<PalEntry>>& AppliedPalettes() {
@@ -46,18 +48,7 @@ void DisplayTest::SetUp() {
                                nullptr, nullptr, nullptr);
   ASSERT_NE(MainWindow, nullptr);
   ShowWindow(MainWindow, SW_SHOW);
-  ScreenWidth = 640;
-  ScreenHeight = 480;
-  ScreenPort = Port{};
-  ScreenPort.surfaceIndex = -1;
-  ScreenPort.font = -1;
-  ScreenPort.dc = GetDC(MainWindow);
-  ScreenPort.window = MainWindow;
-  ScreenPort.width = 640;
-  ScreenPort.height = 480;
-  ScreenPort.rect = {0, 0, 640, 480};
-  ScreenRect = {0, 0, 640, 480};
-  WindowOrigin = {0, 0};
+  CoreDDTestScreenPort(MainWindow);
   UseDirDraw = 0;
 
   PaletteFadedIn = 0;

@@ -14,6 +14,7 @@
 #include "Testing.h"
 #include "Windows.h"
 #include "kernel32/Handles.h"
+#include "support/coredd/CoreDDSurfaces.h"
 #include "testapp/TestApp.h"
 
 namespace playertest {
@@ -84,18 +85,7 @@ void PlayerTest::SetUp() {
                                nullptr, nullptr);
   ASSERT_NE(MainWindow, nullptr);
   ShowWindow(MainWindow, SW_SHOW);
-  ScreenWidth = 640;
-  ScreenHeight = 480;
-  ScreenPort = Port{};
-  ScreenPort.surfaceIndex = -1;
-  ScreenPort.font = -1;
-  ScreenPort.dc = GetDC(MainWindow);
-  ScreenPort.window = MainWindow;
-  ScreenPort.width = 640;
-  ScreenPort.height = 480;
-  ScreenPort.rect = {0, 0, 640, 480};
-  ScreenRect = {0, 0, 640, 480};
-  WindowOrigin = {0, 0};
+  CoreDDTestScreenPort(MainWindow);
   UseDirDraw = 0;
   ASSERT_NE(CreateGamePalette(), nullptr);
   SetSystemPaletteUse(ScreenPort.dc, SYSPAL_NOSTATIC);
