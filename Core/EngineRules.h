@@ -23,18 +23,18 @@
 #include <immintrin.h>  // pulls in the C library's stdlib.h
 #endif
 
-#define fopen   engine_code_must_use_crt_fopen
+#define fopen engine_code_must_use_crt_fopen
 #define freopen engine_code_must_use_crt_fopen
-#define fdopen  engine_code_must_use_crt_fopen
-#define open    engine_code_must_use_OpenFile
-#define creat   engine_code_must_use_OpenFile
-#define stat    engine_code_must_use_FindFirstFileA
-#define remove  engine_code_must_use_DeleteFileA
-#define unlink  engine_code_must_use_DeleteFileA
-#define rename  engine_code_must_use_MoveFileA
-#define time    engine_code_must_use_timeGetTime
-#define clock   engine_code_must_use_timeGetTime
-#define getenv  engine_code_must_use_the_registry
-#define rand    engine_code_must_use_crt_rand
-#define srand   engine_code_must_use_crt_srand
-#define system  engine_code_must_use_CreateProcessA
+#define fdopen engine_code_must_use_crt_fopen
+#define open engine_code_must_use_OpenFile
+#define creat engine_code_must_use_OpenFile
+#define stat engine_code_must_use_FindFirstFileA
+#define remove engine_code_must_use_DeleteFileA
+#define unlink engine_code_must_use_DeleteFileA
+#define rename engine_code_must_use_MoveFileA
+#define time engine_code_must_use_timeGetTime
+#define clock engine_code_must_use_timeGetTime
+#define getenv engine_code_must_use_the_registry
+#define rand engine_code_must_use_crt_rand
+#define srand engine_code_must_use_crt_srand
+#define system engine_code_must_use_CreateProcessA

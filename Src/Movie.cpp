@@ -2,8 +2,8 @@
 // per call read, decoded, scaled and shown, closing and releasing. The cue list is in MovieCues.
 #include "Src/Movie.h"
 
-#include "Core/display/Coregraf.h"
 #include "Core/display/CoreMessage.h"
+#include "Core/display/Coregraf.h"
 #include "Core/display/Port.h"
 #include "Core/platform/Log.h"
 #include "Core/sound/Sounds.h"
@@ -11,24 +11,24 @@
 #include "Windows.h"
 
 const char MovieNames[MOVIE_COUNT][MOVIE_NAME_CHARS] = {
-    "NOWEB", "GULFIRE1", "GULFIRE2", "GULFIRE3", "F18LAND", "F18TKOFA", "F18TKOFB", "F18TKOFC",
-    "F18BANG", "F18FIRE2", "F18FIRE1", "MIS_FLY1", "MIS_FLY2", "MIS_FLY3", "M_HIT_M", "ISLEFIRE",
-    "ISL_UMHR", "ISL_UMHD", "CAR_UMH", "CAR_UMNH", "CAR_USH", "CRS_FLY1", "CRS_FLY2", "CRS_LNCH",
-    "TORPRUN", "SUBTORP1", "SUBTORP2", "SUBMISS1", "SUBMISS2", "SML_LNC1", "SML_LNC2", "RAPFIRE1",
-    "RAPFIRE2", "TWOFIRE1", "TWOFIRE2", "RIG_UMH", "RIG_DMH", "CHOP_FR1", "CHOP_FR2", "CHOP_TKO",
+    "NOWEB",    "GULFIRE1", "GULFIRE2", "GULFIRE3", "F18LAND",  "F18TKOFA", "F18TKOFB", "F18TKOFC",
+    "F18BANG",  "F18FIRE2", "F18FIRE1", "MIS_FLY1", "MIS_FLY2", "MIS_FLY3", "M_HIT_M",  "ISLEFIRE",
+    "ISL_UMHR", "ISL_UMHD", "CAR_UMH",  "CAR_UMNH", "CAR_USH",  "CRS_FLY1", "CRS_FLY2", "CRS_LNCH",
+    "TORPRUN",  "SUBTORP1", "SUBTORP2", "SUBMISS1", "SUBMISS2", "SML_LNC1", "SML_LNC2", "RAPFIRE1",
+    "RAPFIRE2", "TWOFIRE1", "TWOFIRE2", "RIG_UMH",  "RIG_DMH",  "CHOP_FR1", "CHOP_FR2", "CHOP_TKO",
     "CHP_LND1", "CHP_LND2", "CHP_MHIT", "GULL_UMH", "GULL_UTH", "GULL_USH", "GULL_DMH", "GULLSINK",
-    "ISL_DMHE", "ISL_UMHE", "ISL_UMHM", "ISL_UMHS", "RIG_UTH", "SUB_USH", "FRG_UMH", "FRG_USH",
-    "RIG_USH", "RIG_DTH", "ISL_USHE", "ISL_UMHA", "ISL_DSHA", "ISL_DMHA", "ISL_DMHS", "ISL_USHA",
-    "AWAC_UMH", "TORPMISA", "TORPMISB", "TORPMISC", "SHELMISA", "SHELMISB", "MINEFLD", "CRUISDIE",
-    "GULL_DTH", "TRPMISUB", "FRG_UTH", "RIG_DSH", "AWACTOFF", "AWACLAND", "GULL_DSH", "CAR_UTH",
-    "SHELMISC", "SUB_UTH", "F18_BMB1", "F18_BMB2", "FRIGSINK", "SUB_UMH", "ISL_DMHD", "ISL_DSHM",
+    "ISL_DMHE", "ISL_UMHE", "ISL_UMHM", "ISL_UMHS", "RIG_UTH",  "SUB_USH",  "FRG_UMH",  "FRG_USH",
+    "RIG_USH",  "RIG_DTH",  "ISL_USHE", "ISL_UMHA", "ISL_DSHA", "ISL_DMHA", "ISL_DMHS", "ISL_USHA",
+    "AWAC_UMH", "TORPMISA", "TORPMISB", "TORPMISC", "SHELMISA", "SHELMISB", "MINEFLD",  "CRUISDIE",
+    "GULL_DTH", "TRPMISUB", "FRG_UTH",  "RIG_DSH",  "AWACTOFF", "AWACLAND", "GULL_DSH", "CAR_UTH",
+    "SHELMISC", "SUB_UTH",  "F18_BMB1", "F18_BMB2", "FRIGSINK", "SUB_UMH",  "ISL_DMHD", "ISL_DSHM",
     "ISL_USHD", "ISL_DSHD", "FRG_FTRP", "CHP_LNDI", "ISL_DMHM", "ISL_USHM", "ISL_MMIS", "ISL_SMIS",
     "ISL_DSHR", "ISL_DMHR", "ISL_USHS", "ISL_DSHE", "ISL_DSHS", "ISL_USHR", "CHP_TKOI", "SUB_DIE",
     "F18_TKOI", "AWA_NMIS", "CARRSINK", "TANK_USH", "TANK_UMH", "TANK_UTH", "TANKSINK", "CHPDITCH",
-    "AWXDITCH", "CAR_DSH", "CAR_DTH", "F18LANDI", "F18DITCH", "MINELAY", "CAR_DMH", "FRG_DTH",
-    "FRG_DMH", "SAT", "FRG_DSH", "GULFIRE4", "GULL_LT1", "GULL_LT2", "FRG_LT2", "MEDFIRE1",
-    "MEDFIRE2", "S_FLY1", "S_FLY2", "S_FLY3", "NUKE", "F18HIT2", "GULMINE", "FRIGMINE", "CL_MISS",
-    "CL_HIT", "UK_INTRO", "VICTORY", "LOSE", "KORVID", "ZDKLOGO1",
+    "AWXDITCH", "CAR_DSH",  "CAR_DTH",  "F18LANDI", "F18DITCH", "MINELAY",  "CAR_DMH",  "FRG_DTH",
+    "FRG_DMH",  "SAT",      "FRG_DSH",  "GULFIRE4", "GULL_LT1", "GULL_LT2", "FRG_LT2",  "MEDFIRE1",
+    "MEDFIRE2", "S_FLY1",   "S_FLY2",   "S_FLY3",   "NUKE",     "F18HIT2",  "GULMINE",  "FRIGMINE",
+    "CL_MISS",  "CL_HIT",   "UK_INTRO", "VICTORY",  "LOSE",     "KORVID",   "ZDKLOGO1",
 };
 
 char gMovieFolder[MOVIE_FOLDER_CHARS];
@@ -55,7 +55,9 @@ void ReadFolder(HKEY key, const char* name, char* folder) {
   char text[500] = {};
   DWORD type = 0;
   DWORD size = sizeof text - 1;  // the last byte stays a terminator
-  if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS) return;
+  if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) !=
+      ERROR_SUCCESS)
+    return;
   if (type != REG_SZ || strlen(text) >= MOVIE_FOLDER_CHARS) return;
   snprintf(folder, MOVIE_FOLDER_CHARS, "%s", text);
 }
@@ -133,7 +135,8 @@ int MovieOpenFiles(char* palettePath) {
   const size_t got = crt::fread(cdwebbuf, 1, MOVIE_PALETTE_BYTES, pal);
   crt::fclose(pal);
   if (got != MOVIE_PALETTE_BYTES) return 1;
-  for (int i = 0; i < MOVIE_PALETTE_BYTES; ++i) pallettebuf[i] = static_cast<uint8_t>(cdwebbuf[i] * 4);
+  for (int i = 0; i < MOVIE_PALETTE_BYTES; ++i)
+    pallettebuf[i] = static_cast<uint8_t>(cdwebbuf[i] * 4);
 
   const size_t n = strlen(palettePath);
   if (n) palettePath[n - 1] = 't';
@@ -206,10 +209,12 @@ void MovieBlitFrame() {
   uint8_t* dst = GetBaseAddr(&WorkPort);
   if (!dst) return;
   const int pitch = WorkPort.pitch;
-  const int width = std::min({kMovieImageWidth, static_cast<int>(WorkPort.width), pitch < 0 ? -pitch : pitch});
+  const int width =
+      std::min({kMovieImageWidth, static_cast<int>(WorkPort.width), pitch < 0 ? -pitch : pitch});
   const int height = std::min(kMovieImageHeight, static_cast<int>(WorkPort.height));
   if (width > 0) {
-    for (int y = 0; y < height; ++y) memcpy(dst + static_cast<ptrdiff_t>(y) * pitch, scrbuf + y * kMovieImageWidth, width);
+    for (int y = 0; y < height; ++y)
+      memcpy(dst + static_cast<ptrdiff_t>(y) * pitch, scrbuf + y * kMovieImageWidth, width);
   }
   ReleaseBaseAddr(&WorkPort);
 }

@@ -111,15 +111,9 @@ int FrameLengthValid(uint32_t size) { return size >= kMinFrameBytes && size <= k
 void FrameTypeGrid(int type, int* columns, int* rows) {
   switch (type) {
     case 1:
-    case 2:
-      *columns = 40, *rows = 30;
-      break;
-    case 4:
-      *columns = 20, *rows = 15;
-      break;
-    default:
-      *columns = 80, *rows = 60;
-      break;
+    case 2: *columns = 40, *rows = 30; break;
+    case 4: *columns = 20, *rows = 15; break;
+    default: *columns = 80, *rows = 60; break;
   }
 }
 

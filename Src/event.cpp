@@ -125,8 +125,7 @@ void HandleKey() {
         ActivateItem(0, 0);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

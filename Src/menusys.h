@@ -43,28 +43,28 @@ enum {
 // An item's type decides how it is drawn, how it behaves and which of its two sprites gives its
 // place and size (its reference sprite).
 enum MenuItemType : int16_t {
-  MIT_PICTURE = 3,              // picture button: sprite + value, sprite + 2 disabled
-  MIT_PRESS_OVERLAY = 20,       // second sprite one pixel right and down
-  MIT_FRAMED_ICON = 30,         // framed icon variants
+  MIT_PICTURE = 3,         // picture button: sprite + value, sprite + 2 disabled
+  MIT_PRESS_OVERLAY = 20,  // second sprite one pixel right and down
+  MIT_FRAMED_ICON = 30,    // framed icon variants
   MIT_FRAMED_ICON_ALWAYS = 31,
   MIT_FRAMED_ICON_AT = 32,
   MIT_FRAMED_ICON_STATE = 33,
-  MIT_ICON_LIST_ROW = 40,       // list row with icon and ten columns
-  MIT_LIST_ROW = 41,            // list row with text
-  MIT_SCROLL_BAR = 45,          // scroll bar bound to a list
+  MIT_ICON_LIST_ROW = 40,  // list row with icon and ten columns
+  MIT_LIST_ROW = 41,       // list row with text
+  MIT_SCROLL_BAR = 45,     // scroll bar bound to a list
   MIT_TEXT_BUTTON = 50,
-  MIT_LABEL = 60,               // sprites with a text label
+  MIT_LABEL = 60,  // sprites with a text label
   MIT_LABEL_61 = 61,
-  MIT_HIT_AREA = 70,            // never drawn, hit-testable
-  MIT_POPUP_LABEL = 80,         // on release opens the menu whose id is its value
+  MIT_HIT_AREA = 70,     // never drawn, hit-testable
+  MIT_POPUP_LABEL = 80,  // on release opens the menu whose id is its value
   MIT_LABEL_90 = 90,
   MIT_TOGGLE_LABEL = 91,
   MIT_TEXT_FIELD = 100,
   MIT_RADIO_LABEL = 110,
   MIT_RADIO = 120,
-  MIT_DROP_BUTTON = 200,        // its second sprite field holds the pop-up menu's id
+  MIT_DROP_BUTTON = 200,  // its second sprite field holds the pop-up menu's id
   MIT_DROP_LIST = 205,
-  MIT_ANIM_ICON = 220,          // framed icons animated by their frame offset
+  MIT_ANIM_ICON = 220,  // framed icons animated by their frame offset
   MIT_ANIM_ICON_ONCE = 221,
   MIT_SLIDER = 230,
   MIT_SLIDER_FIXED = 231,
@@ -75,31 +75,31 @@ enum MenuItemType : int16_t {
 
 struct MenuItem {
   int16_t id;
-  int16_t type;                 // MenuItemType
+  int16_t type;  // MenuItemType
   uint8_t fontCode;
   uint8_t enabled;
   int16_t sprite;
-  int16_t spriteArea;           // 0 the menu sprites, 1 to 4 the sprite areas
+  int16_t spriteArea;  // 0 the menu sprites, 1 to 4 the sprite areas
   uint8_t hotkey;
   uint8_t align11;
-  int16_t value;                // state, pressed look, frames, pop-up id or list entry, by type
+  int16_t value;  // state, pressed look, frames, pop-up id or list entry, by type
   int16_t sprite2;
   int16_t sprite2Area;
-  int16_t clean;                // 0: the item is to be drawn
+  int16_t clean;  // 0: the item is to be drawn
   int16_t sound;
-  int16_t textColour;           // -1 unset
-  int16_t justify;              // 0 left, 1 centred, 2 right, -1 unset
-  int16_t hoverColour;          // -1 none
-  int16_t hoverSprite;          // -1 none
+  int16_t textColour;   // -1 unset
+  int16_t justify;      // 0 left, 1 centred, 2 right, -1 unset
+  int16_t hoverColour;  // -1 none
+  int16_t hoverSprite;  // -1 none
   int16_t frameOffset;
   int16_t animDelay;
   int16_t animCountdown;
-  int16_t scrollPos;            // percentage (scroll bars)
+  int16_t scrollPos;  // percentage (scroll bars)
   int16_t dropChoice;
   int16_t cellSprite[MENU_COLUMNS];  // -1 no column
   int16_t cellArea[MENU_COLUMNS];
   char columnText[MENU_COLUMNS][MENU_COLUMN_TEXT];
-  int16_t editLength;           // longest text of a text field
+  int16_t editLength;  // longest text of a text field
   char text[MENU_TEXT_SIZE];
   char hint[MENU_TEXT_SIZE];
 };
@@ -107,23 +107,23 @@ struct MenuItem {
 struct MenuDef {
   // The file's header, read from record 0 only.
   char spriteFile[MENU_BANK_NAME];
-  int16_t hintBoxColour;        // -1 no box
-  int16_t textColour;           // default colour of hints and texts
-  int16_t hintFont;             // font code of the hints
+  int16_t hintBoxColour;                           // -1 no box
+  int16_t textColour;                              // default colour of hints and texts
+  int16_t hintFont;                                // font code of the hints
   char fontName[MENU_FONT_AREAS][MENU_FONT_NAME];  // "NULL": no font
-  int16_t x;                    // from the file, copied to the draw entry
+  int16_t x;                                       // from the file, copied to the draw entry
   int16_t y;
   int16_t id;
-  int16_t layerCode;            // 999 and 0 no layer (999: background from the background port)
+  int16_t layerCode;  // 999 and 0 no layer (999: background from the background port)
   uint8_t layer;
   uint8_t visible;
   int16_t itemCount;
-  int16_t background;           // background sprite, -1 none
+  int16_t background;  // background sprite, -1 none
   int16_t spare144;
-  uint8_t fileChar;             // a character of the file that nothing reads
+  uint8_t fileChar;  // a character of the file that nothing reads
   uint8_t align147;
   int16_t spare148;
-  int16_t parent;               // parent menu id, 0 none
+  int16_t parent;  // parent menu id, 0 none
   char name[MENU_TEXT_SIZE];
   MenuItem items[MENU_ITEM_MAX];
 };
@@ -132,32 +132,32 @@ struct DrawEntry {
   int16_t menuId;
   uint8_t visible;
   uint8_t align3;
-  int16_t background;           // background sprite (menu sprites), -1 none
-  int16_t x;                    // -1: the sprites' own positions
+  int16_t background;  // background sprite (menu sprites), -1 none
+  int16_t x;           // -1: the sprites' own positions
   int16_t y;
-  int16_t sortKey;              // the stack is ordered by it; a higher key is in front
-  int16_t z;                    // the base the sort key returns to
-  int16_t menuIndex;            // -1 none
+  int16_t sortKey;    // the stack is ordered by it; a higher key is in front
+  int16_t z;          // the base the sort key returns to
+  int16_t menuIndex;  // -1 none
   uint8_t layer;
-  uint8_t drawn;                // 0: draw the background again
+  uint8_t drawn;  // 0: draw the background again
 };
 
 struct ListEntry {
-  int16_t owner;                // the list's id (a menu id); LIST_FREE for a free entry
+  int16_t owner;  // the list's id (a menu id); LIST_FREE for a free entry
   int16_t user;
   int16_t icon;
   int16_t columnIcon[MENU_COLUMNS];
   int16_t columnIconArea;
   int16_t number;
   int16_t key1;
-  int16_t remap;                // 1 or 2 picks a list remap table
+  int16_t remap;  // 1 or 2 picks a list remap table
   int16_t key2;
-  int16_t textColour;           // -1 unset, 0 the header's default
+  int16_t textColour;  // -1 unset, 0 the header's default
   int16_t justify;
   char text[MENU_TEXT_SIZE];
   char columnText[MENU_COLUMNS][MENU_COLUMN_TEXT];
-  uint8_t itemColour;           // set: the row uses its item's text colour (attribute 26)
-  uint8_t hovered;              // the same, set while the row is hovered (attribute 25)
+  uint8_t itemColour;  // set: the row uses its item's text colour (attribute 26)
+  uint8_t hovered;     // the same, set while the row is hovered (attribute 25)
 };
 
 static_assert(sizeof(MenuItem) == 944, "MenuItem is stored as 944 bytes");
@@ -186,11 +186,11 @@ static_assert(std::endian::native == std::endian::little, "the menu cache is lit
 // ---------------------------------------------------------------- the tables
 
 extern MenuDef MenuTable[MENU_MAX];
-extern int16_t MenuCount;          // index of the last menu in use, -1 none
+extern int16_t MenuCount;  // index of the last menu in use, -1 none
 extern DrawEntry DrawStack[DRAW_STACK_MAX];
-extern int16_t DrawStackLast;      // -1 empty
+extern int16_t DrawStackLast;  // -1 empty
 extern ListEntry ListStack[LIST_STACK_MAX];
-extern int16_t ListStackLast;      // -1 empty
+extern int16_t ListStackLast;  // -1 empty
 
 // The menu cache: the three tables with their counters, in this order.
 enum : int32_t {
@@ -258,14 +258,14 @@ extern int16_t gItemAnimation;
 // The hint manager: the hinted item, where it lies, the screen area of the shown box and the
 // text; then the box's own state and the flag that forces the box to be drawn again.
 struct MenuHintState {
-  int16_t menu;          // 0 none; a hint is showing while menu or item is not 0
+  int16_t menu;  // 0 none; a hint is showing while menu or item is not 0
   int16_t item;
   int16_t drawIndex;
   int16_t slot;
-  Rect16 rect;           // (0, 0, 0, 0) none
+  Rect16 rect;  // (0, 0, 0, 0) none
   char text[MENU_TEXT_SIZE];
   Rect16 previousBox;
-  int16_t pulseOffset;   // 0 or 1
+  int16_t pulseOffset;  // 0 or 1
   int16_t pulseCountdown;
   int16_t pulseDirection;  // 1 up
   int16_t pulseChanged;
@@ -405,7 +405,7 @@ struct TextBox {
   int32_t columns;
   int32_t rowsPerPage;
   int32_t wrap;
-  int32_t justify;           // 0 left, 1 centre, any other right
+  int32_t justify;  // 0 left, 1 centre, any other right
   int32_t backgroundX;
   int32_t backgroundY;
   int32_t columnWidth;
@@ -415,9 +415,9 @@ struct TextBox {
   int32_t rowCount;
   int32_t lastFirstRow;
   Rect16 rect;
-  SpriteFont* font;          // null draws nothing
+  SpriteFont* font;  // null draws nothing
   const SpriteHeader* background;
-  const char* text;          // the caller's
+  const char* text;  // the caller's
   const char* firstShown;
 };
 
@@ -435,8 +435,7 @@ int32_t TextBoxWordWidth(const TextBox* box, const char* line, int32_t offset, i
 const char* TextFindChar(const char* text, char ch, int32_t* count);
 // Back from position to ch or the text's start; null when the place holds the terminator.
 const char* TextFindCharBack(const char* position, const char* start, char ch);
-const char* TextFindCharBackCount(const char* position, const char* start, char ch,
-                                  int32_t* count);
+const char* TextFindCharBackCount(const char* position, const char* start, char ch, int32_t* count);
 
 // ---------------------------------------------------------------- font areas
 
@@ -626,8 +625,8 @@ int16_t MenuScrollRows(int16_t direction, int16_t menuId, int16_t rows);
 // (x, y) or (-1, -1) below the mouse; the previous box is erased from the work port. 1 drawn,
 // 0 nothing drawn; *rect (optional) the box. Hint and screen ports kMenuHintReset reset the box.
 int16_t MenuDrawHintBox(Port* hintPort, Port* screenPort, Port* workPort, Rect16* rect,
-                        const char* text, int16_t fontCode, int16_t textColour,
-                        int16_t boxColour, int16_t x, int16_t y);
+                        const char* text, int16_t fontCode, int16_t textColour, int16_t boxColour,
+                        int16_t x, int16_t y);
 void DrawRectOutline(Port* port, int16_t x, int16_t y, int16_t width, int16_t height,
                      uint8_t colour);
 // Fits a text in a bitmap font at the rectangle's top-left corner; 0 when it does not fit.
@@ -646,20 +645,20 @@ struct TextField {
   int32_t visibleWidth;
   int32_t justifyOffset;  // x of the visible text inside the field
   int32_t verticalOffset;
-  int32_t maxLength;      // 0 to 128
+  int32_t maxLength;  // 0 to 128
   int32_t length;
   int32_t visibleCount;
   int32_t firstVisible;
-  int32_t caret;          // 0 to length, before that character
+  int32_t caret;  // 0 to length, before that character
   int32_t caretX;
   int32_t caretTop;
-  int32_t justify;        // 0 left, 1 centre, 2 right
+  int32_t justify;  // 0 left, 1 centre, 2 right
   int32_t backgroundX, backgroundY;
   SpriteFont* font;
   const SpriteHeader* background;  // null: the field is filled with the background colour
   char* buffer;
   uint8_t backgroundColour;
-  TextFieldFilter filter;          // null accepts every character
+  TextFieldFilter filter;  // null accepts every character
 };
 enum { TEXT_FIELD_MAX = 128, TEXT_FIELD_BLINK = 10 };
 
@@ -670,8 +669,8 @@ extern int32_t gCaretCountdown;
 
 TextField* TextFieldInit(TextField* field, char* buffer, const Rect16* rect, int32_t maxLength,
                          int32_t justify, TextFieldFilter filter, SpriteFont* font,
-                         const SpriteHeader* background, int32_t backgroundX,
-                         int32_t backgroundY, uint8_t backgroundColour);
+                         const SpriteHeader* background, int32_t backgroundX, int32_t backgroundY,
+                         uint8_t backgroundColour);
 // Measures the text and puts the caret at its end.
 void TextFieldLayout(TextField* field, char* buffer, int32_t reset);
 void TextFieldSetRect(TextField* field, const Rect16* rect);

@@ -198,21 +198,11 @@ void TextFieldKey() {
   const uint8_t key = TypedChar != 0 ? TypedChar : KeyCode;
   if (!f || key == 0) return;
   switch (key) {
-    case 1:
-      TextFieldMoveCursor(f, 0);
-      break;
-    case 2:
-      TextFieldMoveCursor(f, f->length);
-      break;
-    case 3:
-      TextFieldCursorLeft(f);
-      break;
-    case 4:
-      TextFieldCursorRight(f);
-      break;
-    case 8:
-      TextFieldBackspace(f);
-      break;
+    case 1: TextFieldMoveCursor(f, 0); break;
+    case 2: TextFieldMoveCursor(f, f->length); break;
+    case 3: TextFieldCursorLeft(f); break;
+    case 4: TextFieldCursorRight(f); break;
+    case 8: TextFieldBackspace(f); break;
     default:
       // Key codes without a character (Delete, Shift, Return, the keypad...) do nothing; a
       // character the filter refuses stays pending for the caller.

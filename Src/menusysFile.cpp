@@ -304,8 +304,8 @@ int16_t MenuWriteCache(const char* path) {
     LogErr("WARNING: Could create .MEN data file.", __FILE__, __LINE__);
     return 0;
   }
-  const void* pieces[] = {MenuTable, &MenuCount, DrawStack, &DrawStackLast, ListStack,
-                          &ListStackLast};
+  const void* pieces[] = {MenuTable,      &MenuCount, DrawStack,
+                          &DrawStackLast, ListStack,  &ListStackLast};
   static_assert(sizeof MenuTable == sizeof(CacheImage::menus) &&
                     sizeof DrawStack == sizeof(CacheImage::stack) &&
                     sizeof ListStack == sizeof(CacheImage::lists),

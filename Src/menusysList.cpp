@@ -200,11 +200,16 @@ int16_t ListSetAttr(int16_t list, int16_t n, int16_t attribute, int16_t value, c
   if (!ListFindEntry(list, &i, n) || attribute > 26) return 0;
   ListEntry& e = ListStack[i];
   switch (attribute) {
-    case 0: e.owner = value; ListStackSort(); break;
+    case 0:
+      e.owner = value;
+      ListStackSort();
+      break;
     case 1: e.user = value; break;
     case 2: e.number = value; break;
     case 8: e.key1 = value; break;
-    case 9: if (text) MenuCopyText(e.text, sizeof e.text, text); break;
+    case 9:
+      if (text) MenuCopyText(e.text, sizeof e.text, text);
+      break;
     case 10: e.remap = value; break;
     case 11: e.key2 = value; break;
     case 13: e.icon = value; break;

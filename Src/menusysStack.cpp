@@ -71,11 +71,11 @@ constexpr RefRow MakeRefs(std::initializer_list<int> sprite, std::initializer_li
 constexpr RefRow kAttributeRefs = MakeRefs(
     {3, 20, 50, 200},
     {30, 31, 32, 33, 40, 41, 45, 60, 61, 70, 90, 91, 100, 110, 120, 205, 220, 221, 230, 231, 232});
-constexpr RefRow kHitRefs = MakeRefs(
-    {3, 20, 50, 200}, {30, 31, 32, 33, 40, 41, 45, 60, 61, 70, 80, 90, 91, 100, 110, 120, 205, 220,
-                       221, 230, 231, 232});
-constexpr RefRow kHintRefs = MakeRefs(
-    {3, 20, 200}, {30, 31, 32, 33, 40, 45, 60, 61, 70, 120, 220, 221, 230, 231, 232});
+constexpr RefRow kHitRefs =
+    MakeRefs({3, 20, 50, 200}, {30, 31, 32,  33,  40,  41,  45,  60,  61,  70,  80,
+                                90, 91, 100, 110, 120, 205, 220, 221, 230, 231, 232});
+constexpr RefRow kHintRefs =
+    MakeRefs({3, 20, 200}, {30, 31, 32, 33, 40, 45, 60, 61, 70, 120, 220, 221, 230, 231, 232});
 constexpr RefRow kDragRefs = MakeRefs(
     {3, 20, 200},
     {30, 31, 32, 33, 40, 41, 45, 60, 61, 70, 90, 91, 100, 110, 120, 205, 220, 221, 230, 231, 232});
@@ -169,11 +169,24 @@ void RestoreHover() {
 
 bool IsHoverType(int16_t type) {
   switch (type) {
-    case 3: case 30: case 31: case 32: case 33: case 41: case 50: case 60: case 61: case 90:
-    case 91: case 100: case 110: case 120: case 205: case 220: case 221:
-      return true;
-    default:
-      return false;
+    case 3:
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+    case 41:
+    case 50:
+    case 60:
+    case 61:
+    case 90:
+    case 91:
+    case 100:
+    case 110:
+    case 120:
+    case 205:
+    case 220:
+    case 221: return true;
+    default: return false;
   }
 }
 

@@ -232,19 +232,39 @@ int16_t MenuGetAttr(int16_t menuId, int16_t itemId, int16_t attribute, int16_t* 
     case 11: v = m.itemCount; break;
     case 10:
     case 38: v = it.type; break;
-    case 12: if (ref) v = MenuPlacedX(e, rs, ra); break;
-    case 13: if (ref) v = MenuPlacedY(e, rs, ra); break;
-    case 14: if (ref) v = MenuSpriteW(rs, ra); break;
-    case 15: if (ref) v = MenuSpriteH(rs, ra); break;
-    case 16: if (ref) v = MenuSpriteX(rs, ra); break;
-    case 17: if (ref) v = MenuSpriteY(rs, ra); break;
+    case 12:
+      if (ref) v = MenuPlacedX(e, rs, ra);
+      break;
+    case 13:
+      if (ref) v = MenuPlacedY(e, rs, ra);
+      break;
+    case 14:
+      if (ref) v = MenuSpriteW(rs, ra);
+      break;
+    case 15:
+      if (ref) v = MenuSpriteH(rs, ra);
+      break;
+    case 16:
+      if (ref) v = MenuSpriteX(rs, ra);
+      break;
+    case 17:
+      if (ref) v = MenuSpriteY(rs, ra);
+      break;
     case 18: v = it.sound; break;
     case 19: v = it.spriteArea; break;
     case 20: v = it.sprite2Area; break;
-    case 21: if (it.sprite != -1) v = MenuPlacedX(e, it.sprite, it.spriteArea); break;
-    case 22: if (it.sprite != -1) v = MenuPlacedY(e, it.sprite, it.spriteArea); break;
-    case 23: if (it.sprite != -1) v = MenuSpriteW(it.sprite, it.spriteArea); break;
-    case 24: if (it.sprite != -1) v = MenuSpriteH(it.sprite, it.spriteArea); break;
+    case 21:
+      if (it.sprite != -1) v = MenuPlacedX(e, it.sprite, it.spriteArea);
+      break;
+    case 22:
+      if (it.sprite != -1) v = MenuPlacedY(e, it.sprite, it.spriteArea);
+      break;
+    case 23:
+      if (it.sprite != -1) v = MenuSpriteW(it.sprite, it.spriteArea);
+      break;
+    case 24:
+      if (it.sprite != -1) v = MenuSpriteH(it.sprite, it.spriteArea);
+      break;
     case 25: v = it.textColour; break;
     case 26: v = it.justify; break;
     case 27: v = it.hoverColour; break;
@@ -262,8 +282,12 @@ int16_t MenuGetAttr(int16_t menuId, int16_t itemId, int16_t attribute, int16_t* 
     case 32: v = it.animDelay; break;
     case 33: v = it.animCountdown; break;
     case 34: v = it.editLength; break;
-    case 35: if (k >= 0 && k < MENU_COLUMNS) v = it.cellSprite[k]; break;
-    case 36: if (k >= 0 && k < MENU_COLUMNS) v = it.cellArea[k]; break;
+    case 35:
+      if (k >= 0 && k < MENU_COLUMNS) v = it.cellSprite[k];
+      break;
+    case 36:
+      if (k >= 0 && k < MENU_COLUMNS) v = it.cellArea[k];
+      break;
     case 39: v = it.scrollPos; break;
     case 40: v = it.dropChoice; break;
     default: break;
@@ -280,20 +304,41 @@ int16_t MenuSetAttr(int16_t menuId, int16_t itemId, int16_t attribute, int16_t v
     DrawEntry& e = *r.entry;
     switch (attribute) {
       case 0: MenuSetVisual(menuId, 0, value, K, K, K, K, K, K); break;
-      case 1: e.background = value; Redraw(r, menuId); break;
+      case 1:
+        e.background = value;
+        Redraw(r, menuId);
+        break;
       case 2: MenuSetVisual(menuId, 0, K, K, K, value, K, K, K); break;
       case 4: m.layer = (uint8_t)value; break;
-      case 7: m.parent = value; Redraw(r, menuId); break;
-      case 8: m.spare148 = value; Redraw(r, menuId); break;
-      case 10: m.layerCode = value; Redraw(r, menuId); break;
+      case 7:
+        m.parent = value;
+        Redraw(r, menuId);
+        break;
+      case 8:
+        m.spare148 = value;
+        Redraw(r, menuId);
+        break;
+      case 10:
+        m.layerCode = value;
+        Redraw(r, menuId);
+        break;
       case 11:
         if (value < 0 || value > MENU_ITEM_MAX) return 0;
         m.itemCount = value;
         Redraw(r, menuId);
         break;
-      case 12: e.x = value; Redraw(r, menuId); break;
-      case 13: e.y = value; Redraw(r, menuId); break;
-      case 19: m.spare144 = value; Redraw(r, menuId); break;
+      case 12:
+        e.x = value;
+        Redraw(r, menuId);
+        break;
+      case 13:
+        e.y = value;
+        Redraw(r, menuId);
+        break;
+      case 19:
+        m.spare144 = value;
+        Redraw(r, menuId);
+        break;
       case 37: e.drawn = (uint8_t)value; break;
       default: break;
     }
@@ -303,23 +348,56 @@ int16_t MenuSetAttr(int16_t menuId, int16_t itemId, int16_t attribute, int16_t v
       case 0: MenuSetVisual(menuId, itemId, value, K, K, K, K, K, K); break;
       case 1: MenuSetVisual(menuId, itemId, K, K, value, K, K, K, K); break;
       case 4:
-      case 28: it.fontCode = (uint8_t)value; it.clean = 0; break;
+      case 28:
+        it.fontCode = (uint8_t)value;
+        it.clean = 0;
+        break;
       case 7: MenuSetVisual(menuId, itemId, K, value, K, K, K, K, K); break;
       case 8: MenuSetVisual(menuId, itemId, K, K, K, K, value, K, K); break;
-      case 10: it.type = value; it.clean = 0; break;
-      case 18: it.sound = value; it.clean = 0; break;
-      case 19: it.spriteArea = value; it.clean = 0; break;
-      case 20: it.sprite2Area = value; it.clean = 0; break;
-      case 25: it.textColour = value; it.clean = 0; break;
-      case 26: it.justify = value; it.clean = 0; break;
-      case 27: it.hoverColour = value; it.clean = 0; break;
-      case 29: it.hoverSprite = value; it.clean = 0; break;
+      case 10:
+        it.type = value;
+        it.clean = 0;
+        break;
+      case 18:
+        it.sound = value;
+        it.clean = 0;
+        break;
+      case 19:
+        it.spriteArea = value;
+        it.clean = 0;
+        break;
+      case 20:
+        it.sprite2Area = value;
+        it.clean = 0;
+        break;
+      case 25:
+        it.textColour = value;
+        it.clean = 0;
+        break;
+      case 26:
+        it.justify = value;
+        it.clean = 0;
+        break;
+      case 27:
+        it.hoverColour = value;
+        it.clean = 0;
+        break;
+      case 29:
+        it.hoverSprite = value;
+        it.clean = 0;
+        break;
       case 31: it.frameOffset = value; break;
       case 32: it.animDelay = value; break;
       case 33: it.animCountdown = value; break;
-      case 34: it.editLength = value; it.clean = 0; break;
+      case 34:
+        it.editLength = value;
+        it.clean = 0;
+        break;
       case 37: it.clean = value; break;
-      case 38: it.type = value; MenuInvalidate(menuId, -98); break;
+      case 38:
+        it.type = value;
+        MenuInvalidate(menuId, -98);
+        break;
       case 39: it.scrollPos = value; break;
       case 40: it.dropChoice = value; break;
       default: break;

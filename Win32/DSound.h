@@ -118,7 +118,8 @@ struct DSBUFFERDESC {
   DWORD dwFlags;
   DWORD dwBufferBytes;  // 0 for the primary buffer
   DWORD dwReserved;
-  LPWAVEFORMATEX lpwfxFormat;  // null for the primary buffer; for PCM only the first 16 bytes are read
+  LPWAVEFORMATEX
+      lpwfxFormat;  // null for the primary buffer; for PCM only the first 16 bytes are read
 };
 typedef DSBUFFERDESC* LPDSBUFFERDESC;
 typedef const DSBUFFERDESC* LPCDSBUFFERDESC;
@@ -199,8 +200,10 @@ struct IDirectSoundBuffer : IUnknown {
   virtual HRESULT GetCaps(LPDSBCAPS pDSBufferCaps) = 0;
   // Either pointer may be null. The write cursor runs a little ahead of the play cursor while
   // the buffer plays.
-  virtual HRESULT GetCurrentPosition(LPDWORD pdwCurrentPlayCursor, LPDWORD pdwCurrentWriteCursor) = 0;
-  virtual HRESULT GetFormat(LPWAVEFORMATEX pwfxFormat, DWORD dwSizeAllocated, LPDWORD pdwSizeWritten) = 0;
+  virtual HRESULT GetCurrentPosition(LPDWORD pdwCurrentPlayCursor,
+                                     LPDWORD pdwCurrentWriteCursor) = 0;
+  virtual HRESULT GetFormat(LPWAVEFORMATEX pwfxFormat, DWORD dwSizeAllocated,
+                            LPDWORD pdwSizeWritten) = 0;
   virtual HRESULT GetVolume(LPLONG plVolume) = 0;
   virtual HRESULT GetPan(LPLONG plPan) = 0;
   virtual HRESULT GetFrequency(LPDWORD pdwFrequency) = 0;

@@ -44,9 +44,9 @@
 // dws_DPlay:
 #define dws_DPLAY_COUNTED 0xC0000000u  // play the data `count` times (0xFFFF: for ever)
 #define dws_DPLAY_ONCE 0x80000000u     // play the data once
-#define dws_DPLAY_AFTER 0x90000000u    // play the data once, from the sample where sound `after` ends
+#define dws_DPLAY_AFTER 0x90000000u  // play the data once, from the sample where sound `after` ends
 // dws_DGetInfo, of the sound numbered `soundnum`:
-#define dws_DINFO_STATUS 0x08000000u  // still playing? `soundnum` becomes 0 when it is not
+#define dws_DINFO_STATUS 0x08000000u   // still playing? `soundnum` becomes 0 when it is not
 #define dws_DINFO_LVOLUME 0x84000000u  // its left volume, into `volume`
 #define dws_DINFO_RVOLUME 0x82000000u  // its right volume, into `volume`
 #define dws_DINFO_PITCH 0x81000000u    // its pitch, into `pitch`
@@ -59,10 +59,10 @@
 
 // Filled by dws_DetectHardWare, read by dws_Init; its contents are the library's.
 struct dws_DETECTRESULTS {
-  uint32_t tag;       // the library's mark of a record it filled
-  uint32_t formats;   // the WAVE_FORMAT_* capability bits it can mix
-  uint32_t voices;    // the most voices it mixes at once
-  uint32_t midi;      // 1: music can play
+  uint32_t tag;      // the library's mark of a record it filled
+  uint32_t formats;  // the WAVE_FORMAT_* capability bits it can mix
+  uint32_t voices;   // the most voices it mixes at once
+  uint32_t midi;     // 1: music can play
   uint8_t reserved[16];
 };
 static_assert(sizeof(dws_DETECTRESULTS) == 32, "dws_DETECTRESULTS is 32 bytes");
@@ -71,7 +71,8 @@ static_assert(sizeof(dws_DETECTRESULTS) == 32, "dws_DETECTRESULTS is 32 bytes");
 struct dws_IDEAL {
   uint32_t flags;       // 0: digital sound and music
   uint32_t mixBits;     // 8 or 16: the depth of the mix
-  uint32_t formatFlag;  // one WAVE_FORMAT_* capability bit, 0 or 4095 (11025 Hz 8-bit mono): the mix rate
+  uint32_t formatFlag;  // one WAVE_FORMAT_* capability bit, 0 or 4095 (11025 Hz 8-bit mono): the
+                        // mix rate
   uint16_t voices;      // digital sounds at once, 1 to 32
 };
 
@@ -143,10 +144,11 @@ typedef WORD(WINAPI* dws_Update_t)();
 // ---------------------------------------------------------------- looking them up
 
 // The 21 names (without their "dws_"), in the library's order: X(name) for each.
-#define DWS_FUNCTIONS(X)                                                                             \
-  X(ErrNo) X(DetectHardWare) X(Init) X(Kill) X(XDig) X(DPlay) X(DSetInfo) X(DGetInfo) X(DGetRateFromDWD) \
-  X(DDiscard) X(DDiscardAO) X(DClear) X(DPause) X(DUnPause) X(WAV2DWD) X(MPlay) X(MSongStatus) X(MClear) \
-  X(MPause) X(MUnPause) X(Update)
+#define DWS_FUNCTIONS(X)                                                                           \
+  X(ErrNo)                                                                                         \
+  X(DetectHardWare) X(Init) X(Kill) X(XDig) X(DPlay) X(DSetInfo) X(DGetInfo) X(DGetRateFromDWD)    \
+      X(DDiscard) X(DDiscardAO) X(DClear) X(DPause) X(DUnPause) X(WAV2DWD) X(MPlay) X(MSongStatus) \
+          X(MClear) X(MPause) X(MUnPause) X(Update)
 
 // The library's functions as a program that loads it keeps them, each of its own type.
 struct dws_FUNCTIONS {
@@ -161,8 +163,9 @@ struct dws_FUNCTIONS {
 inline bool dws_FindFunctions(HMODULE module, dws_FUNCTIONS& out) {
   dws_FUNCTIONS found{};
   bool all = true;
-#define DWS_FUNCTION_FIND(name)                                                                    \
-  found.name = reinterpret_cast<dws_##name##_t>(reinterpret_cast<void (*)()>(GetProcAddress(module, "dws_" #name))); \
+#define DWS_FUNCTION_FIND(name)                                            \
+  found.name = reinterpret_cast<dws_##name##_t>(                           \
+      reinterpret_cast<void (*)()>(GetProcAddress(module, "dws_" #name))); \
   all = all && found.name;
   DWS_FUNCTIONS(DWS_FUNCTION_FIND)
 #undef DWS_FUNCTION_FIND

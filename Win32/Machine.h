@@ -2,7 +2,8 @@
 //
 //   $GWINGL_MACHINE (default $XDG_DATA_HOME/gwingl, else ~/.local/share/gwingl)
 //     machine.ini    [drives] C = fixed /path, D = cdrom /path ...
-//                    [display] desktop = 640x480x8, modes = 640x480x8 800x600x8 1024x768x8, scale = 2,
+//                    [display] desktop = 640x480x8, modes = 640x480x8 800x600x8 1024x768x8, scale =
+//                    2,
 //                              videomemory = 2048 (KiB of display memory, for DirectDraw)
 //                    [system] platform = 9x | nt | win32s
 //                    [cdaudio] absent (no drive) or tracks = ...
@@ -60,7 +61,7 @@ void MachineUse(const std::string& folder);
 void MachineReload();
 // Host paths of the machine's own files.
 std::string MachineFile(const std::string& name);  // folder + "/" + name
-std::string MachineWindowsDir();                     // host path of the Windows directory
+std::string MachineWindowsDir();                   // host path of the Windows directory
 std::string MachineLocksDir();
 
 // Windows path -> host path through the drive map and the current directory. `..` never climbs

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "testing/TestingDDraw.h"
-#include "testing/TestingInput.h"
-#include "testing/TestingScreen.h"
-#include "testing/TestingSystem.h"
 #include "testing/TestingFaults.h"
+#include "testing/TestingInput.h"
 #include "testing/TestingPc.h"
 #include "testing/TestingPeriph.h"
+#include "testing/TestingScreen.h"
 #include "testing/TestingSound.h"
+#include "testing/TestingSystem.h"

@@ -119,12 +119,12 @@ inline void PrintSummary() {
 }  // namespace bench
 
 // A main that prints the summary after the benchmarks.
-#define BENCH_MAIN_WITH_SUMMARY()                                    \
-  int main(int argc, char** argv) {                                  \
-    benchmark::Initialize(&argc, argv);                              \
+#define BENCH_MAIN_WITH_SUMMARY()                                     \
+  int main(int argc, char** argv) {                                   \
+    benchmark::Initialize(&argc, argv);                               \
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1; \
-    benchmark::RunSpecifiedBenchmarks();                             \
-    benchmark::Shutdown();                                           \
-    bench::PrintSummary();                                           \
-    return 0;                                                        \
+    benchmark::RunSpecifiedBenchmarks();                              \
+    benchmark::Shutdown();                                            \
+    bench::PrintSummary();                                            \
+    return 0;                                                         \
   }

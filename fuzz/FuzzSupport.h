@@ -17,8 +17,9 @@ inline const std::string& DriveC() {
   static testsupport::TempDir machine;
   static testsupport::TempDir drive;
   static const bool ready = [] {
-    testsupport::WriteHostFile(machine.path() + "/machine.ini",
-                               "[drives]\nC = fixed " + drive.path() + "\n[system]\nplatform = 9x\n");
+    testsupport::WriteHostFile(
+        machine.path() + "/machine.ini",
+        "[drives]\nC = fixed " + drive.path() + "\n[system]\nplatform = 9x\n");
     w32::MachineUse(machine.path());
     w32::TestUseHeadless();
     return true;

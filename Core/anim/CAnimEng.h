@@ -44,7 +44,10 @@ class CChildAnim {
   int GetAnim(int32_t* count, SpriteHeader** sprites, const MovDelta* deltas, STARTPOS* positions);
   int GetCurrMovDeltas(MovDelta* buffer, int32_t* count);
   int32_t GetSpare() const { return spare_; }
-  int SetSpare(int32_t v) { spare_ = v; return 1; }
+  int SetSpare(int32_t v) {
+    spare_ = v;
+    return 1;
+  }
   int Dump();
 
  private:
@@ -99,9 +102,15 @@ class CParentAnim {
   int GetPosOffset(MovDelta* delta);
   int32_t GetNumChildren() const { return numChildren_; }
   int32_t GetHasChildren() const { return hasChildren_; }
-  int SetHasChildren(int32_t v) { hasChildren_ = v; return 1; }
+  int SetHasChildren(int32_t v) {
+    hasChildren_ = v;
+    return 1;
+  }
   int32_t GetSpare() const { return spare_; }
-  int SetSpare(int32_t v) { spare_ = v; return 1; }
+  int SetSpare(int32_t v) {
+    spare_ = v;
+    return 1;
+  }
 
  private:
   int32_t FindChild(int32_t childId) const;
@@ -152,11 +161,17 @@ class CAnimEngine {
   int KillChild(int32_t parentId, int32_t childId);
   int KillAll();
   int Update();
-  int SetPause(int32_t paused) { paused_ = paused; return 1; }
+  int SetPause(int32_t paused) {
+    paused_ = paused;
+    return 1;
+  }
   int32_t GetPause() const { return paused_; }
   int Dump();
   int32_t GetSpare() const { return spare_; }
-  int SetSpare(int32_t v) { spare_ = v; return 1; }
+  int SetSpare(int32_t v) {
+    spare_ = v;
+    return 1;
+  }
   // Operations that do nothing.
   int SetHold(int32_t) { return 1; }
   int SetTimeScale(int32_t) { return 1; }

@@ -217,8 +217,8 @@ int CAnimObj::AddSharedAnim(int32_t count, const STARTPOS* positions, const STAR
     if (AddAnimToObj(a, 0)) {
       a->SetWrap(1);
     } else {
-      ANIM_ERR("CAnimObj - AddSharedAnim - FAILURE! - ID %d - Group %d - Anim ID %d", id_,
-               groupId_, info.ID);
+      ANIM_ERR("CAnimObj - AddSharedAnim - FAILURE! - ID %d - Group %d - Anim ID %d", id_, groupId_,
+               info.ID);
       delete a;
       failed = 1;
     }

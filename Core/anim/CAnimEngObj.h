@@ -50,51 +50,132 @@ class CAnim {
   int SetAnimInfo(const AnimInfo* info);
 
   int32_t GetID() const { return id_; }
-  int SetID(int32_t v) { id_ = v; return 1; }
+  int SetID(int32_t v) {
+    id_ = v;
+    return 1;
+  }
   int32_t GetGroupID() const { return groupId_; }
-  int SetGroupID(int32_t v) { groupId_ = v; return 1; }
+  int SetGroupID(int32_t v) {
+    groupId_ = v;
+    return 1;
+  }
   int32_t GetActive() const { return active_; }
-  int SetActive(int32_t v) { active_ = v; return 1; }
+  int SetActive(int32_t v) {
+    active_ = v;
+    return 1;
+  }
   int32_t GetIdle() const { return idle_; }
-  int SetIdle(int32_t v) { idle_ = v; return 1; }
+  int SetIdle(int32_t v) {
+    idle_ = v;
+    return 1;
+  }
   int32_t GetLinked() const { return linked_; }
-  int SetLinked(int32_t v) { linked_ = v; return 1; }
+  int SetLinked(int32_t v) {
+    linked_ = v;
+    return 1;
+  }
   int32_t GetUpdated() const { return updated_; }
-  int SetUpdated(int32_t v) { updated_ = v; return 1; }
+  int SetUpdated(int32_t v) {
+    updated_ = v;
+    return 1;
+  }
   int32_t GetTickMark() const { return tickMark_; }
-  int SetTickMark(int32_t v) { tickMark_ = v; return 1; }
+  int SetTickMark(int32_t v) {
+    tickMark_ = v;
+    return 1;
+  }
   int32_t GetNeedsErase() const { return needsErase_; }
-  int SetNeedsErase(int32_t v) { needsErase_ = v; return 1; }
+  int SetNeedsErase(int32_t v) {
+    needsErase_ = v;
+    return 1;
+  }
   uint8_t GetPriority() const { return priority_; }
-  int SetPriority(uint8_t v) { priority_ = v; return 1; }
+  int SetPriority(uint8_t v) {
+    priority_ = v;
+    return 1;
+  }
   int32_t GetTotalFrames() const { return totalFrames_; }
-  int SetTotalFrames(int32_t v) { totalFrames_ = v; return 1; }
+  int SetTotalFrames(int32_t v) {
+    totalFrames_ = v;
+    return 1;
+  }
   int32_t GetCurrFrame() const { return currFrame_; }
-  int SetCurrFrame(int32_t v) { currFrame_ = v; return 1; }
+  int SetCurrFrame(int32_t v) {
+    currFrame_ = v;
+    return 1;
+  }
   uint8_t GetSpriteFilters() const { return spriteFilters_; }
-  int SetSpriteFilters(uint8_t v) { spriteFilters_ = v; return 1; }
+  int SetSpriteFilters(uint8_t v) {
+    spriteFilters_ = v;
+    return 1;
+  }
   int32_t GetWrap() const { return wrap_; }
-  int SetWrap(int32_t v) { wrap_ = v; return 1; }
-  int GetAnimMem(AnimMemBlock* b) const { *b = animMem_; return 1; }
-  int SetAnimMem(const AnimMemBlock* b) { SetFrames(*b); return 1; }
-  int GetIdleMem(AnimMemBlock* b) const { *b = idleMem_; return 1; }
-  int SetIdleMem(const AnimMemBlock* b) { idleMem_ = *b; return 1; }
-  int GetSaveMem(AnimMemBlock* b) const { *b = saveMem_; return 1; }
-  int SetSaveMem(const AnimMemBlock* b) { saveMem_ = *b; return 1; }
+  int SetWrap(int32_t v) {
+    wrap_ = v;
+    return 1;
+  }
+  int GetAnimMem(AnimMemBlock* b) const {
+    *b = animMem_;
+    return 1;
+  }
+  int SetAnimMem(const AnimMemBlock* b) {
+    SetFrames(*b);
+    return 1;
+  }
+  int GetIdleMem(AnimMemBlock* b) const {
+    *b = idleMem_;
+    return 1;
+  }
+  int SetIdleMem(const AnimMemBlock* b) {
+    idleMem_ = *b;
+    return 1;
+  }
+  int GetSaveMem(AnimMemBlock* b) const {
+    *b = saveMem_;
+    return 1;
+  }
+  int SetSaveMem(const AnimMemBlock* b) {
+    saveMem_ = *b;
+    return 1;
+  }
   int GetBoundingRect(int16_t* l, int16_t* t, int16_t* r, int16_t* b) const {
     return bounds_.Get(l, t, r, b);
   }
   int SetBoundingRect(int16_t l, int16_t t, int16_t r, int16_t b) {
     return bounds_.Set(l, t, r, b);
   }
-  int GetCurrPos(STARTPOS* p) const { *p = currPos_; return 1; }
-  int SetCurrPos(const STARTPOS* p) { currPos_ = *p; return 1; }
-  int GetPrevPos(STARTPOS* p) const { *p = prevPos_; return 1; }
-  int SetPrevPos(const STARTPOS* p) { prevPos_ = *p; return 1; }
-  int GetCurrCell(STARTCELL* c) const { *c = currCell_; return 1; }
-  int SetCurrCell(const STARTCELL* c) { currCell_ = *c; return 1; }
-  int GetPrevCell(STARTCELL* c) const { *c = prevCell_; return 1; }
-  int SetPrevCell(const STARTCELL* c) { prevCell_ = *c; return 1; }
+  int GetCurrPos(STARTPOS* p) const {
+    *p = currPos_;
+    return 1;
+  }
+  int SetCurrPos(const STARTPOS* p) {
+    currPos_ = *p;
+    return 1;
+  }
+  int GetPrevPos(STARTPOS* p) const {
+    *p = prevPos_;
+    return 1;
+  }
+  int SetPrevPos(const STARTPOS* p) {
+    prevPos_ = *p;
+    return 1;
+  }
+  int GetCurrCell(STARTCELL* c) const {
+    *c = currCell_;
+    return 1;
+  }
+  int SetCurrCell(const STARTCELL* c) {
+    currCell_ = *c;
+    return 1;
+  }
+  int GetPrevCell(STARTCELL* c) const {
+    *c = prevCell_;
+    return 1;
+  }
+  int SetPrevCell(const STARTCELL* c) {
+    prevCell_ = *c;
+    return 1;
+  }
 
   // Forgets the image drawn last (its memory is about to go); NeedsErase becomes 0.
   void ForgetDrawn();
@@ -178,10 +259,19 @@ class CAnimObj {
   int ClearIdxQueue(int32_t wipe);
 
   // ---- set data
-  int GetIdxEntry(IDXENTRY* entry) const { *entry = entry_; return 1; }
+  int GetIdxEntry(IDXENTRY* entry) const {
+    *entry = entry_;
+    return 1;
+  }
   int SetIdxEntry(const IDXENTRY* entry, uint8_t loops);
-  int GetSetEntry(SETENTRY* set) const { *set = set_; return 1; }
-  int SetSetEntry(const SETENTRY* set) { set_ = *set; return 1; }
+  int GetSetEntry(SETENTRY* set) const {
+    *set = set_;
+    return 1;
+  }
+  int SetSetEntry(const SETENTRY* set) {
+    set_ = *set;
+    return 1;
+  }
   // count is 0 to 256.
   int SetMovDeltas(const MovDelta* deltas, int32_t count);
   int ReadSetEntry(const IDXENTRY* entry, SETENTRY* set, MovDelta* deltas);
@@ -206,24 +296,42 @@ class CAnimObj {
   // ---- accessors
   int32_t GetID() const { return id_; }
   uint8_t GetObjectType() const { return objectType_; }
-  int SetObjectType(uint8_t v) { objectType_ = v; return 1; }
+  int SetObjectType(uint8_t v) {
+    objectType_ = v;
+    return 1;
+  }
   int32_t GetActive() const { return active_; }
   int32_t GetIdle() const { return idle_; }
   int32_t IsIdle() const { return idle_; }
   int32_t GetLinked() const { return linked_; }
   int32_t GetStatusFlag() const { return statusFlag_; }
-  int SetStatusFlag(int32_t v) { statusFlag_ = v; return 1; }
+  int SetStatusFlag(int32_t v) {
+    statusFlag_ = v;
+    return 1;
+  }
   int32_t GetNeedsErase() const { return needsErase_; }
   uint8_t GetPriority() const { return priority_; }
   int32_t GetTimeBase() const { return timeBase_; }
-  int SetTimeBase(int32_t v) { timeBase_ = v; return 1; }
+  int SetTimeBase(int32_t v) {
+    timeBase_ = v;
+    return 1;
+  }
   int32_t GetOverlayAnim() const { return overlayAnim_; }
-  int SetOverlayAnim(int32_t v) { overlayAnim_ = v; return 1; }
+  int SetOverlayAnim(int32_t v) {
+    overlayAnim_ = v;
+    return 1;
+  }
   int32_t GetControlAnimInd() const { return controlAnimInd_; }
-  int SetControlAnimInd(int32_t v) { controlAnimInd_ = v; return 1; }
+  int SetControlAnimInd(int32_t v) {
+    controlAnimInd_ = v;
+    return 1;
+  }
   uint8_t GetNumLoops() const { return loops_; }
   // Keeps the low 8 bits.
-  int SetNumLoops(int32_t v) { loops_ = (uint8_t)v; return 1; }
+  int SetNumLoops(int32_t v) {
+    loops_ = (uint8_t)v;
+    return 1;
+  }
   int32_t GetNumAnims() const { return numAnims_; }
   int32_t GetIdxQueueCnt() const { return queueCnt_; }
   int GetBoundingRect(int16_t* l, int16_t* t, int16_t* r, int16_t* b) const {
@@ -233,16 +341,28 @@ class CAnimObj {
     return bounds_.Set(l, t, r, b);
   }
   int32_t GetTotalFrames() const { return totalFrames_; }
-  int SetTotalFrames(int32_t v) { totalFrames_ = v; return 1; }
+  int SetTotalFrames(int32_t v) {
+    totalFrames_ = v;
+    return 1;
+  }
   int32_t GetCurrFrame() const { return currFrame_; }
   // n is -1 to Total Frames - 2.
   int SetCurrFrame(int32_t n);
   int32_t GetKillOnIdle() const { return killOnIdle_; }
-  int SetKillOnIdle(int32_t v) { killOnIdle_ = v; return 1; }
-  int SetIdleFcn(AnimIdleFcn fcn) { idleFcn_ = fcn; return 1; }
+  int SetKillOnIdle(int32_t v) {
+    killOnIdle_ = v;
+    return 1;
+  }
+  int SetIdleFcn(AnimIdleFcn fcn) {
+    idleFcn_ = fcn;
+    return 1;
+  }
   AnimIdleFcn GetIdleFcn() const { return idleFcn_; }
   int32_t IsPaused() const { return paused_; }
-  int SetPaused(int32_t v) { paused_ = v; return 1; }
+  int SetPaused(int32_t v) {
+    paused_ = v;
+    return 1;
+  }
   int32_t GetShared() const { return shared_; }
   int32_t GetGroupID() const { return groupId_; }
   int GetSharedMem(AnimInfo* info) const;

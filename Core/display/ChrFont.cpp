@@ -189,13 +189,16 @@ void ChrFontLoadAll() {
     }
     int w = 0, hgt = 0;
     size_t rows;
-    if (gGlyphGood[j][65] && GlyphHeader(j, 65, w, hgt, rows)) ChrFontHeight[j] = (uint8_t)(hgt & 0xFF);
+    if (gGlyphGood[j][65] && GlyphHeader(j, 65, w, hgt, rows))
+      ChrFontHeight[j] = (uint8_t)(hgt & 0xFF);
     used += size;
     ChrFontCount++;
   }
 }
 
-int ChrFontCharAdvance(int16_t font, uint8_t code) { return Loaded(font) ? ChrFontAdvance[font][code] : 0; }
+int ChrFontCharAdvance(int16_t font, uint8_t code) {
+  return Loaded(font) ? ChrFontAdvance[font][code] : 0;
+}
 
 int ChrFontLineHeight(int16_t font) { return Loaded(font) ? ChrFontHeight[font] : 0; }
 
@@ -246,7 +249,8 @@ int16_t ChrFontDrawText(Port* port, const char* text, int16_t x, int16_t y, uint
 
 int16_t ChrFontDrawTextCentred(Port* port, const char* text, int16_t x, int16_t y, uint8_t colour,
                                int16_t font) {
-  return ChrFontDrawText(port, text, (int16_t)(x - ChrFontTextWidth(text, font) / 2), y, colour, font);
+  return ChrFontDrawText(port, text, (int16_t)(x - ChrFontTextWidth(text, font) / 2), y, colour,
+                         font);
 }
 
 int ChrFontShowText(const char* text, int16_t x, int16_t y, uint8_t colour, int16_t font) {

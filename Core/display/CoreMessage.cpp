@@ -3,10 +3,10 @@
 #include "Core/display/CoreMessage.h"
 
 #include "Core/display/Coregraf.h"
+#include "Core/platform/AppHooks.h"
 #include "Core/platform/CoreInit.h"
 #include "Core/platform/Corefile.h"
 #include "Core/platform/Corerout.h"
-#include "Core/platform/AppHooks.h"
 #include "Core/platform/Log.h"
 #include "Windows.h"
 
@@ -23,17 +23,14 @@ int CoreMessage(const char* text, const char* secondText, int32_t mode) {
       FadeIn();
       LogErr(message, __FILE__, __LINE__);
       return 1;
-    case CORE_MSG_PLAIN:
-      LogErr(message, __FILE__, __LINE__);
-      return 1;
+    case CORE_MSG_PLAIN: LogErr(message, __FILE__, __LINE__); return 1;
     case CORE_MSG_FATAL:
       FadeIn();
       LogErr(message, __FILE__, __LINE__);
       CoreExit();
     case CORE_MSG_QUESTION:
       return MessageBoxA(MainWindow, message, "* QUESTION *", MB_ICONQUESTION | MB_YESNO);
-    default:
-      return 1;
+    default: return 1;
   }
 }
 
@@ -47,7 +44,10 @@ int FatalError(int16_t kind, int16_t detail, int16_t number) {
   char* tail = message + n;
   switch (kind) {
     case 0: {
-      const char* what = detail == 0 ? " Text." : detail == 1 ? "--" : detail == 2 ? "other things" : "";
+      const char* what = detail == 0   ? " Text."
+                         : detail == 1 ? "--"
+                         : detail == 2 ? "other things"
+                                       : "";
       snprintf(tail, room, "Not Enough Memory For%s", what);
       break;
     }

@@ -48,7 +48,8 @@ void FlushMouseMessages() {
       CoreEmptyHook();
       return;
     }
-    if (!PeekMessageA(&CoreMsg, nullptr, WM_MOUSEMOVE, WM_MBUTTONDBLCLK, PM_REMOVE | PM_NOYIELD)) return;
+    if (!PeekMessageA(&CoreMsg, nullptr, WM_MOUSEMOVE, WM_MBUTTONDBLCLK, PM_REMOVE | PM_NOYIELD))
+      return;
   }
 }
 

@@ -114,8 +114,12 @@ void PaletteSequenceStep(const PalEntry* tables, int32_t count);
 
 // ---------------------------------------------------------------- bitmap fonts
 
-enum { CHR_FONT_SLOTS = 10, CHR_FONT_FILES = 5, CHR_FONT_BUFFER_BYTES = 120000,
-       CHR_FONT_TABLE_BYTES = 512 };
+enum {
+  CHR_FONT_SLOTS = 10,
+  CHR_FONT_FILES = 5,
+  CHR_FONT_BUFFER_BYTES = 120000,
+  CHR_FONT_TABLE_BYTES = 512
+};
 
 // Where the fonts are loaded: the font work buffer (120000 bytes) when engine start-up sets it,
 // else a buffer of the module's own.
@@ -211,9 +215,9 @@ int32_t CountDisplayModes();
 enum { BUTTON_SLOTS = 40 };
 
 struct ButtonEntry {
-  int16_t disabled;   // non-zero: skipped by the hot spots, drawn with the disabled looks
-  int16_t fixed;      // non-zero: always drawn with source 1
-  int16_t type;       // item type; the hot spots draw pressed and released looks for type 0 only
+  int16_t disabled;  // non-zero: skipped by the hot spots, drawn with the disabled looks
+  int16_t fixed;     // non-zero: always drawn with source 1
+  int16_t type;      // item type; the hot spots draw pressed and released looks for type 0 only
   int16_t id;
   Rect16 area;        // where it is on screen
   Rect16 sources[4];  // looks: 0 normal, 1 pressed, 2 disabled or off, 3 disabled-pressed or on

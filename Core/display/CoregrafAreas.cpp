@@ -21,7 +21,13 @@ int32_t SpriteSlotBlockBytes;
 namespace {
 
 // Work buffers by number.
-enum { OBJECT_BUFFER = 1, MISC_BUFFER = 13, SPRITE_POOL = 14, SPRITE_BUFFER = 15, FIXED_SLOT_TABLE = 16 };
+enum {
+  OBJECT_BUFFER = 1,
+  MISC_BUFFER = 13,
+  SPRITE_POOL = 14,
+  SPRITE_BUFFER = 15,
+  FIXED_SLOT_TABLE = 16
+};
 uint8_t* WorkBuffer(int number) { return WorkBuffers[number - 1]; }
 int32_t WorkBufferBytes(int number) { return kWorkBufferTable[number - 1].bytes; }
 
@@ -32,12 +38,13 @@ struct Area {
   int16_t* sprites;  // null for the sprite areas
   int32_t* total;
   int16_t capacity;
-  int buffer;        // work buffer number
+  int buffer;  // work buffer number
 };
 
 template <int N>
 Area View(AreaTableRecord<N>& t, int buffer, bool counted) {
-  return Area{t.start, &t.count, counted ? t.sprites : nullptr, counted ? &t.total : nullptr, N, buffer};
+  return Area{t.start, &t.count, counted ? t.sprites : nullptr, counted ? &t.total : nullptr,
+              N,       buffer};
 }
 
 void Reset(const Area& a) {
@@ -51,7 +58,8 @@ int64_t SpaceLeft(const Area& a) {
   const uint8_t* b = WorkBuffer(a.buffer);
   const uint8_t* at = a.start[*a.count];
   if (!b || !at) return 0;
-  const uintptr_t lo = (uintptr_t)b, hi = lo + (uintptr_t)WorkBufferBytes(a.buffer), p = (uintptr_t)at;
+  const uintptr_t lo = (uintptr_t)b, hi = lo + (uintptr_t)WorkBufferBytes(a.buffer),
+                  p = (uintptr_t)at;
   return p < lo || p > hi ? 0 : (int64_t)(hi - p);
 }
 
@@ -87,7 +95,8 @@ int ReadBankIndex(int32_t slot, Port* scratch) {
   uint8_t* buffer = GetBaseAddr(scratch);
   if (!buffer) return 0;
   int r = -1;
-  if (indexBytes <= coregraf::PortBytes(scratch)) r = SpriteBankReadIndex(slot, buffer, &indexBytes) ? 1 : 0;
+  if (indexBytes <= coregraf::PortBytes(scratch))
+    r = SpriteBankReadIndex(slot, buffer, &indexBytes) ? 1 : 0;
   ReleaseBaseAddr(scratch);
   return r;
 }
@@ -311,7 +320,9 @@ void ResetSpriteSlots() {
     s.size = 0;
     s.x = s.y = 0;
     const int32_t bytes = i + 1 < FIXED_SAVE_SLOTS ? SpriteSlotSizes[i + 1] : 0;
-    s.buffer = SpriteSlotBlock && bytes > 0 && at + bytes <= SpriteSlotBlockBytes ? SpriteSlotBlock + at : nullptr;
+    s.buffer = SpriteSlotBlock && bytes > 0 && at + bytes <= SpriteSlotBlockBytes
+                   ? SpriteSlotBlock + at
+                   : nullptr;
     if (bytes > 0) at += bytes;
   }
   if (uint8_t* table = WorkBuffer(FIXED_SLOT_TABLE)) memset(table, 0xFF, 2 * sizeof(int32_t));

@@ -19,7 +19,8 @@ uint8_t Nearest(uint8_t r, uint8_t g, uint8_t b, Allowed allowed) {
   uint8_t result = 1;
   for (int i = 1; i <= 254; ++i) {
     if (!allowed(i)) continue;
-    const int32_t dr = GamePalette[i].red - r, dg = GamePalette[i].green - g, db = GamePalette[i].blue - b;
+    const int32_t dr = GamePalette[i].red - r, dg = GamePalette[i].green - g,
+                  db = GamePalette[i].blue - b;
     const int32_t d = dr * dr + dg * dg + db * db;
     if (d < best) {
       best = d;
@@ -58,8 +59,9 @@ void BuildColourRemap(uint8_t table[256], ColourTransform transform, void* param
 
 void BuildColourRemapMasked(uint8_t table[256], ColourTransform transform, void* parameter,
                             const uint8_t* mask) {
-  Build(table, transform, parameter,
-        [mask](uint8_t r, uint8_t g, uint8_t b) { return NearestPaletteIndexMasked(r, g, b, mask); });
+  Build(table, transform, parameter, [mask](uint8_t r, uint8_t g, uint8_t b) {
+    return NearestPaletteIndexMasked(r, g, b, mask);
+  });
 }
 
 void ColourShiftRed(double* red, double* green, double* blue, void* amount) {

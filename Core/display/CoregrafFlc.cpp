@@ -11,9 +11,9 @@ using coregraf::LockPixels;
 using coregraf::ReadExact;
 
 const char* const FlcChunkNames[FLC_CHUNK_TYPES] = {
-    nullptr, nullptr,     nullptr,    nullptr,     "COLOR_256", nullptr,   nullptr,
-    "DELTA_FLC", nullptr, nullptr,    nullptr,     "COLOR_64",  "DELTA_FLI", "BLACK",
-    nullptr,   "BYTE_RUN", "LITERAL", nullptr,     "PSTAMP",
+    nullptr,     nullptr,    nullptr,   nullptr, "COLOR_256", nullptr,     nullptr,
+    "DELTA_FLC", nullptr,    nullptr,   nullptr, "COLOR_64",  "DELTA_FLI", "BLACK",
+    nullptr,     "BYTE_RUN", "LITERAL", nullptr, "PSTAMP",
 };
 
 FlcDecoderState FlcState;
@@ -52,7 +52,8 @@ inline ptrdiff_t Left() { return S.chunkEnd - S.chunkCursor; }
 
 // Writes n bytes of a row at x (from src, or n copies of value when src is null), the part that
 // lies inside the target's columns; rows outside the target are not written.
-void PutSpan(const FrameTarget& t, int32_t y, int32_t x, int32_t n, const uint8_t* src, uint8_t value) {
+void PutSpan(const FrameTarget& t, int32_t y, int32_t x, int32_t n, const uint8_t* src,
+             uint8_t value) {
   if (y < 0 || y >= t.rows || x >= t.columns || n <= 0) return;
   const int32_t w = n < t.columns - x ? n : t.columns - x;
   if (src) {
@@ -116,21 +117,11 @@ int DecodeChunk() {
   if (type >= FLC_CHUNK_TYPES || !FlcChunkNames[type]) return 0;
   switch (type) {
     case FLC_COLOR_256:
-    case FLC_COLOR_64:
-      FlcColour((int16_t)type);
-      break;
-    case FLC_DELTA_FLC:
-      FlcDeltaFlc();
-      break;
-    case FLC_BLACK:
-      ClearAndShowWork();
-      break;
-    case FLC_BYTE_RUN:
-      FlcByteRun();
-      break;
-    case FLC_LITERAL:
-      FlcLiteral();
-      break;
+    case FLC_COLOR_64: FlcColour((int16_t)type); break;
+    case FLC_DELTA_FLC: FlcDeltaFlc(); break;
+    case FLC_BLACK: ClearAndShowWork(); break;
+    case FLC_BYTE_RUN: FlcByteRun(); break;
+    case FLC_LITERAL: FlcLiteral(); break;
     default:
       // DELTA_FLI and PSTAMP: read and passed over.
       break;

@@ -38,18 +38,18 @@ extern const char* const FlcChunkNames[FLC_CHUNK_TYPES];
 
 // The one decoder state of the engine.
 struct FlcDecoderState {
-  int16_t open;                // 1 from FlcOpen to FlcClose
+  int16_t open;  // 1 from FlcOpen to FlcClose
   HFILE file;
   // The FLC area (the PIC port's width, height and pitch when the file was opened) and where a
   // frame is centred in it.
   int16_t areaWidth, areaHeight, areaPitch;
   int16_t xOffset, yOffset;
-  int16_t rowSkip;             // area width - frame width
+  int16_t rowSkip;  // area width - frame width
   uint8_t header[FLC_HEADER_BYTES];
   uint16_t frameCount;
-  uint16_t width, height;      // of a frame
-  uint32_t speed;              // FlcPlayFrames sets the wait counter to speed / 60
-  int32_t currentFrame;        // 0 after opening
+  uint16_t width, height;  // of a frame
+  uint32_t speed;          // FlcPlayFrames sets the wait counter to speed / 60
+  int32_t currentFrame;    // 0 after opening
   // The chunk buffer (the GENERAL port's pixels, taken until the file is closed) and the chunk
   // being decoded: from the cursor to its end.
   uint8_t* chunkBuffer;

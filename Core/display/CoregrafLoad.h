@@ -72,7 +72,8 @@ inline uint8_t* LockPixels(Port* port, const char* text) {
 inline void PathWithExtension(char* name, char* path, const char* extension) {
   snprintf(path, CORE_PATH_BUFFER, "%s", name);
   const size_t room = strlen(name);
-  if (ChangeExtension(path, extension) && strlen(path) <= room) memcpy(name, path, strlen(path) + 1);
+  if (ChangeExtension(path, extension) && strlen(path) <= room)
+    memcpy(name, path, strlen(path) + 1);
 }
 
 // Bytes of a port's pixel area (pitch times height).

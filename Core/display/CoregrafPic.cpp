@@ -128,9 +128,13 @@ int LoadIntoPic(const char* path) {
 
 }  // namespace
 
-void PcxDecodeRow(uint8_t* row, uint32_t length, uint32_t room) { DecodePcxRow<false>(row, length, room); }
+void PcxDecodeRow(uint8_t* row, uint32_t length, uint32_t room) {
+  DecodePcxRow<false>(row, length, room);
+}
 void PcxDecodeRow(uint8_t* row, uint32_t length) { DecodePcxRow<false>(row, length, length); }
-void PcxDecodeRowMasked(uint8_t* row, uint32_t length, uint32_t room) { DecodePcxRow<true>(row, length, room); }
+void PcxDecodeRowMasked(uint8_t* row, uint32_t length, uint32_t room) {
+  DecodePcxRow<true>(row, length, room);
+}
 void PcxDecodeRowMasked(uint8_t* row, uint32_t length) { DecodePcxRow<true>(row, length, length); }
 
 int32_t GeneralBufferBytes() {
@@ -142,7 +146,8 @@ int PcxLoadSized(const char* path, Port* port, uint8_t* buffer, int32_t capacity
   const int32_t size = ReadPcx(path, buffer, capacity);
   if (size < 0) return 0;
   const uint8_t* pal = buffer + size - PCX_PALETTE_BYTES;
-  for (int i = 0; i < 256; ++i) GamePalette[i] = PalEntry{pal[3 * i], pal[3 * i + 1], pal[3 * i + 2], 1};
+  for (int i = 0; i < 256; ++i)
+    GamePalette[i] = PalEntry{pal[3 * i], pal[3 * i + 1], pal[3 * i + 2], 1};
   uint8_t* base = LockPixels(port, "Failed to get base addr!");
   if (!base) return 0;
   DecodePcxRows<false>(buffer, size, port, base);
@@ -195,7 +200,8 @@ int LoadRunImage(const char* path, Port* port) {
   return ok;
 }
 
-int RunImageDecode(const uint8_t* codes, const uint8_t* end, uint32_t w, uint32_t rowCount, Port* port) {
+int RunImageDecode(const uint8_t* codes, const uint8_t* end, uint32_t w, uint32_t rowCount,
+                   Port* port) {
   uint8_t* base = LockPixels(port, "Failed to get base addr!");
   if (!base) return 0;
   const uint8_t* p = codes;
@@ -236,25 +242,16 @@ int16_t LoadPicture(int16_t kind) {
   snprintf(path, sizeof path, "%.251s.pcx", PictureName);
   if (LoadIntoPic(path) != 1) return 0;
   switch (kind) {
-    case 0:
-      BitBlit(&ScreenPort, WindowOrigin.x, WindowOrigin.y, 640, 480, &PicPort, 0, 0);
-      break;
+    case 0: BitBlit(&ScreenPort, WindowOrigin.x, WindowOrigin.y, 640, 480, &PicPort, 0, 0); break;
     case 1:
       BitBlit(&ScreenPort, WindowOrigin.x, WindowOrigin.y, 640, 480, &PicPort, 0, 0);
       PortCopyRect(&PicPort, &PristinePort, &PictureRect, &PictureRect);
       PortCopyRect(&PicPort, &WorkPort, &PictureRect, &PictureRect);
       break;
-    case 2:
-      PortCopyRect(&PicPort, &WorkPort, &PictureRect, &PictureRect);
-      break;
-    case 3:
-      PortCopyRect(&PicPort, &PristinePort, &PictureRect, &PictureRect);
-      break;
-    case 4:
-      PortCopyRect(&PicPort, &ButtonPort, &PictureRect, &PictureRect);
-      break;
-    default:
-      break;
+    case 2: PortCopyRect(&PicPort, &WorkPort, &PictureRect, &PictureRect); break;
+    case 3: PortCopyRect(&PicPort, &PristinePort, &PictureRect, &PictureRect); break;
+    case 4: PortCopyRect(&PicPort, &ButtonPort, &PictureRect, &PictureRect); break;
+    default: break;
   }
   return 1;
 }

@@ -71,7 +71,8 @@ extern uint16_t RunImageHeight;
 int LoadRunImage(const char* path, Port* port);
 // The rows of a run-length image from its codes (up to end) into the port; 0 when the port's
 // pixels cannot be reached.
-int RunImageDecode(const uint8_t* codes, const uint8_t* end, uint32_t width, uint32_t height, Port* port);
+int RunImageDecode(const uint8_t* codes, const uint8_t* end, uint32_t width, uint32_t height,
+                   Port* port);
 
 // Loads PictureName + ".pcx" into PIC through GENERAL, then by kind: 0 shows 640 x 480 of PIC on
 // the screen at the window origin; 1 does so and copies PIC to PRISTINE and the work port; 2 copies

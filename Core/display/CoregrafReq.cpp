@@ -25,14 +25,14 @@ void DrawItem(const ButtonEntry& e) {
   const int16_t font = e.sources[3].top;
   switch (e.type) {
     case REQ_NUMBER:
-      if (e.text) DrawTextTail(&PicPort, e.text, (int16_t)(e.area.left + 4), (int16_t)(e.area.top + 6), 0, 2, &e.area);
+      if (e.text)
+        DrawTextTail(&PicPort, e.text, (int16_t)(e.area.left + 4), (int16_t)(e.area.top + 6), 0, 2,
+                     &e.area);
       break;
     case REQ_RADIO:
       if (e.on == 1) DrawLook(e, 3, false);
       break;
-    case REQ_TOGGLE:
-      DrawLook(e, e.on ? 3 : 2, false);
-      break;
+    case REQ_TOGGLE: DrawLook(e, e.on ? 3 : 2, false); break;
     case REQ_LABEL:
       if (e.text) DrawTextTail(&PicPort, e.text, e.area.left, e.area.top, colour, font, &e.area);
       break;
@@ -42,8 +42,7 @@ void DrawItem(const ButtonEntry& e) {
         DrawWrappedText(&PicPort, &e.area, colour, 0);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -65,21 +64,18 @@ void SelectRadio(int16_t clicked) {
 int16_t ActOn(int16_t i) {
   ButtonEntry& e = ButtonTable.entries[i];
   switch (e.type) {
-    case REQ_PUSH:
-      return e.id;
+    case REQ_PUSH: return e.id;
     case REQ_TEXT:
     case REQ_NUMBER:
-      if (e.text) EditText(&PicPort, &PicPort, &e.sources[2], &e.area, e.text, e.type == REQ_NUMBER, 2);
+      if (e.text)
+        EditText(&PicPort, &PicPort, &e.sources[2], &e.area, e.text, e.type == REQ_NUMBER, 2);
       return 0;
-    case REQ_RADIO:
-      SelectRadio(i);
-      return 0;
+    case REQ_RADIO: SelectRadio(i); return 0;
     case REQ_TOGGLE:
       e.on = e.on == 0 ? 1 : 0;
       DrawLook(e, e.on ? 3 : 2, true);
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -91,7 +87,8 @@ void OpenRequester(Requester* req, ButtonEntry* items) {
   if (req->picture != 0) LoadPictureByIndex(req->picture, 5);
   const int16_t kept = Slots(ButtonTable.count);
   SavedButtonTable.count = kept;
-  for (int16_t i = 0; i < kept; ++i) CopyButtonEntry(&SavedButtonTable.entries[i], &ButtonTable.entries[i]);
+  for (int16_t i = 0; i < kept; ++i)
+    CopyButtonEntry(&SavedButtonTable.entries[i], &ButtonTable.entries[i]);
   const int16_t n = ItemCount(req);
   ButtonTable.count = n;
   for (int16_t i = 0; i < n; ++i) CopyButtonEntry(&ButtonTable.entries[i], &items[i]);
@@ -105,7 +102,8 @@ void CloseRequester(Requester* req, ButtonEntry* items, int16_t repaint) {
   const int16_t n = std::min(ItemCount(req), ButtonTable.count);
   for (int16_t i = 0; i < n; ++i) CopyButtonEntry(&items[i], &ButtonTable.entries[i]);
   ButtonTable.count = SavedButtonTable.count;
-  for (int16_t i = 0; i < SavedButtonTable.count; ++i) CopyButtonEntry(&ButtonTable.entries[i], &SavedButtonTable.entries[i]);
+  for (int16_t i = 0; i < SavedButtonTable.count; ++i)
+    CopyButtonEntry(&ButtonTable.entries[i], &SavedButtonTable.entries[i]);
   if (req->picture != 0) LoadPictureByIndex(CurrentPicture, 5);
   // The work port still holds the scene under the panel.
   if (repaint == 1) PortCopyRect(&WorkPort, &ScreenPort, &RequesterRect, &RequesterRect);
@@ -119,7 +117,8 @@ int16_t RunRequester(Requester* req, ButtonEntry* items, int16_t repaint) {
   while (end == 0) {
     ClickedButton = 0;
     CorePumpMessage();
-    if (ClickedButton >= 1 && ClickedButton <= ButtonTable.count) end = ActOn((int16_t)(ClickedButton - 1));
+    if (ClickedButton >= 1 && ClickedButton <= ButtonTable.count)
+      end = ActOn((int16_t)(ClickedButton - 1));
   }
   CloseRequester(req, items, repaint);
   ClickedButton = kept;
@@ -217,7 +216,8 @@ void EditText(Port* src, Port* dst, const Rect16* srcRect, const Rect16* area, c
         changed = true;
       }
     } else if (!done) {
-      const bool takes = numeric ? (c >= 43 && c <= 46) || (c >= '0' && c <= '9') : c >= 32 && c <= 126;
+      const bool takes =
+          numeric ? (c >= 43 && c <= 46) || (c >= '0' && c <= '9') : c >= 32 && c <= 126;
       // The character, the caret and the terminator must all fit.
       if (takes && length + 3 <= capacity) {
         buffer[length++] = (char)c;
@@ -271,13 +271,14 @@ int16_t ButtonBarCall(const ButtonBarEntry* entry, int16_t kind) {
       h = entry->right;
       argument = entry->rightArgument;
       break;
-    default:
-      break;
+    default: break;
   }
   return h ? h(argument) : 0;
 }
 
-int16_t ColourUnderMouse(Port* hitPort) { return PortGetPixel(hitPort, MouseState.x, MouseState.y); }
+int16_t ColourUnderMouse(Port* hitPort) {
+  return PortGetPixel(hitPort, MouseState.x, MouseState.y);
+}
 
 int16_t ButtonBarRepeat(Port*, int16_t rearm, int16_t minimum, int16_t* delay, int16_t start) {
   if (!delay) return 0;

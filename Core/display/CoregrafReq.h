@@ -13,11 +13,11 @@ struct ButtonEntry;
 
 // Item types of a requester.
 enum {
-  REQ_PUSH = 0,     // ends the requester with its id when the id is not 0
+  REQ_PUSH = 0,  // ends the requester with its id when the id is not 0
   REQ_INERT = 1,
-  REQ_TEXT = 2,     // text entry of any printable character
-  REQ_NUMBER = 3,   // numeric entry
-  REQ_RADIO = 4,    // one of the entries whose ids share the hundreds (base to base + 98)
+  REQ_TEXT = 2,    // text entry of any printable character
+  REQ_NUMBER = 3,  // numeric entry
+  REQ_RADIO = 4,   // one of the entries whose ids share the hundreds (base to base + 98)
   REQ_TOGGLE = 5,
   REQ_LABEL = 6,    // the tail of its text; colour and font in the left and top of source 3
   REQ_WRAPPED = 7,  // its text wrapped into the area, left-aligned
@@ -72,17 +72,17 @@ typedef int16_t (*ButtonBarHandler)(int16_t argument);
 
 // One button of a bar; a bar is indexed by hit-map colour (entry 0 the background).
 struct ButtonBarEntry {
-  ButtonBarHandler left;    // called for a left press (kind 1)
-  ButtonBarHandler right;   // called for a right press (kind 2)
-  ButtonBarHandler idle;    // called when neither is pressed (kind 0)
+  ButtonBarHandler left;   // called for a left press (kind 1)
+  ButtonBarHandler right;  // called for a right press (kind 2)
+  ButtonBarHandler idle;   // called when neither is pressed (kind 0)
   int16_t leftArgument;
   int16_t rightArgument;
   int16_t idleArgument;
-  int16_t repeat;           // non-zero: repeats while the left button is held
-  int16_t rearm;            // counter value set while the left button is up
-  int16_t minimum;          // the delay shrinks while above this
-  int16_t start;            // the delay restored while the left button is up
-  const char* label;        // empty or a single blank shows nothing
+  int16_t repeat;     // non-zero: repeats while the left button is held
+  int16_t rearm;      // counter value set while the left button is up
+  int16_t minimum;    // the delay shrinks while above this
+  int16_t start;      // the delay restored while the left button is up
+  const char* label;  // empty or a single blank shows nothing
 };
 
 // Where labels appear in the work port: centred, colour 255, font 1.
@@ -95,7 +95,8 @@ int16_t ColourUnderMouse(Port* hitPort);
 // 1 when a held left button repeats now: the cycle counter is 0, it is set to the delay and the
 // delay shrinks by 2 while above the minimum (never below 0). A left release sets the delay to
 // start and the counter to rearm. The port is not used.
-int16_t ButtonBarRepeat(Port* hitPort, int16_t rearm, int16_t minimum, int16_t* delay, int16_t start);
+int16_t ButtonBarRepeat(Port* hitPort, int16_t rearm, int16_t minimum, int16_t* delay,
+                        int16_t start);
 void ButtonBarLabel(const ButtonBarEntry* entry);
 // The entry under the mouse shows its label and, by the mouse buttons, its handler runs: its
 // result, or 0. A colour at or past count is no entry and gives 0. The forms without a count take

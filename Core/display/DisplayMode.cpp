@@ -13,17 +13,16 @@ namespace {
 const char* FailureText(LONG result) {
   switch (result) {
     case DISP_CHANGE_RESTART:
-      return " DISP_CHANGE_RESTART\tThe computer must be restarted in order for the graphics mode to work.";
+      return " DISP_CHANGE_RESTART\tThe computer must be restarted in order for the graphics mode "
+             "to work.";
     case DISP_CHANGE_FAILED:
       return " DISP_CHANGE_FAILED\tThe display driver failed the specified graphics mode.";
-    case DISP_CHANGE_BADMODE:
-      return " DISP_CHANGE_BADMODE\tThe graphics mode is not supported.";
+    case DISP_CHANGE_BADMODE: return " DISP_CHANGE_BADMODE\tThe graphics mode is not supported.";
     case DISP_CHANGE_NOTUPDATED:
       return " DISP_CHANGE_NOTUPDATED\tWindows NT only: Unable to write settings to the registry.";
     case DISP_CHANGE_BADFLAGS:
       return " DISP_CHANGE_BADFLAGS\tAn invalid set of flags was passed in.";
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 

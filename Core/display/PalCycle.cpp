@@ -38,8 +38,8 @@ int16_t LineValue(const char* line) {
 // The table as the snapshot's first 122 bytes: ten i16 of each field, then the switch,
 // little-endian.
 void PackTable(uint8_t* out) {
-  const int16_t* src[7] = {CycleRanges.first, CycleRanges.last,      CycleRanges.enabled,
-                           CycleRanges.speed, CycleRanges.countdown, CycleRanges.chance,
+  const int16_t* src[7] = {CycleRanges.first,         CycleRanges.last,      CycleRanges.enabled,
+                           CycleRanges.speed,         CycleRanges.countdown, CycleRanges.chance,
                            &CycleRanges.cyclingSwitch};
   size_t at = 0;
   for (int f = 0; f < 7; ++f) {
@@ -53,8 +53,8 @@ void PackTable(uint8_t* out) {
 }
 
 void UnpackTable(const uint8_t* in) {
-  int16_t* dst[7] = {CycleRanges.first, CycleRanges.last,      CycleRanges.enabled,
-                     CycleRanges.speed, CycleRanges.countdown, CycleRanges.chance,
+  int16_t* dst[7] = {CycleRanges.first,         CycleRanges.last,      CycleRanges.enabled,
+                     CycleRanges.speed,         CycleRanges.countdown, CycleRanges.chance,
                      &CycleRanges.cyclingSwitch};
   size_t at = 0;
   for (int f = 0; f < 7; ++f) {
@@ -114,7 +114,8 @@ int LoadCycleText(char* name) {
   DataPath(path, DATA_DATA);
   crt::FILE* f = crt::fopen(path, "r");
   if (!f) {
-    CoreMessage("WARNING: Could not load .cyc data file.", "Function: LoadCycleText", CORE_MSG_WARN);
+    CoreMessage("WARNING: Could not load .cyc data file.", "Function: LoadCycleText",
+                CORE_MSG_WARN);
     return 0;
   }
   char line[256];
@@ -186,7 +187,9 @@ int16_t ToggleCycleRange(int16_t index) {
 
 int16_t GetCycleFirst(int16_t index) { return ValidIndex(index) ? CycleRanges.first[index] : -1; }
 int16_t GetCycleLast(int16_t index) { return ValidIndex(index) ? CycleRanges.last[index] : -1; }
-int16_t GetCycleEnabled(int16_t index) { return ValidIndex(index) ? CycleRanges.enabled[index] : 0; }
+int16_t GetCycleEnabled(int16_t index) {
+  return ValidIndex(index) ? CycleRanges.enabled[index] : 0;
+}
 int16_t GetCyclingSwitch() { return CycleRanges.cyclingSwitch; }
 
 void SwapPaletteEntries(int16_t index, int16_t offset) {

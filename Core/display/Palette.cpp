@@ -61,7 +61,8 @@ HPALETTE CreateGamePalette() {
   if (ScreenPaletteHandle) DeleteObject(ScreenPaletteHandle);
   ScreenPalette.palVersion = 0x300;
   ScreenPalette.palNumEntries = 256;
-  for (int i = 0; i < 256; ++i) ScreenPalette.palPalEntry[i] = PALETTEENTRY{0, 0, 0, kAnimatedFlags};
+  for (int i = 0; i < 256; ++i)
+    ScreenPalette.palPalEntry[i] = PALETTEENTRY{0, 0, 0, kAnimatedFlags};
   ScreenPalette.palPalEntry[0] = PALETTEENTRY{0, 0, 0, kFixedFlags};
   ScreenPalette.palPalEntry[255] = PALETTEENTRY{255, 255, 255, kFixedFlags};
   ScreenPaletteHandle = CreatePalette(reinterpret_cast<const LOGPALETTE*>(&ScreenPalette));
@@ -79,7 +80,8 @@ int ShowPalette(const PalEntry* palette) {
     q.rgbRed = palette[i].red;
   }
   int result = 0;
-  for (Port* p : kColourTablePorts) result = (int)WinGSetDIBColorTable(p->dc, 0, 256, PortBitmapInfo.bmiColors);
+  for (Port* p : kColourTablePorts)
+    result = (int)WinGSetDIBColorTable(p->dc, 0, 256, PortBitmapInfo.bmiColors);
   if (ApplyPaletteObserver) ApplyPaletteObserver(palette);
   return result;
 }

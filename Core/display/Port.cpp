@@ -10,13 +10,20 @@
 #include "Core/sprites/Sprite.h"
 #include "WinG.h"
 
-Port ScreenPort = {-1, 0, nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0, 0, -1, 0, nullptr};
-Port WorkPort = {0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0, 0, -1, 0, nullptr};
-Port PristinePort = {1, 0, nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0, 0, -1, 0, nullptr};
-Port PicPort = {2, 0, nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0, 0, -1, 0, nullptr};
-Port ButtonPort = {3, 0, nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0, 0, -1, 0, nullptr};
-Port GeneralPort = {4, 0, nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0, 0, -1, 0, nullptr};
-Port ScreenBufferPort = {5, 0, nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0}, 0, 0, -1, 0, nullptr};
+Port ScreenPort = {-1,           0, nullptr, nullptr, nullptr, nullptr, nullptr,
+                   {0, 0, 0, 0}, 0, 0,       -1,      0,       nullptr};
+Port WorkPort = {0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0},
+                 0, 0, -1,      0,       nullptr};
+Port PristinePort = {1, 0, nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0},
+                     0, 0, -1,      0,       nullptr};
+Port PicPort = {2, 0, nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0},
+                0, 0, -1,      0,       nullptr};
+Port ButtonPort = {3, 0, nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0},
+                   0, 0, -1,      0,       nullptr};
+Port GeneralPort = {4, 0, nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0},
+                    0, 0, -1,      0,       nullptr};
+Port ScreenBufferPort = {5, 0, nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0, 0},
+                         0, 0, -1,      0,       nullptr};
 
 int UseDirDraw = 0;
 Point16 WindowOrigin = {0, 0};

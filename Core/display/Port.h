@@ -23,19 +23,19 @@ struct Point16 {
 };
 
 struct Port {
-  int32_t surfaceIndex;    // -1 screen (primary), 0 work port (back buffer), 1..5 off-screen
-  int32_t lockCount;       // unmatched GetBaseAddr calls; counted under DirectDraw only
-  CoreDDContext* coreDD;   // owner of the port's surface (DirectDraw)
-  HDC dc;                  // WinG DC, or the main window's DC for the screen port
-  HWND window;             // non-null marks a window port
-  HBITMAP bitmap;          // WinG bitmap selected into dc
-  HGDIOBJ prevBitmap;      // what dc held before
-  Rect16 rect;             // 0, 0, width, height
+  int32_t surfaceIndex;   // -1 screen (primary), 0 work port (back buffer), 1..5 off-screen
+  int32_t lockCount;      // unmatched GetBaseAddr calls; counted under DirectDraw only
+  CoreDDContext* coreDD;  // owner of the port's surface (DirectDraw)
+  HDC dc;                 // WinG DC, or the main window's DC for the screen port
+  HWND window;            // non-null marks a window port
+  HBITMAP bitmap;         // WinG bitmap selected into dc
+  HGDIOBJ prevBitmap;     // what dc held before
+  Rect16 rect;            // 0, 0, width, height
   int16_t width;
   int16_t height;
-  int16_t font;            // bitmap font last used for text; -1 at creation
-  int16_t pitch;           // bytes from one row to the next
-  uint8_t* pixels;         // first pixel of the top row (valid under DirectDraw only while locked)
+  int16_t font;     // bitmap font last used for text; -1 at creation
+  int16_t pitch;    // bytes from one row to the next
+  uint8_t* pixels;  // first pixel of the top row (valid under DirectDraw only while locked)
 };
 
 extern Port ScreenPort;

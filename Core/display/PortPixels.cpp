@@ -28,7 +28,8 @@ void PortFillRect(Port* port, const Rect16* rect, uint8_t colour) {
   if (r <= l || b <= t) return;
   uint8_t* base = GetBaseAddr(port);
   if (!base) return;
-  for (int y = t; y < b; ++y) memset(base + (ptrdiff_t)y * port->pitch + l, colour, (size_t)(r - l));
+  for (int y = t; y < b; ++y)
+    memset(base + (ptrdiff_t)y * port->pitch + l, colour, (size_t)(r - l));
   ReleaseBaseAddr(port);
 }
 
@@ -179,9 +180,8 @@ int RectWiden(RECT* out, Rect16 rect) {
 }
 
 int RectsDisjoint(const Rect16* a, const Rect16* b) {
-  return a->right < b->left || a->left >= b->right || a->top >= b->bottom || a->bottom < b->top
-             ? 1
-             : 0;
+  return a->right < b->left || a->left >= b->right || a->top >= b->bottom || a->bottom < b->top ? 1
+                                                                                                : 0;
 }
 
 void RectUnion(const Rect16* a, const Rect16* b, Rect16* result) {

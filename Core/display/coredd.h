@@ -34,7 +34,7 @@ struct CoreDDContext {
   int32_t backBufferCount;  // full screen: the flip chain's count
   RECT windowRect;          // screen rectangle the back buffer is presented to
   DDSURFACEDESC
-      primaryDesc;  // the primary's creation description; its caps go to GetAvailableVidMem
+  primaryDesc;  // the primary's creation description; its caps go to GetAvailableVidMem
   IDirectDraw* firstVersion;    // set only by CDirDraw::Init
   IDirectDraw2* directDraw;     // null: the context is not usable
   IDirectDrawSurface* scratch;  // a first-version surface held until its second version is had

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "Windows.h"
 #include "Core/display/Port.h"
+#include "Windows.h"
 
 // ---------------------------------------------------------------- configuration block
 
@@ -22,8 +22,15 @@ extern void* MMRegionAddresses[4];
 extern int32_t MMRegionSizes[4];
 extern int32_t MMChunkSizes[4];
 // Rectangles of the off-screen ports: PRISTINE, work, PIC, BUTTON, SCREEN BUFFER, GENERAL.
-enum { PORT_SIZE_PRISTINE, PORT_SIZE_WORK, PORT_SIZE_PIC, PORT_SIZE_BUTTON, PORT_SIZE_SCREENBUF,
-       PORT_SIZE_GENERAL, PORT_SIZE_COUNT };
+enum {
+  PORT_SIZE_PRISTINE,
+  PORT_SIZE_WORK,
+  PORT_SIZE_PIC,
+  PORT_SIZE_BUTTON,
+  PORT_SIZE_SCREENBUF,
+  PORT_SIZE_GENERAL,
+  PORT_SIZE_COUNT
+};
 extern Rect16 PortSizeTable[PORT_SIZE_COUNT];
 // Picture names by index; a null pointer ends the table.
 extern const char* PictureNames[26];
@@ -42,7 +49,8 @@ extern int16_t CursorTable[];
 // Name of the main window's class.
 extern const char* AppClassName;
 
-// ---------------------------------------------------------------- hooks, in the order of first call
+// ---------------------------------------------------------------- hooks, in the order of first
+// call
 
 // After the engine settings are read, before the display checks. Result not used.
 int32_t AppEarlyInit();

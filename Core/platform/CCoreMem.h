@@ -89,8 +89,8 @@ class CMemBlock {
   int32_t FreeLrgst;
   int32_t NumChunks;
   int32_t MaxChunks;
-  int32_t* IDTable;         // by chunk ID: the position in ChunkTable, or -1
-  CMemChunk** ChunkTable;   // positions 0 to NumChunks - 1, in address order
+  int32_t* IDTable;        // by chunk ID: the position in ChunkTable, or -1
+  CMemChunk** ChunkTable;  // positions 0 to NumChunks - 1, in address order
 };
 
 // The list of blocks, by block ID from 1.

@@ -32,8 +32,8 @@ void PutLength(uint8_t* p, uint32_t v) {
 }
 
 uint32_t GetLength(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 // The tools' output name: the input name up to its first dot (the input name is cut there, as
@@ -74,7 +74,8 @@ int ArchClose(gzFile stream) {
 }
 
 int ArchWrite(const void* buffer, int32_t count, gzFile stream) {
-  const int written = (count > 0 && stream) ? gzwrite(stream, buffer, static_cast<unsigned>(count)) : 0;
+  const int written =
+      (count > 0 && stream) ? gzwrite(stream, buffer, static_cast<unsigned>(count)) : 0;
   if (count >= 0 && written == count) return 1;
   Report("GZWRITE Failure - Wrote %d of %d bytes", written, count);
   return 0;
@@ -121,7 +122,8 @@ int ArchReadBuffer(void** buffer, int32_t* size, gzFile stream) {
     return 0;
   }
   const uint32_t stored = GetLength(field);
-  const int32_t length = stored > static_cast<uint32_t>(INT32_MAX - 4) ? -1 : static_cast<int32_t>(stored);
+  const int32_t length =
+      stored > static_cast<uint32_t>(INT32_MAX - 4) ? -1 : static_cast<int32_t>(stored);
   Report("Buffer size %d - need %d", *size, static_cast<int32_t>(stored));
   if (length < 0) {
     Report("Allocation error - size %d", static_cast<int32_t>(stored));
@@ -276,7 +278,8 @@ void ZlibUtilEncodeBuffer() {
     return;
   }
   MessageBoxA(nullptr, outName, kToolCaption, MB_OK);
-  if (!ArchSaveBuffer(outName, data, size)) Report("ZlibUtilEncodeFile failed for input file %s", input);
+  if (!ArchSaveBuffer(outName, data, size))
+    Report("ZlibUtilEncodeFile failed for input file %s", input);
   ToolFree(data);
 }
 

@@ -48,9 +48,7 @@ char ChosenFile[204];
 
 int32_t FileFilter(char* text, int32_t mode) {
   switch (mode) {
-    case 0:
-      std::strcpy(FileFilterText, kDefaultFilter);
-      return 1;
+    case 0: std::strcpy(FileFilterText, kDefaultFilter); return 1;
     case 1:
       if (!text) {
         std::strcpy(FileFilterText, kDefaultFilter);
@@ -67,8 +65,7 @@ int32_t FileFilter(char* text, int32_t mode) {
         text[n] = '\0';
       }
       return 1;
-    default:
-      return mode;
+    default: return mode;
   }
 }
 

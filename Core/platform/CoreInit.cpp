@@ -54,8 +54,8 @@ void RealiseScreenPalette(UINT use) {
 }
 
 // The six WinG ports in their release order.
-Port* const kReleaseOrder[] = {&ScreenBufferPort, &WorkPort, &PicPort, &PristinePort, &ButtonPort,
-                               &GeneralPort};
+Port* const kReleaseOrder[] = {&ScreenBufferPort, &WorkPort,   &PicPort,
+                               &PristinePort,     &ButtonPort, &GeneralPort};
 
 void ReleasePorts() {
   for (Port* p : kReleaseOrder) {
@@ -255,7 +255,8 @@ void CoreInit(HINSTANCE instance, HINSTANCE previousInstance) {
   ScreenHeight = static_cast<int16_t>(GetDeviceCaps(dc, VERTRES));
   ReleaseDC(desktop, dc);
   if (DisplayBitsPerPixel != 8 || DisplayPlanes != 1) {
-    MessageBoxA(MainWindow, "This application must be run in 256 color mode!", "Error!", MB_ICONERROR);
+    MessageBoxA(MainWindow, "This application must be run in 256 color mode!", "Error!",
+                MB_ICONERROR);
     ExitProcess(1);
   }
   CoreEmptyHook();

@@ -64,8 +64,8 @@ void CoreTick() {
   TickTime = static_cast<int32_t>(timeGetTime());
   // The time since the last tick as a difference of 32-bit clock values, so that it stays right
   // where the clock passes 2^31 or wraps at 2^32. A clock behind the last tick starts over there.
-  int32_t ahead = static_cast<int32_t>(static_cast<uint32_t>(TickTime) -
-                                       static_cast<uint32_t>(LastTickTime));
+  int32_t ahead =
+      static_cast<int32_t>(static_cast<uint32_t>(TickTime) - static_cast<uint32_t>(LastTickTime));
   if (ahead < 0) {
     LastTickTime = TickTime;
     return;

@@ -13,14 +13,14 @@ typedef void (*WorkThreadCallback)(WorkThread* record);
 
 // Owned by the caller, who keeps it alive while the thread runs.
 struct WorkThread {
-  int32_t Reserved;  // left alone
+  int32_t Reserved;             // left alone
   WorkThreadCallback Callback;  // may be null: the thread then only sleeps
   uintptr_t UserValue;          // for the callback's use
   HANDLE Thread;
   HANDLE Semaphore;
   DWORD ThreadID;
-  DWORD Interval;   // milliseconds slept after each call of the callback
-  int32_t Priority;  // the last set through WorkThreadSetPriority (0 after start)
+  DWORD Interval;                // milliseconds slept after each call of the callback
+  int32_t Priority;              // the last set through WorkThreadSetPriority (0 after start)
   SECURITY_ATTRIBUTES Security;  // no descriptor, handles inheritable; for semaphore and thread
 };
 

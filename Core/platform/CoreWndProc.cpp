@@ -38,7 +38,8 @@ uint8_t CoreKeyCodeOf(WPARAM key) {
     case VK_RETURN: return 11;
     case VK_NUMPAD0: return 21;
     default:
-      if (key >= VK_NUMPAD1 && key <= VK_NUMPAD9) return static_cast<uint8_t>(12 + (key - VK_NUMPAD1));
+      if (key >= VK_NUMPAD1 && key <= VK_NUMPAD9)
+        return static_cast<uint8_t>(12 + (key - VK_NUMPAD1));
       return 0;
   }
 }
@@ -146,7 +147,8 @@ LRESULT CALLBACK CoreWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       PAINTSTRUCT ps;
       BeginPaint(window, &ps);
       if (window == MainWindow) {
-        if (!PaintHold && !CoreExiting) BitBlit(&ScreenPort, 0, 0, ScreenWidth, ScreenHeight, &WorkPort, 0, 0);
+        if (!PaintHold && !CoreExiting)
+          BitBlit(&ScreenPort, 0, 0, ScreenWidth, ScreenHeight, &WorkPort, 0, 0);
         EndPaint(window, &ps);
       } else {
         EndPaint(window, &ps);
@@ -162,11 +164,11 @@ LRESULT CALLBACK CoreWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       RealizePalette(ScreenPort.dc);
       return 0;
 
-    case WM_QUERYNEWPALETTE:
-      return 0;
+    case WM_QUERYNEWPALETTE: return 0;
 
     case WM_PALETTECHANGED:
-      if (reinterpret_cast<HWND>(wParam) == MainWindow) return DefWindowProcA(window, message, wParam, lParam);
+      if (reinterpret_cast<HWND>(wParam) == MainWindow)
+        return DefWindowProcA(window, message, wParam, lParam);
       return 0;
 
     case WM_ACTIVATEAPP:
@@ -199,18 +201,18 @@ LRESULT CALLBACK CoreWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
     case WM_KEYUP:
       switch (wParam) {
-        case VK_SHIFT: case VK_CONTROL: case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN:
-        case VK_DELETE:
-          KeyCode = 0;
-          break;
-        default:
-          break;
+        case VK_SHIFT:
+        case VK_CONTROL:
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN:
+        case VK_DELETE: KeyCode = 0; break;
+        default: break;
       }
       return 0;
 
-    case WM_CHAR:
-      TypedChar = static_cast<uint8_t>(wParam & 0xFF);
-      return 0;
+    case WM_CHAR: TypedChar = static_cast<uint8_t>(wParam & 0xFF); return 0;
 
     case WM_MOUSEMOVE:
       if (!PauseFlag) {
@@ -289,7 +291,6 @@ LRESULT CALLBACK CoreWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       if (CS_IsSoundEngineReady()) CS_MIDINotify();
       return 0;
 
-    default:
-      return DefWindowProcA(window, message, wParam, lParam);
+    default: return DefWindowProcA(window, message, wParam, lParam);
   }
 }

@@ -33,9 +33,9 @@ extern uint8_t KeyCode;
 extern uint8_t TypedChar;
 
 // Switches an application may set (all 0 at start).
-extern int32_t ButtonLock;         // buttons move the position only; moves report no right/middle
+extern int32_t ButtonLock;          // buttons move the position only; moves report no right/middle
 extern int16_t DoubleClickAsClick;  // a left double click is delivered as a press and a release
-extern int16_t PaintHold;          // WM_PAINT copies nothing; activation realises no palette
+extern int16_t PaintHold;           // WM_PAINT copies nothing; activation realises no palette
 
 // Hot spots of the ButtonTable: the 1-based entry pressed (0 none), and the last one clicked.
 extern int16_t PressedButton;

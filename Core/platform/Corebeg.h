@@ -26,4 +26,5 @@ void CoreKeepCommandLine(const char* commandLine);
 // the data drive's letter goes into all five drive prefixes.
 void CoreLocateData();
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
+                   int showCommand);

@@ -19,9 +19,10 @@ void CoreSingleInstance() {
     // Without the lock a second instance could not be told apart: refuse to start.
     const DWORD error = GetLastError();
     char reason[256];
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, reason,
-                             sizeof reason, nullptr);
-    while (n > 0 && (reason[n - 1] == '\r' || reason[n - 1] == '\n' || reason[n - 1] == ' ')) reason[--n] = 0;
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             error, 0, reason, sizeof reason, nullptr);
+    while (n > 0 && (reason[n - 1] == '\r' || reason[n - 1] == '\n' || reason[n - 1] == ' '))
+      reason[--n] = 0;
     if (n == 0) snprintf(reason, sizeof reason, "error %lu", static_cast<unsigned long>(error));
     char text[320];
     snprintf(text, sizeof text, "Unable to create the instance lock: %s", reason);

@@ -10,9 +10,9 @@ char DataDrive[4];
 char DriveStrings[5][4];
 
 const char* const DataFolderTable[DATA_FOLDER_COUNT] = {
-    "",       "Obj",      "",       "Data",  "Spr",    "Buttons", "Anim", "Pic",  "Maps",
-    "Wav",    "Menu",     "Cursor", "Assign", "Sets",  "Misc",    "Msn_g", "Custom_g", "Save_g",
-    "Fonts",  "Sounds",   "Flic",   "Idx",   "Midi",   "Flic",    "Vals", "Filters", "Smk",
+    "",      "Obj",    "",       "Data",   "Spr",  "Buttons", "Anim",  "Pic",      "Maps",
+    "Wav",   "Menu",   "Cursor", "Assign", "Sets", "Misc",    "Msn_g", "Custom_g", "Save_g",
+    "Fonts", "Sounds", "Flic",   "Idx",    "Midi", "Flic",    "Vals",  "Filters",  "Smk",
 };
 
 uint8_t gBlockData[BLOCK_DATA_MAX];
@@ -24,7 +24,8 @@ int32_t ListFileCount;
 namespace {
 
 // Joins up to four texts into a 256-byte path; false (out empty) when they do not fit.
-bool JoinPath(char* out, const char* a, const char* b = "", const char* c = "", const char* d = "") {
+bool JoinPath(char* out, const char* a, const char* b = "", const char* c = "",
+              const char* d = "") {
   const int n = snprintf(out, CORE_PATH_BUFFER, "%s%s%s%s", a, b, c, d);
   if (n < 0 || n > CORE_PATH_MAX) {
     out[0] = 0;
@@ -48,12 +49,9 @@ int OpensForReading(const char* path) {
 
 DWORD CoreSeekOrigin(int32_t origin) {
   switch (origin) {
-    case CORE_SEEK_END:
-      return FILE_END;
-    case CORE_SEEK_CURRENT:
-      return FILE_CURRENT;
-    default:
-      return FILE_BEGIN;
+    case CORE_SEEK_END: return FILE_END;
+    case CORE_SEEK_CURRENT: return FILE_CURRENT;
+    default: return FILE_BEGIN;
   }
 }
 
@@ -71,15 +69,11 @@ int CoreFileOpen(const char* path, HFILE* handle, int32_t mode) {
     style = OF_EXIST;
   } else {
     switch (mode & 3) {
-      case CORE_OPEN_READ:
-        style = OF_READ;
-        break;
+      case CORE_OPEN_READ: style = OF_READ; break;
       case CORE_OPEN_WRITE:
         style = (mode & CORE_OPEN_CREATE) ? (OF_WRITE | OF_CREATE) : OF_WRITE;
         break;
-      case 3:
-        style = OF_WRITE;
-        break;
+      case 3: style = OF_WRITE; break;
       default:
         // Not a mode of this layer.
         *handle = HFILE_ERROR;
@@ -188,9 +182,9 @@ int ReadBlockData(HFILE handle) {
   if (!CoreFileRead(handle, field, &n) || n != 4) return 0;  // the header, not used
   n = 4;
   if (!CoreFileRead(handle, field, &n) || n != 4) return 0;
-  const int32_t length = static_cast<int32_t>(static_cast<uint32_t>(field[0]) | static_cast<uint32_t>(field[1]) << 8 |
-                                              static_cast<uint32_t>(field[2]) << 16 |
-                                              static_cast<uint32_t>(field[3]) << 24);
+  const int32_t length = static_cast<int32_t>(
+      static_cast<uint32_t>(field[0]) | static_cast<uint32_t>(field[1]) << 8 |
+      static_cast<uint32_t>(field[2]) << 16 | static_cast<uint32_t>(field[3]) << 24);
   if (length < 0 || length > BLOCK_DATA_MAX) return 0;
   gBlockLength = length;
   n = length;
@@ -215,7 +209,8 @@ int LoadBlockFile(const char* path) {
 
 int LoadVlaFile(const char* name) {
   char path[CORE_PATH_BUFFER];
-  if (!JoinPath(path, DriveStrings[0], DataRoot, "wav\\", name) || strlen(path) + 4 > CORE_PATH_MAX) {
+  if (!JoinPath(path, DriveStrings[0], DataRoot, "wav\\", name) ||
+      strlen(path) + 4 > CORE_PATH_MAX) {
     CoreMessage("Could Not Load File ", name, CORE_MSG_FATAL);
     return 0;
   }
@@ -244,7 +239,8 @@ int LocateFile(char* path) {
   char current[CORE_PATH_BUFFER];
   // The current directory followed at once by the path (two backslashes at a drive's root).
   const DWORD got = GetCurrentDirectoryA(sizeof current, current);
-  if (got > 0 && got < sizeof current && JoinPath(candidate, current, path) && OpensForReading(candidate)) {
+  if (got > 0 && got < sizeof current && JoinPath(candidate, current, path) &&
+      OpensForReading(candidate)) {
     CopyPath(path, candidate);
     return 1;
   }

@@ -88,7 +88,8 @@ void FindWalkTree(FindWalkRecord& w) {
       } else {
         snprintf(w.entryText, sizeof w.entryText, "%*s%s", 0, "", d.cFileName);
       }
-      if ((w.extFlag || w.folderFlag) && FindHitCount < FIND_HITS && !w.filterTooLong) MatchEntry(w, prefix);
+      if ((w.extFlag || w.folderFlag) && FindHitCount < FIND_HITS && !w.filterTooLong)
+        MatchEntry(w, prefix);
     } while (FindNextFileA(search, &w.findData));
     FindClose(search);
   }
@@ -144,8 +145,8 @@ void FindEnumDrives() {
   }
 }
 
-void FindSearchDrives(const char* name, const char* extension, const char* folder, int32_t driveType,
-                      int32_t all) {
+void FindSearchDrives(const char* name, const char* extension, const char* folder,
+                      int32_t driveType, int32_t all) {
   FindClearHits();
   for (int i = 0; i < FindDriveCount; ++i) {
     const FindDriveEntry& d = FindDriveTable[i];
@@ -180,8 +181,8 @@ int FindGetHit(char* out, int32_t n) {
   return 0;
 }
 
-int FindInTree(const char* root, int32_t recurse, int32_t extFlag, const char* extension, int32_t folderFlag,
-               const char* folder, int32_t nameFlag, const char* name) {
+int FindInTree(const char* root, int32_t recurse, int32_t extFlag, const char* extension,
+               int32_t folderFlag, const char* folder, int32_t nameFlag, const char* name) {
   char saved[256];
   const DWORD got = GetCurrentDirectoryA(sizeof saved, saved);
   if (got == 0 || got >= sizeof saved) return 0;
@@ -203,7 +204,8 @@ int FindInTree(const char* root, int32_t recurse, int32_t extFlag, const char* e
   return SetCurrentDirectoryA(saved) ? 1 : 0;
 }
 
-int FindMatchPattern(const char* folder, const char* extension, const char* name, const char* root) {
+int FindMatchPattern(const char* folder, const char* extension, const char* name,
+                     const char* root) {
   if (!folder || !root) return 0;
   // The drive of the root ("C:"), taken from a copy: the drive table keeps its roots.
   char drive[3];

@@ -62,14 +62,14 @@ struct FindWalkRecord {
 void FindEnumDrives();
 // Empties the hit list and searches every drive of the table with this type (-1: every drive);
 // with all 0 it stops after the first drive of that type.
-void FindSearchDrives(const char* name, const char* extension, const char* folder, int32_t driveType,
-                      int32_t all);
+void FindSearchDrives(const char* name, const char* extension, const char* folder,
+                      int32_t driveType, int32_t all);
 // The n-th hit (from 1) into out (256 bytes); 0 when there are fewer than n hits or n < 1.
 int FindGetHit(char* out, int32_t n);
 // Walks a drive's tree from its root with the filters switched on; returns the result of the
 // last SetCurrentDirectoryA (back to the directory current before the walk).
-int FindInTree(const char* root, int32_t recurse, int32_t extFlag, const char* extension, int32_t folderFlag,
-               const char* folder, int32_t nameFlag, const char* name);
+int FindInTree(const char* root, int32_t recurse, int32_t extFlag, const char* extension,
+               int32_t folderFlag, const char* folder, int32_t nameFlag, const char* name);
 // One wildcard search on the drive of root: every entry of folder + name + extension is a hit.
 // 1 when it found at least one entry; 0 when none, or when folder or root is null.
 int FindMatchPattern(const char* folder, const char* extension, const char* name, const char* root);

@@ -52,9 +52,9 @@ struct StreamSource {
 bool IsBlank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
-// Reads up to 16 numbers into the modifier and the sizes in order, as " %d %d ... %d\n" reads them but with each
-// number checked to fit 32 bits: the first field that is not such a number ends the reading.
-// Returns the fields read, or EOF when the input ended before the first.
+// Reads up to 16 numbers into the modifier and the sizes in order, as " %d %d ... %d\n" reads them
+// but with each number checked to fit 32 bits: the first field that is not such a number ends the
+// reading. Returns the fields read, or EOF when the input ended before the first.
 template <class Source>
 int32_t ReadFields(Source& src, Dice& dice) {
   int32_t* const fields[Dice::kFields] = {

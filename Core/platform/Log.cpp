@@ -31,11 +31,13 @@ void* CORE_ALLOC_PTR(UINT flags, int32_t bytes) {
   }
   if (p) {
     // The total is a 32-bit figure: it wraps as the engine's always did, never overflows.
-    LogAllocTotal = static_cast<int32_t>(static_cast<uint32_t>(LogAllocTotal) + static_cast<uint32_t>(bytes));
+    LogAllocTotal =
+        static_cast<int32_t>(static_cast<uint32_t>(LogAllocTotal) + static_cast<uint32_t>(bytes));
     return p;
   }
   snprintf(LogAllocFailText, sizeof LogAllocFailText,
-           "CORE_ALLOC_PTR: ** ERROR ** %d Bytes Allocated - %d Bytes Running Total", bytes, LogAllocTotal);
+           "CORE_ALLOC_PTR: ** ERROR ** %d Bytes Allocated - %d Bytes Running Total", bytes,
+           LogAllocTotal);
   LogTrace(LogAllocFailText, __FILE__, __LINE__);
   return nullptr;
 }
@@ -47,7 +49,8 @@ HGLOBAL CORE_FREE_PTR(void* pointer) {
   GlobalUnlock(h);
   HGLOBAL result = GlobalFree(h);
   if (!result) {
-    LogAllocTotal = static_cast<int32_t>(static_cast<uint32_t>(LogAllocTotal) - static_cast<uint32_t>(size));
+    LogAllocTotal =
+        static_cast<int32_t>(static_cast<uint32_t>(LogAllocTotal) - static_cast<uint32_t>(size));
   } else {
     LogTrace("CORE_FREE_PTR: Couldn't deallocate pointer (returned non-NULL).", __FILE__, __LINE__);
   }
@@ -82,8 +85,8 @@ int32_t GetPlatformKind() {
 char* CLog::DateTimeStamp() {
   SYSTEMTIME t;
   GetLocalTime(&t);
-  snprintf(text_, sizeof text_, "%2d/%2d/%2d  %2d:%2d:%2d.%3d ", t.wMonth, t.wDay, t.wYear, t.wHour, t.wMinute,
-           t.wSecond, t.wMilliseconds);
+  snprintf(text_, sizeof text_, "%2d/%2d/%2d  %2d:%2d:%2d.%3d ", t.wMonth, t.wDay, t.wYear, t.wHour,
+           t.wMinute, t.wSecond, t.wMilliseconds);
   return text_;
 }
 

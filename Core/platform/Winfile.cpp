@@ -12,21 +12,18 @@ HANDLE WinFileOpen(const char* path, int32_t mode) {
   SetErrorFileName(path);
   DWORD access, creation = OPEN_ALWAYS;
   switch (mode & 3) {
-    case CORE_OPEN_READ:
-      access = GENERIC_READ;
-      break;
+    case CORE_OPEN_READ: access = GENERIC_READ; break;
     case CORE_OPEN_WRITE:
       access = GENERIC_WRITE;
       if (mode & CORE_OPEN_CREATE) creation = CREATE_ALWAYS;
       break;
-    case 3:
-      access = GENERIC_READ | GENERIC_WRITE;
-      break;
+    case 3: access = GENERIC_READ | GENERIC_WRITE; break;
     default:
       // Not a mode of this layer.
       return INVALID_HANDLE_VALUE;
   }
-  return CreateFileA(path, access, FILE_SHARE_READ, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileA(path, access, FILE_SHARE_READ, nullptr, creation, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
 }
 
 int WinFileRead(HANDLE handle, void* buffer, DWORD* count) {
@@ -93,7 +90,8 @@ int WinFileReadLine(HANDLE handle, char* buffer, int32_t* length) {
       DWORD more = 1;
       if (WinFileRead(handle, &next, &more) && more == 1 && next != 10) {
         DWORD at = 0;
-        if (WinFileTell(handle, &at, nullptr)) WinFileSeek(handle, static_cast<LONG>(at - 1), nullptr, CORE_SEEK_BEGIN);
+        if (WinFileTell(handle, &at, nullptr))
+          WinFileSeek(handle, static_cast<LONG>(at - 1), nullptr, CORE_SEEK_BEGIN);
       }
       break;
     }
@@ -108,7 +106,9 @@ BOOL ConfirmDeleteFile(const char* path, int32_t ask) {
   if (ask) {
     char text[1024];
     snprintf(text, sizeof text, "Do you really want to delete\n%s", path);
-    if (MessageBoxA(GetActiveWindow(), text, "Confirm File Delete", MB_YESNO | MB_ICONERROR) == IDNO) return 0;
+    if (MessageBoxA(GetActiveWindow(), text, "Confirm File Delete", MB_YESNO | MB_ICONERROR) ==
+        IDNO)
+      return 0;
   }
   return DeleteFileA(path);
 }

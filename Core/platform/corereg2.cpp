@@ -113,7 +113,8 @@ int SettingsReadIni(SettingsRequest* request) {
     SettingsEntry& e = request->entries[i];
     char buffer[SETTINGS_TEXT];
     // No characters, an empty value included, counts as missing.
-    if (GetPrivateProfileStringA(request->section, e.name, "", buffer, sizeof buffer, request->file) == 0) {
+    if (GetPrivateProfileStringA(request->section, e.name, "", buffer, sizeof buffer,
+                                 request->file) == 0) {
       ok = 0;
       continue;
     }
@@ -135,8 +136,8 @@ int SettingsWriteIni(SettingsRequest* request) {
 int32_t SettingsOpenKey(SettingsRequest* request) {
   HKEY key = nullptr;
   DWORD disposition = 0;
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, request->file, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                      &key, &disposition) != ERROR_SUCCESS) {
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, request->file, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      KEY_ALL_ACCESS, nullptr, &key, &disposition) != ERROR_SUCCESS) {
     request->key = nullptr;
     return -1;
   }
@@ -174,7 +175,8 @@ int SettingsQueryValues(SettingsRequest* request) {
     BYTE buffer[SETTINGS_TEXT];
     DWORD size = sizeof buffer, type = 0;
     // Only a string that fits counts; anything else is missing and leaves the entry as it was.
-    if (RegQueryValueExA(request->key, e.name, nullptr, &type, buffer, &size) != ERROR_SUCCESS || type != REG_SZ) {
+    if (RegQueryValueExA(request->key, e.name, nullptr, &type, buffer, &size) != ERROR_SUCCESS ||
+        type != REG_SZ) {
       ok = 0;
       continue;
     }
@@ -192,8 +194,8 @@ int SettingsSetValues(SettingsRequest* request) {
     e.value[sizeof e.value - 1] = 0;
     // The text and its terminator.
     const DWORD bytes = static_cast<DWORD>(strlen(e.value) + 1);
-    if (RegSetValueExA(request->key, e.name, 0, e.type, reinterpret_cast<const BYTE*>(e.value), bytes) !=
-        ERROR_SUCCESS) {
+    if (RegSetValueExA(request->key, e.name, 0, e.type, reinterpret_cast<const BYTE*>(e.value),
+                       bytes) != ERROR_SUCCESS) {
       ok = 0;
     }
   }
@@ -202,7 +204,8 @@ int SettingsSetValues(SettingsRequest* request) {
 
 // ---------------------------------------------------------------- the registry class
 
-RegEdit::RegEdit(const char* subKey, const char* rootPath) : key(nullptr), size(0), type(0), failed(0) {
+RegEdit::RegEdit(const char* subKey, const char* rootPath)
+    : key(nullptr), size(0), type(0), failed(0) {
   Copy(text, sizeof text, subKey);
   Copy(root, sizeof root, rootPath);
   char path[256];
@@ -211,7 +214,8 @@ RegEdit::RegEdit(const char* subKey, const char* rootPath) : key(nullptr), size(
   if (n >= 0 && n <= 255) {
     status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key);
     // A key that may be read but not written is still read.
-    if (status == ERROR_ACCESS_DENIED) status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_QUERY_VALUE, &key);
+    if (status == ERROR_ACCESS_DENIED)
+      status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_QUERY_VALUE, &key);
   }
   if (status != ERROR_SUCCESS) {
     key = nullptr;
@@ -229,7 +233,8 @@ int RegEdit::Close() {
 int RegEdit::ReadValue(const char* name, char* out) {
   if (failed == 1) return 0;
   DWORD dataSize = sizeof text - 1, dataType = 0;
-  if (RegQueryValueExA(key, name, nullptr, &dataType, reinterpret_cast<BYTE*>(text), &dataSize) != ERROR_SUCCESS) {
+  if (RegQueryValueExA(key, name, nullptr, &dataType, reinterpret_cast<BYTE*>(text), &dataSize) !=
+      ERROR_SUCCESS) {
     text[0] = 0;
     return 0;
   }
@@ -274,9 +279,13 @@ int RegEditCreate(const char* subKey, const char* root) {
   return 1;
 }
 
-int RegEditRead(const char* name, char* text) { return gRegEdit ? gRegEdit->ReadValue(name, text) : 0; }
+int RegEditRead(const char* name, char* text) {
+  return gRegEdit ? gRegEdit->ReadValue(name, text) : 0;
+}
 
-int RegEditWrite(const char* name, const char* text) { return gRegEdit ? gRegEdit->WriteValue(name, text) : 0; }
+int RegEditWrite(const char* name, const char* text) {
+  return gRegEdit ? gRegEdit->WriteValue(name, text) : 0;
+}
 
 void RegEditDestroy() {
   if (!gRegEdit) return;
@@ -297,15 +306,16 @@ int CoreReadAppPath(const char* keyPath) {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return 0;
   DWORD size = sizeof AppPathValue - 1, type = 0;
-  if (RegQueryValueExA(key, "AppPath", nullptr, &type, reinterpret_cast<BYTE*>(AppPathValue), &size) !=
-      ERROR_SUCCESS) {
+  if (RegQueryValueExA(key, "AppPath", nullptr, &type, reinterpret_cast<BYTE*>(AppPathValue),
+                       &size) != ERROR_SUCCESS) {
     RegCloseKey(key);
     return 0;
   }
   AppPathValue[size < sizeof AppPathValue ? size : sizeof AppPathValue - 1] = 0;
   char number[260];
   size = sizeof number - 1;
-  if (RegQueryValueExA(key, "INIValue", nullptr, &type, reinterpret_cast<BYTE*>(number), &size) != ERROR_SUCCESS) {
+  if (RegQueryValueExA(key, "INIValue", nullptr, &type, reinterpret_cast<BYTE*>(number), &size) !=
+      ERROR_SUCCESS) {
     RegCloseKey(key);
     return 0;
   }

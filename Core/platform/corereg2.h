@@ -18,16 +18,16 @@ extern char SettingsIniName[SETTINGS_TEXT];
 extern char SettingsModulePath[SETTINGS_TEXT];
 
 struct SettingsEntry {
-  uint32_t type;               // REG_SZ for a write; filled by the registry reader
-  char name[SETTINGS_NAME];    // value name (INI key name)
-  char value[SETTINGS_TEXT];   // filled by the readers, given by the writer
-  int32_t size;                // 260 after an INI read
+  uint32_t type;              // REG_SZ for a write; filled by the registry reader
+  char name[SETTINGS_NAME];   // value name (INI key name)
+  char value[SETTINGS_TEXT];  // filled by the readers, given by the writer
+  int32_t size;               // 260 after an INI read
 };
 
 struct SettingsRequest {
-  HKEY key;                    // the open key while a registry request runs
-  char section[SETTINGS_TEXT]; // INI section (INI requests only)
-  char file[SETTINGS_TEXT];    // SettingsIniName or SettingsKey
+  HKEY key;                     // the open key while a registry request runs
+  char section[SETTINGS_TEXT];  // INI section (INI requests only)
+  char file[SETTINGS_TEXT];     // SettingsIniName or SettingsKey
   int32_t count;
   SettingsEntry entries[SETTINGS_ENTRIES];
 };

@@ -2,8 +2,8 @@
 #include "Core/sound/Corecd.h"
 
 #include "Core/platform/CoreInit.h"
-#include "Core/platform/Corerout.h"
 #include "Core/platform/CoreWndProc.h"
+#include "Core/platform/Corerout.h"
 
 int16_t gCDDevice;
 int16_t gSeqDevice = -1;
@@ -17,7 +17,8 @@ MCIDEVICEID Id(int16_t device) { return static_cast<MCIDEVICEID>(static_cast<uin
 // One MCI command; a failure goes to CDAudioError. true on success.
 template <class P>
 bool Send(int16_t device, UINT message, DWORD flags, P& params) {
-  const MCIERROR e = mciSendCommandA(Id(device), message, flags, reinterpret_cast<DWORD_PTR>(&params));
+  const MCIERROR e =
+      mciSendCommandA(Id(device), message, flags, reinterpret_cast<DWORD_PTR>(&params));
   if (e != 0) {
     CDAudioError(e);
     return false;
@@ -110,7 +111,8 @@ int CDAudioPauseToggle(HWND window, int16_t device) {
   DWORD mode = 0;
   if (!StatusOf(window, device, MCI_STATUS_MODE, mode)) return 0;
   // A paused disc plays on as a stopped one does (pausing it again would change nothing).
-  if (mode == MCI_MODE_STOP || mode == MCI_MODE_PAUSE) return PlayFrom(window, device, 0, 0) ? 1 : 0;
+  if (mode == MCI_MODE_STOP || mode == MCI_MODE_PAUSE)
+    return PlayFrom(window, device, 0, 0) ? 1 : 0;
   MCI_GENERIC_PARMS pause{reinterpret_cast<DWORD_PTR>(window)};
   return Send(device, MCI_PAUSE, 0, pause) ? 1 : 0;
 }
@@ -143,7 +145,8 @@ int CDAudioTrackCount(HWND window, int16_t device) {
 
 int CDAudioCurrentTrack(HWND window, int16_t device) {
   DWORD current = 0;
-  return StatusOf(window, device, MCI_STATUS_CURRENT_TRACK, current) ? static_cast<int>(current) : 0;
+  return StatusOf(window, device, MCI_STATUS_CURRENT_TRACK, current) ? static_cast<int>(current)
+                                                                     : 0;
 }
 
 DWORD CDAudioPosition(HWND window, int16_t device) {
@@ -160,7 +163,8 @@ DWORD CDAudioPositionTMSF(HWND window, int16_t device) {
 MCIERROR CDAudioEject(HWND window, int16_t device) {
   MCI_SET_PARMS set{};
   set.dwCallback = reinterpret_cast<DWORD_PTR>(window);
-  const MCIERROR e = mciSendCommandA(Id(device), MCI_SET, MCI_SET_DOOR_OPEN, reinterpret_cast<DWORD_PTR>(&set));
+  const MCIERROR e =
+      mciSendCommandA(Id(device), MCI_SET, MCI_SET_DOOR_OPEN, reinterpret_cast<DWORD_PTR>(&set));
   if (e != 0) CDAudioError(e);
   return e;
 }
@@ -204,9 +208,7 @@ int32_t CDAudioCommand(int16_t command, int16_t a, int16_t b, int16_t c) {
       gCDDevice = CDAudioOpen();
       return result;
     }
-    case 2:
-      CDAudioEject(MainWindow, gCDDevice);
-      return 0;
+    case 2: CDAudioEject(MainWindow, gCDDevice); return 0;
     case 3: return CDAudioPauseToggle(MainWindow, gCDDevice);
     case 4: return CDAudioNextTrack(MainWindow, gCDDevice);
     case 5: return CDAudioPrevTrack(MainWindow, gCDDevice);
@@ -216,8 +218,7 @@ int32_t CDAudioCommand(int16_t command, int16_t a, int16_t b, int16_t c) {
       if (result == 1) gCDDevice = 0;
       return result;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -226,9 +227,11 @@ int32_t CDAudioCommand(int16_t command, int16_t a, int16_t b, int16_t c) {
 int32_t SeqStop() {
   if (gSeqDevice == -1) return -1;
   MCI_GENERIC_PARMS stop{};
-  mciSendCommandA(Id(gSeqDevice), MCI_STOP, MCI_NOTIFY | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&stop));
+  mciSendCommandA(Id(gSeqDevice), MCI_STOP, MCI_NOTIFY | MCI_WAIT,
+                  reinterpret_cast<DWORD_PTR>(&stop));
   MCI_GENERIC_PARMS close{};
-  const MCIERROR result = mciSendCommandA(Id(gSeqDevice), MCI_CLOSE, 0, reinterpret_cast<DWORD_PTR>(&close));
+  const MCIERROR result =
+      mciSendCommandA(Id(gSeqDevice), MCI_CLOSE, 0, reinterpret_cast<DWORD_PTR>(&close));
   gSeqDevice = -1;
   return static_cast<int32_t>(result);
 }
@@ -236,13 +239,15 @@ int32_t SeqStop() {
 int32_t SeqPause() {
   if (gSeqDevice == -1) return -1;
   MCI_GENERIC_PARMS p{};
-  return static_cast<int32_t>(mciSendCommandA(Id(gSeqDevice), MCI_PAUSE, 0, reinterpret_cast<DWORD_PTR>(&p)));
+  return static_cast<int32_t>(
+      mciSendCommandA(Id(gSeqDevice), MCI_PAUSE, 0, reinterpret_cast<DWORD_PTR>(&p)));
 }
 
 int32_t SeqResume() {
   if (gSeqDevice == -1) return -1;
   MCI_GENERIC_PARMS p{};
-  return static_cast<int32_t>(mciSendCommandA(Id(gSeqDevice), MCI_RESUME, 0, reinterpret_cast<DWORD_PTR>(&p)));
+  return static_cast<int32_t>(
+      mciSendCommandA(Id(gSeqDevice), MCI_RESUME, 0, reinterpret_cast<DWORD_PTR>(&p)));
 }
 
 int32_t SeqDisableWarning() {

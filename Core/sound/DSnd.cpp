@@ -10,10 +10,12 @@
 LPDIRECTSOUNDBUFFER gPrimaryBuffer = nullptr;
 
 const DSoundFormat DSoundFormatTable[DSOUND_FORMATS] = {
-    {WAVE_FORMAT_1M08, 11025, 8, 1}, {WAVE_FORMAT_1S08, 11025, 8, 2}, {WAVE_FORMAT_1M16, 11025, 16, 1},
-    {WAVE_FORMAT_1S16, 11025, 16, 2}, {WAVE_FORMAT_2M08, 22050, 8, 1}, {WAVE_FORMAT_2S08, 22050, 8, 2},
-    {WAVE_FORMAT_2M16, 22050, 16, 1}, {WAVE_FORMAT_2S16, 22050, 16, 2}, {WAVE_FORMAT_4M08, 44100, 8, 1},
-    {WAVE_FORMAT_4S08, 44100, 8, 2}, {WAVE_FORMAT_4M16, 44100, 16, 1}, {WAVE_FORMAT_4S16, 44100, 16, 2},
+    {WAVE_FORMAT_1M08, 11025, 8, 1},  {WAVE_FORMAT_1S08, 11025, 8, 2},
+    {WAVE_FORMAT_1M16, 11025, 16, 1}, {WAVE_FORMAT_1S16, 11025, 16, 2},
+    {WAVE_FORMAT_2M08, 22050, 8, 1},  {WAVE_FORMAT_2S08, 22050, 8, 2},
+    {WAVE_FORMAT_2M16, 22050, 16, 1}, {WAVE_FORMAT_2S16, 22050, 16, 2},
+    {WAVE_FORMAT_4M08, 44100, 8, 1},  {WAVE_FORMAT_4S08, 44100, 8, 2},
+    {WAVE_FORMAT_4M16, 44100, 16, 1}, {WAVE_FORMAT_4S16, 44100, 16, 2},
 };
 
 const DSoundFormat* DSoundFormatOf(int32_t flag) {
@@ -85,8 +87,8 @@ DSoundDriver::~DSoundDriver() {
 // ---------------------------------------------------------------- initialisation and release
 
 int DSoundDriver::CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_t cacheCount,
-                                     int32_t channelCount, int32_t formatFlag, int32_t queueCapacity,
-                                     HWND window) {
+                                     int32_t channelCount, int32_t formatFlag,
+                                     int32_t queueCapacity, HWND window) {
   if (!SoundEngine::CS_InitSoundEngine(bankName, bufferBytes, cacheCount, channelCount, formatFlag,
                                        queueCapacity, window)) {
     return 0;
@@ -120,7 +122,8 @@ int DSoundDriver::CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_
   DSBUFFERDESC primary{};
   primary.dwSize = sizeof primary;
   primary.dwFlags = DSBCAPS_PRIMARYBUFFER;
-  if (FAILED(m_DirectSound->CreateSoundBuffer(&primary, &gPrimaryBuffer, nullptr)) || !gPrimaryBuffer) {
+  if (FAILED(m_DirectSound->CreateSoundBuffer(&primary, &gPrimaryBuffer, nullptr)) ||
+      !gPrimaryBuffer) {
     gPrimaryBuffer = nullptr;
     LogErr("Failed to create Primary Buffer", __FILE__, __LINE__);
     CoreExit();
@@ -166,7 +169,8 @@ int DSoundDriver::CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_
     made = made && ch.positionEvent && ch.doneEvent;
   }
   m_QuitEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-  if (made && m_QuitEvent) m_Thread = CreateThread(nullptr, 0, SoundNotifyThread, nullptr, 0, &m_ThreadId);
+  if (made && m_QuitEvent)
+    m_Thread = CreateThread(nullptr, 0, SoundNotifyThread, nullptr, 0, &m_ThreadId);
   if (!m_Thread) {
     ReportFailure(CS_ERR_INIT, "CS_InitSoundEngine");
     return FailInit();
@@ -174,7 +178,8 @@ int DSoundDriver::CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_
 
   for (int32_t c = 0; c < m_ChannelCount; ++c) {
     SoundChannel& ch = m_SoundChannels[c];
-    if (ch.buffer->QueryInterface(IID_IDirectSoundNotify, reinterpret_cast<void**>(&ch.notify)) < 0 ||
+    if (ch.buffer->QueryInterface(IID_IDirectSoundNotify, reinterpret_cast<void**>(&ch.notify)) <
+            0 ||
         !ch.notify) {
       ch.notify = nullptr;
       DSReportError(2, "CS_InitSoundEngine");
@@ -190,7 +195,8 @@ int DSoundDriver::CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_
   mix.nAvgBytesPerSec = 44100;
   mix.nBlockAlign = 2;
   mix.wBitsPerSample = 16;
-  if (FAILED(gPrimaryBuffer->SetFormat(&mix))) LogErr("Will Have Static dude..", __FILE__, __LINE__);
+  if (FAILED(gPrimaryBuffer->SetFormat(&mix)))
+    LogErr("Will Have Static dude..", __FILE__, __LINE__);
 
   gSoundLastError = CS_ERR_NONE;
   return 1;
@@ -239,7 +245,8 @@ DWORD DSoundDriver::DoneOffset(DWORD size) const {
   return size >= bytes && bytes > 0 ? bytes - 1 : size;
 }
 
-SoundHandle DSoundDriver::PlayBuffer(int32_t soundIndex, int32_t channel, int32_t cacheIndex, int32_t loops) {
+SoundHandle DSoundDriver::PlayBuffer(int32_t soundIndex, int32_t channel, int32_t cacheIndex,
+                                     int32_t loops) {
   SoundChannel& ch = m_SoundChannels[channel];
   const DWORD size = static_cast<DWORD>(m_BankHeader.entries[soundIndex].size);
   const DWORD bytes = static_cast<DWORD>(m_BufferBytes);
@@ -282,7 +289,8 @@ int32_t DSoundDriver::FindFreeChannel() {
     SoundChannel& ch = m_SoundChannels[c];
     if (IsPlaying(ch.buffer)) continue;
     found = c;
-    if (ch.cacheIndex >= 0 && ch.cacheIndex < m_CacheCount && m_CacheBuffers[ch.cacheIndex].useCount > 0) {
+    if (ch.cacheIndex >= 0 && ch.cacheIndex < m_CacheCount &&
+        m_CacheBuffers[ch.cacheIndex].useCount > 0) {
       --m_CacheBuffers[ch.cacheIndex].useCount;
     }
   }
@@ -363,7 +371,8 @@ int DSoundDriver::CS_KillPlayingSound(SoundHandle handle) {
   if (!IsPlaying(ch.buffer)) return 0;
   StopChannel(c);
   if (ch.soundIndex >= 0 && ch.soundIndex < m_BankHeader.count &&
-      !m_BankHeader.entries[ch.soundIndex].streaming && ch.cacheIndex >= 0 && ch.cacheIndex < m_CacheCount) {
+      !m_BankHeader.entries[ch.soundIndex].streaming && ch.cacheIndex >= 0 &&
+      ch.cacheIndex < m_CacheCount) {
     m_CacheBuffers[ch.cacheIndex].useCount = 0;
     m_CacheBuffers[ch.cacheIndex].recentlyUsed = 0;
   }
@@ -420,8 +429,12 @@ int DSoundDriver::DSGetVolume(SoundHandle handle, const char* name) {
   return ReportFailure(CS_ERR_GENERIC, name);
 }
 
-int DSoundDriver::CS_GetSoundRVolume(SoundHandle handle) { return DSGetVolume(handle, "CS_GetSoundRVolume"); }
-int DSoundDriver::CS_GetSoundLVolume(SoundHandle handle) { return DSGetVolume(handle, "CS_GetSoundLVolume"); }
+int DSoundDriver::CS_GetSoundRVolume(SoundHandle handle) {
+  return DSGetVolume(handle, "CS_GetSoundRVolume");
+}
+int DSoundDriver::CS_GetSoundLVolume(SoundHandle handle) {
+  return DSGetVolume(handle, "CS_GetSoundLVolume");
+}
 
 // Operations this driver does not offer.
 int DSoundDriver::CS_SetSoundRVolume(SoundHandle, int32_t) { return 0; }
@@ -475,13 +488,15 @@ int DSoundDriver::CS_PlayMIDI(const char* fullPath, int32_t numTimes) {
   MCI_OPEN_PARMSA open{};
   open.lpstrDeviceType = "sequencer";
   open.lpstrElementName = fullPath;
-  if (mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT, reinterpret_cast<DWORD_PTR>(&open)) != 0) {
+  if (mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT,
+                      reinterpret_cast<DWORD_PTR>(&open)) != 0) {
     return 0;
   }
   m_MIDIDevice = open.wDeviceID;
   MCI_STATUS_PARMS status{};
   status.dwItem = MCI_SEQ_STATUS_PORT;
-  if (mciSendCommandA(m_MIDIDevice, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status)) != 0) {
+  if (mciSendCommandA(m_MIDIDevice, MCI_STATUS, MCI_STATUS_ITEM,
+                      reinterpret_cast<DWORD_PTR>(&status)) != 0) {
     MIDIClose();
     return 0;
   }

@@ -17,9 +17,11 @@ class DSoundDriver : public SoundEngine {
   // Releases the notify objects, the channel buffers, the primary buffer and DirectSound.
   ~DSoundDriver() override;
 
-  int CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_t cacheCount, int32_t channelCount,
-                         int32_t formatFlag, int32_t queueCapacity, HWND window) override;
-  SoundHandle PlayBuffer(int32_t soundIndex, int32_t channel, int32_t cacheIndex, int32_t loops) override;
+  int CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_t cacheCount,
+                         int32_t channelCount, int32_t formatFlag, int32_t queueCapacity,
+                         HWND window) override;
+  SoundHandle PlayBuffer(int32_t soundIndex, int32_t channel, int32_t cacheIndex,
+                         int32_t loops) override;
   SoundHandle CS_PlayStreamingSound(int32_t soundIndex, int32_t channel, int32_t loops) override;
   void UpdateChannels() override;
   int32_t FindFreeChannel() override;
@@ -61,8 +63,8 @@ class DSoundDriver : public SoundEngine {
   int DSPrimeStream(int32_t channel);
 
   LPDIRECTSOUND m_DirectSound = nullptr;
-  int32_t m_HandleCounter = 1;  // the last handle issued
-  MCIDEVICEID m_MIDIDevice = 0;  // 0 when no MIDI file is open
+  int32_t m_HandleCounter = 1;        // the last handle issued
+  MCIDEVICEID m_MIDIDevice = 0;       // 0 when no MIDI file is open
   DWORD m_MIDIPort = MCI_SEQ_MAPPER;  // the MIDI output the sequencer plays on, as it reported it
   DWORD m_ThreadId = 0;
   PCMWAVEFORMAT m_ChannelFormat{};

@@ -86,7 +86,8 @@ bool DSoundDriver::DonePassed(int32_t channel) const {
   // A stream sets no done position.
   if (e.streaming) return false;
   DWORD status = 0, play = 0;
-  if (e.size < 0 || FAILED(ch.buffer->GetStatus(&status)) || !(status & DSBSTATUS_PLAYING)) return true;
+  if (e.size < 0 || FAILED(ch.buffer->GetStatus(&status)) || !(status & DSBSTATUS_PLAYING))
+    return true;
   if (FAILED(ch.buffer->GetCurrentPosition(&play, nullptr))) return true;
   return play >= DoneOffset(static_cast<DWORD>(e.size));
 }
@@ -153,7 +154,8 @@ HRESULT LockPart(LPDIRECTSOUNDBUFFER buffer, DWORD offset, DWORD bytes, void** p
 
 }  // namespace
 
-SoundHandle DSoundDriver::CS_PlayStreamingSound(int32_t soundIndex, int32_t channel, int32_t loops) {
+SoundHandle DSoundDriver::CS_PlayStreamingSound(int32_t soundIndex, int32_t channel,
+                                                int32_t loops) {
   SoundChannel& ch = m_SoundChannels[channel];
   WaveStreamInfo& w = ch.m_wiWave;
   // A stream that was stopped from outside may still hold its file.
@@ -174,7 +176,8 @@ SoundHandle DSoundDriver::CS_PlayStreamingSound(int32_t soundIndex, int32_t chan
   if (WavOpenRead(path, &w.hWaveFile, &w.pFormat, &w.ckRiff) != 0) {
     return ReportFailure(CS_ERR_GENERIC, "CS_PlayStreamingSound");
   }
-  if (w.pFormat->wFormatTag != WAVE_FORMAT_PCM || WavSeekData(&w.hWaveFile, &w.ckData, &w.ckRiff) != 0) {
+  if (w.pFormat->wFormatTag != WAVE_FORMAT_PCM ||
+      WavSeekData(&w.hWaveFile, &w.ckData, &w.ckRiff) != 0) {
     WavCloseRead(&w.hWaveFile, &w.pFormat);
     return ReportFailure(CS_ERR_GENERIC, "CS_PlayStreamingSound");
   }
@@ -236,7 +239,8 @@ HRESULT DSoundDriver::DSUpdateStream(int32_t channel) {
   // that was taken for the stream the channel played before, and waited for the lock while that
   // one was stopped and this one primed: it would refill the quarter now playing.
   if (w.dwPlayedBytes == 0 && w.dwLastPlayPos == 0 && play < w.dwQuarterSize) return 0;
-  w.dwPlayedBytes += play >= w.dwLastPlayPos ? play - w.dwLastPlayPos : w.dwBufferSize - w.dwLastPlayPos + play;
+  w.dwPlayedBytes +=
+      play >= w.dwLastPlayPos ? play - w.dwLastPlayPos : w.dwBufferSize - w.dwLastPlayPos + play;
   w.dwLastPlayPos = play;
 
   // The end: the play position has passed the last byte of data that went into the ring. (The

@@ -55,13 +55,17 @@ WORD dws_XDig(WORD l, WORD r) { return DWSLoad() ? gDWS.XDig(l, r) : 0; }
 WORD dws_DPlay(dws_DPLAY* p) { return DWSLoad() ? gDWS.DPlay(p) : 0; }
 WORD dws_DSetInfo(dws_DPLAY* p, dws_DPLAY* q) { return DWSLoad() ? gDWS.DSetInfo(p, q) : 0; }
 WORD dws_DGetInfo(dws_DPLAY* p, dws_DPLAY* q) { return DWSLoad() ? gDWS.DGetInfo(p, q) : 0; }
-WORD dws_DGetRateFromDWD(const BYTE* d, WORD* r) { return DWSLoad() ? gDWS.DGetRateFromDWD(d, r) : 0; }
+WORD dws_DGetRateFromDWD(const BYTE* d, WORD* r) {
+  return DWSLoad() ? gDWS.DGetRateFromDWD(d, r) : 0;
+}
 WORD dws_DDiscard(WORD n) { return DWSLoad() ? gDWS.DDiscard(n) : 0; }
 WORD dws_DDiscardAO(const BYTE* d) { return DWSLoad() ? gDWS.DDiscardAO(d) : 0; }
 WORD dws_DClear() { return DWSLoad() ? gDWS.DClear() : 0; }
 WORD dws_DPause() { return DWSLoad() ? gDWS.DPause() : 0; }
 WORD dws_DUnPause() { return DWSLoad() ? gDWS.DUnPause() : 0; }
-WORD dws_WAV2DWD(const BYTE* w, DWORD n, BYTE* d, DWORD* m) { return DWSLoad() ? gDWS.WAV2DWD(w, n, d, m) : 0; }
+WORD dws_WAV2DWD(const BYTE* w, DWORD n, BYTE* d, DWORD* m) {
+  return DWSLoad() ? gDWS.WAV2DWD(w, n, d, m) : 0;
+}
 WORD dws_MPlay(dws_MPLAY* s) { return DWSLoad() ? gDWS.MPlay(s) : 0; }
 WORD dws_MSongStatus(WORD* s) { return DWSLoad() ? gDWS.MSongStatus(s) : 0; }
 WORD dws_MClear() { return DWSLoad() ? gDWS.MClear() : 0; }
@@ -124,7 +128,8 @@ int DWSoundDriver::FailInit(const char* note) {
 }
 
 int DWSoundDriver::CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_t cacheCount,
-                                      int32_t channelCount, int32_t formatFlag, int32_t queueCapacity, HWND) {
+                                      int32_t channelCount, int32_t formatFlag,
+                                      int32_t queueCapacity, HWND) {
   if (!SoundEngine::CS_InitSoundEngine(bankName, bufferBytes, cacheCount, channelCount, formatFlag,
                                        queueCapacity, nullptr)) {
     return 0;
@@ -189,7 +194,8 @@ int32_t DWSoundDriver::FindFreeChannel() {
   return -1;
 }
 
-SoundHandle DWSoundDriver::PlayBuffer(int32_t soundIndex, int32_t channel, int32_t cacheIndex, int32_t loops) {
+SoundHandle DWSoundDriver::PlayBuffer(int32_t soundIndex, int32_t channel, int32_t cacheIndex,
+                                      int32_t loops) {
   SoundChannel& ch = m_SoundChannels[channel];
   ch.playRecord.flags = dws_DPLAY_COUNTED;
   ch.playRecord.snd = m_CacheBuffers[cacheIndex].data;
@@ -207,7 +213,8 @@ SoundHandle DWSoundDriver::PlayBuffer(int32_t soundIndex, int32_t channel, int32
 
 SoundHandle DWSoundDriver::CS_PlaySoundFile(const char* path, uint8_t priority, int32_t loops) {
   gSoundLastError = CS_ERR_NONE;
-  HANDLE probe = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE probe = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe == INVALID_HANDLE_VALUE) {
     return ReportFailure(CS_ERR_FILE_NAME, path);
   }
@@ -220,7 +227,8 @@ SoundHandle DWSoundDriver::CS_PlaySoundFile(const char* path, uint8_t priority, 
   }
   DWSUnmapChannelFile(c);
   SoundChannel& ch = m_SoundChannels[c];
-  ch.file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ch.file =
+      CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (ch.file == INVALID_HANDLE_VALUE) ch.file = nullptr;
   if (ch.file) ch.mapping = CreateFileMappingA(ch.file, nullptr, PAGE_READONLY, 0, 0, nullptr);
   if (ch.mapping) ch.view = MapViewOfFile(ch.mapping, FILE_MAP_READ, 0, 0, 0);
@@ -298,7 +306,8 @@ int DWSoundDriver::CS_SetSoundPitch(SoundHandle handle, int32_t pitch) {
   return 1;
 }
 
-int DWSoundDriver::GetInfo(SoundHandle handle, DWORD flags, const char* name, const char* missingName) {
+int DWSoundDriver::GetInfo(SoundHandle handle, DWORD flags, const char* name,
+                           const char* missingName) {
   if (m_Initialised != 1) return ReportFailure(CS_ERR_NOT_INIT, name);
   const int32_t c = ChannelOfHandle(handle);
   if (c == -1) return ReportFailure(CS_ERR_GENERIC, missingName);
@@ -324,7 +333,8 @@ int DWSoundDriver::PauseAll(bool pause) {
   const char* name = pause ? "CS_PauseAllSounds" : "CS_UnPauseAllSounds";
   if (m_Initialised != 1) return ReportFailure(CS_ERR_NOT_INIT, name);
   if (!(pause ? dws_DPause() : dws_DUnPause())) {
-    DWSReportError(pause ? "dwsDPause failed in CS_PauseAllSounds" : "dwsDUnPause failed in CS_UnPauseAllSounds");
+    DWSReportError(pause ? "dwsDPause failed in CS_PauseAllSounds"
+                         : "dwsDUnPause failed in CS_UnPauseAllSounds");
     return ReportFailure(CS_ERR_GENERIC, name);
   }
   m_SoundsPaused = pause ? 1 : 0;
@@ -373,7 +383,8 @@ int DWSoundDriver::CS_SequenceSounds(const int32_t* sounds, int32_t count, uint8
   gSoundLastError = CS_ERR_NONE;
   if (!sounds || count < 2) return ReportFailure(CS_ERR_GENERIC, "CS_SequenceSounds");
   for (int32_t k = 0; k < count; ++k) {
-    if (sounds[k] < 0 || sounds[k] >= m_BankHeader.count) return ReportFailure(CS_ERR_GENERIC, "CS_SequenceSounds");
+    if (sounds[k] < 0 || sounds[k] >= m_BankHeader.count)
+      return ReportFailure(CS_ERR_GENERIC, "CS_SequenceSounds");
   }
   // With every sound held by a pause the first would never end.
   if (m_SoundsPaused) return ReportFailure(CS_ERR_GENERIC, "CS_SequenceSounds");
@@ -439,13 +450,15 @@ int DWSoundDriver::CS_RegisterSoundString(const char* word, int32_t soundIndex) 
   if (m_Initialised != 1) return ReportFailure(CS_ERR_NOT_INIT, "CS_RegisterSoundString");
   if (!word) return ReportFailure(CS_ERR_GENERIC, "CS_RegisterSoundString");
   for (int32_t w = 0; w < m_WordCount; ++w) {
-    if (strcmp(m_Words[w].word, word) == 0) return ReportFailure(CS_ERR_GENERIC, "CS_RegisterSoundString");
+    if (strcmp(m_Words[w].word, word) == 0)
+      return ReportFailure(CS_ERR_GENERIC, "CS_RegisterSoundString");
   }
   if (soundIndex < 0 || soundIndex >= m_BankHeader.count) {
     return ReportFailure(CS_ERR_WAV_INDEX, "CS_RegisterSoundString");
   }
   // The table has room for 32 words.
-  if (m_WordCount >= SOUND_WORD_SLOTS) return ReportFailure(CS_ERR_GENERIC, "CS_RegisterSoundString");
+  if (m_WordCount >= SOUND_WORD_SLOTS)
+    return ReportFailure(CS_ERR_GENERIC, "CS_RegisterSoundString");
   SoundWord& entry = m_Words[m_WordCount];
   snprintf(entry.word, sizeof entry.word, "%s", word);
   entry.soundIndex = soundIndex;

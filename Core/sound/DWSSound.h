@@ -55,9 +55,11 @@ class DWSoundDriver : public SoundEngine {
   // Unmaps every channel's file and shuts the library down when it is still loaded.
   ~DWSoundDriver() override;
 
-  int CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_t cacheCount, int32_t channelCount,
-                         int32_t formatFlag, int32_t queueCapacity, HWND window) override;
-  SoundHandle PlayBuffer(int32_t soundIndex, int32_t channel, int32_t cacheIndex, int32_t loops) override;
+  int CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_t cacheCount,
+                         int32_t channelCount, int32_t formatFlag, int32_t queueCapacity,
+                         HWND window) override;
+  SoundHandle PlayBuffer(int32_t soundIndex, int32_t channel, int32_t cacheIndex,
+                         int32_t loops) override;
   SoundHandle CS_PlayStreamingSound(int32_t soundIndex, int32_t channel, int32_t loops) override;
   void UpdateChannels() override;
   int32_t FindFreeChannel() override;

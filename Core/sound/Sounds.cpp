@@ -320,8 +320,9 @@ char gMIDIPath[SOUND_PATH_BUFFER];
 
 }  // namespace
 
-int CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_t cacheCount, int32_t channelCount,
-                       int32_t formatFlag, int32_t queueCapacity, HWND window, int32_t driver) {
+int CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_t cacheCount,
+                       int32_t channelCount, int32_t formatFlag, int32_t queueCapacity, HWND window,
+                       int32_t driver) {
   SoundLock lock;
   SoundEngine* engine;
   if (driver == 0) {

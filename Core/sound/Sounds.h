@@ -110,8 +110,8 @@ struct WaveStreamInfo {
 
 struct SoundChannel {
   dws_DPLAY playRecord;  // the DiamondWare driver's record of the channel's sound
-  int32_t soundIndex;  // the 0-based bank sound played last; -1 until one has played
-  SoundHandle handle;  // 0 when none
+  int32_t soundIndex;    // the 0-based bank sound played last; -1 until one has played
+  SoundHandle handle;    // 0 when none
   uint8_t priority;
   void* view;  // the memory-mapped WAVE file of a DiamondWare channel
   HANDLE file;
@@ -154,7 +154,8 @@ class SoundEngine {
   virtual int CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_t cacheCount,
                                  int32_t channelCount, int32_t formatFlag, int32_t queueCapacity,
                                  HWND window);
-  virtual SoundHandle PlayBuffer(int32_t soundIndex, int32_t channel, int32_t cacheIndex, int32_t loops) = 0;
+  virtual SoundHandle PlayBuffer(int32_t soundIndex, int32_t channel, int32_t cacheIndex,
+                                 int32_t loops) = 0;
   virtual SoundHandle CS_PlayStreamingSound(int32_t soundIndex, int32_t channel, int32_t loops) = 0;
   virtual void UpdateChannels() = 0;
   virtual int32_t FindFreeChannel() = 0;
@@ -279,8 +280,9 @@ void ShowDeferredSoundReports();
 // the caller's buffer (256 bytes).
 // Buffer bytes is the size of every cache and channel buffer; the format flag is a WAVE_FORMAT_*
 // capability bit naming the channel format. 1 when the engine is ready.
-int CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_t cacheCount, int32_t channelCount,
-                       int32_t formatFlag, int32_t queueCapacity, HWND window, int32_t driver);
+int CS_InitSoundEngine(char* bankName, int32_t bufferBytes, int32_t cacheCount,
+                       int32_t channelCount, int32_t formatFlag, int32_t queueCapacity, HWND window,
+                       int32_t driver);
 // No engine: 1 and nothing else. Otherwise the shutdown, the object deleted, gSoundEngine null, and
 // the shutdown's result.
 int CS_CloseSoundEngine();

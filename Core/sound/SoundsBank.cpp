@@ -14,7 +14,8 @@ namespace {
 
 int32_t ReadLe32(const uint8_t* p) {
   return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+                              static_cast<uint32_t>(p[2]) << 16 |
+                              static_cast<uint32_t>(p[3]) << 24);
 }
 
 }  // namespace
@@ -32,7 +33,8 @@ int SoundEngine::ReadBankHeader(char* bankName) {
     m_BankFile = nullptr;
     return ReportFailure(CS_ERR_MEMORY, "CS_InitSoundEngine");
   }
-  bool ok = crt::fread(raw.get(), 1, SOUND_BANK_HEADER_BYTES, m_BankFile) == SOUND_BANK_HEADER_BYTES;
+  bool ok =
+      crt::fread(raw.get(), 1, SOUND_BANK_HEADER_BYTES, m_BankFile) == SOUND_BANK_HEADER_BYTES;
   if (ok) {
     const uint8_t* p = raw.get();
     for (SoundBankEntry& e : m_BankHeader.entries) {

@@ -183,7 +183,8 @@ int WavLoadFile(const char* path, UINT* size, DWORD*, WAVEFORMATEX** format, BYT
   return r;
 }
 
-int WavCreate(const char* path, HMMIO* file, const WAVEFORMATEX* format, MMCKINFO* fmt, MMCKINFO* riff) {
+int WavCreate(const char* path, HMMIO* file, const WAVEFORMATEX* format, MMCKINFO* fmt,
+              MMCKINFO* riff) {
   *file = OpenFile(path, MMIO_ALLOCBUF | MMIO_READWRITE | MMIO_CREATE);
   if (!*file) return WAV_ERR_CANNOT_WRITE;
   HMMIO h = *file;
@@ -208,7 +209,8 @@ int WavCreate(const char* path, HMMIO* file, const WAVEFORMATEX* format, MMCKINF
   fmt->cksize = PCM_RECORD_BYTES;
   if ((r = mmioCreateChunk(h, fmt, 0)) != 0) goto fail;
   if (mmioWrite(h, reinterpret_cast<const char*>(record), recordBytes) != recordBytes ||
-      (extra != 0 && mmioWrite(h, reinterpret_cast<const char*>(ExtraBytes(format)), extra) != extra)) {
+      (extra != 0 &&
+       mmioWrite(h, reinterpret_cast<const char*>(ExtraBytes(format)), extra) != extra)) {
     r = WAV_ERR_CANNOT_WRITE;
     goto fail;
   }
@@ -216,7 +218,8 @@ int WavCreate(const char* path, HMMIO* file, const WAVEFORMATEX* format, MMCKINF
   fmt->ckid = kFact;
   fmt->cksize = 0;
   if ((r = mmioCreateChunk(h, fmt, 0)) != 0) goto fail;
-  if (mmioWrite(h, reinterpret_cast<const char*>(placeholder), 4) != 4 || mmioAscend(h, fmt, 0) != 0) {
+  if (mmioWrite(h, reinterpret_cast<const char*>(placeholder), 4) != 4 ||
+      mmioAscend(h, fmt, 0) != 0) {
     r = WAV_ERR_CANNOT_WRITE;
     goto fail;
   }
@@ -238,7 +241,8 @@ int WavStartWrite(HMMIO* file, MMCKINFO* data, MMIOINFO* info) {
   return mmioGetInfo(*file, info, 0);
 }
 
-int WavWriteData(HMMIO file, UINT count, const BYTE* source, MMCKINFO*, UINT* written, MMIOINFO* info) {
+int WavWriteData(HMMIO file, UINT count, const BYTE* source, MMCKINFO*, UINT* written,
+                 MMIOINFO* info) {
   *written = 0;
   while (*written < count) {
     if (info->pchNext == info->pchEndWrite) {
@@ -312,7 +316,8 @@ int WavCopyChunk(HMMIO input, HMMIO output, const MMCKINFO* chunk) {
   return ok ? 1 : 0;
 }
 
-int WavSaveFile(const char* path, UINT bytes, DWORD samples, const WAVEFORMATEX* format, const BYTE* data) {
+int WavSaveFile(const char* path, UINT bytes, DWORD samples, const WAVEFORMATEX* format,
+                const BYTE* data) {
   HMMIO h = nullptr;
   MMCKINFO fmt{}, riff{}, chunk{};
   MMIOINFO info{};

@@ -22,8 +22,9 @@ enum WaveResult : int {
   WAV_ERR_NOT_WAVE = 0xE101,     // not "RIFF"/"WAVE", "fmt " below 16 bytes, extra bytes short
   WAV_ERR_CANNOT_READ = 0xE102,  // the format record or its extra count short; input not positioned
   WAV_ERR_CORRUPTED = 0xE103,    // the "data" chunk ran out although more was asked for
-  WAV_ERR_CANNOT_WRITE = 0xE104, // the file cannot be created, or the "fmt " or "fact" write failed
-  WAV_ERR_BUFFER_STATE = 1       // the read cannot take the mmio buffer state
+  WAV_ERR_CANNOT_WRITE =
+      0xE104,               // the file cannot be created, or the "fmt " or "fact" write failed
+  WAV_ERR_BUFFER_STATE = 1  // the read cannot take the mmio buffer state
 };
 
 // Opens the file for buffered reading, checks it and reads its format; on success the file stays
@@ -42,7 +43,8 @@ int WavLoadFile(const char* path, UINT* size, DWORD* unused, WAVEFORMATEX** form
 
 // Creates (or empties) the file with its RIFF, "fmt " and "fact" chunks. A failure closes and
 // removes the file and leaves *file null.
-int WavCreate(const char* path, HMMIO* file, const WAVEFORMATEX* format, MMCKINFO* fmt, MMCKINFO* riff);
+int WavCreate(const char* path, HMMIO* file, const WAVEFORMATEX* format, MMCKINFO* fmt,
+              MMCKINFO* riff);
 // Starts the "data" chunk and takes the mmio buffer state for direct writing.
 int WavStartWrite(HMMIO* file, MMCKINFO* data, MMIOINFO* info);
 // Copies the bytes into the mmio buffer, flushing it whenever it fills. *written is the count.
@@ -57,4 +59,5 @@ int WavCopyExtraChunks(HMMIO* input, MMCKINFO* chunk, MMCKINFO* inputRiff, HMMIO
 // Copies one chunk whose header was just found in the input: 1, or 0 on failure.
 int WavCopyChunk(HMMIO input, HMMIO output, const MMCKINFO* chunk);
 // Writes a whole file; a failure removes it.
-int WavSaveFile(const char* path, UINT bytes, DWORD samples, const WAVEFORMATEX* format, const BYTE* data);
+int WavSaveFile(const char* path, UINT bytes, DWORD samples, const WAVEFORMATEX* format,
+                const BYTE* data);

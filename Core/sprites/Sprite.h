@@ -14,13 +14,13 @@
 // address, so the header is byte-aligned and the pointer is read and written with memcpy.
 #pragma pack(push, 1)
 struct SpriteHeader {
-  int16_t x;        // left column of the area the sprite was cut from
-  int16_t y;        // top row
-  int16_t width;    // pixels per row, at least 1
-  int16_t height;   // rows, at least 1
-  int16_t user1;    // values given to the bank writer; no drawing operation reads them
+  int16_t x;       // left column of the area the sprite was cut from
+  int16_t y;       // top row
+  int16_t width;   // pixels per row, at least 1
+  int16_t height;  // rows, at least 1
+  int16_t user1;   // values given to the bank writer; no drawing operation reads them
   int16_t user2;
-  int32_t bodySize; // bytes of the body, end-of-row bytes included
+  int32_t bodySize;  // bytes of the body, end-of-row bytes included
   uint8_t pointerSlots[8];
 };
 #pragma pack(pop)
@@ -42,10 +42,11 @@ inline void SpriteSetSaveArea(SpriteHeader* s, uint8_t* area) {
 }
 
 // Row codes of the body. Every row ends with kRowEnd and holds at least one code before it.
-constexpr uint8_t kRowEnd = 0x00;    // end of row
-constexpr uint8_t kRowFillMax = 0x7F; // 0x01..0x7F: that many pixels of the colour byte that follows
-constexpr uint8_t kRowSkip = 0x80;   // followed by a count 1..255 of transparent pixels
-                                     // 0x81..0xFF: code - 0x80 literal colour bytes follow
+constexpr uint8_t kRowEnd = 0x00;  // end of row
+constexpr uint8_t kRowFillMax =
+    0x7F;                           // 0x01..0x7F: that many pixels of the colour byte that follows
+constexpr uint8_t kRowSkip = 0x80;  // followed by a count 1..255 of transparent pixels
+                                    // 0x81..0xFF: code - 0x80 literal colour bytes follow
 
 // Scale tables for the reduced sizes: row n holds c / (n + 1) and c % (n + 1) for c in 0..255.
 // Rows 16 and 17 are built too, so that every reduction the dispatchers accept has a row.
@@ -118,8 +119,8 @@ int SpriteBankReadRange(int32_t slot, int32_t first, int32_t last, void* buffer,
 int SpriteBankRangeSize(int32_t slot, int32_t first, int32_t last, int32_t* total);
 int SpriteBankReadRangeBlock(int32_t slot, int32_t first, int32_t last, void* buffer,
                              SpriteHeader** table, int32_t* size);
-int SpriteBankBuildBlocks(int32_t slot, int32_t count, const int32_t* firsts,
-                          const int32_t* lasts, SpriteBankBlock* blocks);
+int SpriteBankBuildBlocks(int32_t slot, int32_t count, const int32_t* firsts, const int32_t* lasts,
+                          SpriteBankBlock* blocks);
 int SpriteBankReadBlock(int32_t slot, void* buffer, SpriteHeader** table,
                         const SpriteBankBlock* blocks, int32_t i);
 // Index entry a of an open bank, from its index buffer or from the file.
@@ -153,8 +154,8 @@ struct SpriteBankMergeState {
   HFILE out;
   uint8_t* indexRoom;  // an input's index
   int32_t indexRoomSize;
-  uint8_t* newIndex;  // stored entries
-  int32_t entries;    // entries the new index holds
+  uint8_t* newIndex;    // stored entries
+  int32_t entries;      // entries the new index holds
   uint8_t* recordRoom;  // one input record
   int32_t recordRoomSize;
   int32_t written;  // record bytes written so far

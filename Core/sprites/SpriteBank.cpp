@@ -232,8 +232,8 @@ int SpriteBankReadRangeBlock(int32_t slot, int32_t first, int32_t last, void* bu
   return 1;
 }
 
-int SpriteBankBuildBlocks(int32_t slot, int32_t count, const int32_t* firsts,
-                          const int32_t* lasts, SpriteBankBlock* blocks) {
+int SpriteBankBuildBlocks(int32_t slot, int32_t count, const int32_t* firsts, const int32_t* lasts,
+                          SpriteBankBlock* blocks) {
   SpriteBankSlot* b = Checked(slot);
   if (!b || !b->index) return 0;
   for (int32_t i = 0; i < count; ++i) {

@@ -80,8 +80,10 @@ int SpriteBankMergeSizes(const char* const* paths, int count, int32_t* sprites, 
       if (h->indexSize > bigIndex) bigIndex = h->indexSize;
       for (int32_t a = 0; ok && a < n; ++a) {
         SpriteIndexEntry e;
-        if (!SpriteBankGetEntry(slot, a, &e) || e.size < kSpriteHeaderSize) ok = 0;
-        else if (e.size > bigRecord) bigRecord = e.size;
+        if (!SpriteBankGetEntry(slot, a, &e) || e.size < kSpriteHeaderSize)
+          ok = 0;
+        else if (e.size > bigRecord)
+          bigRecord = e.size;
       }
     }
     SpriteBankClose(slot);

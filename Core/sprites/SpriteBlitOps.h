@@ -73,15 +73,9 @@ inline void TakeRun(uint8_t* d, const uint8_t* s, int n, int step, const uint8_t
 
 struct DrawOp : PlainOp {
   static bool Make(DrawOp&, const SpriteHeader*) { return true; }
-  void Fill(uint8_t* d, int n, uint8_t c) {
-    Moves::Set(d, c, n);
-  }
-  void Lit(uint8_t* d, const uint8_t* s, int n, int step) {
-    TakeRun(d, s, n, step, nullptr);
-  }
-  void Run(uint8_t* d, const uint8_t* s, int n, bool lit) {
-    MoveCode(d, s, n, lit, nullptr);
-  }
+  void Fill(uint8_t* d, int n, uint8_t c) { Moves::Set(d, c, n); }
+  void Lit(uint8_t* d, const uint8_t* s, int n, int step) { TakeRun(d, s, n, step, nullptr); }
+  void Run(uint8_t* d, const uint8_t* s, int n, bool lit) { MoveCode(d, s, n, lit, nullptr); }
 };
 
 struct RemapDrawOp : PlainOp {
@@ -92,15 +86,9 @@ struct RemapDrawOp : PlainOp {
     op.table = gSpriteRemap;
     return true;
   }
-  void Fill(uint8_t* d, int n, uint8_t c) {
-    Moves::Set(d, table[c], n);
-  }
-  void Lit(uint8_t* d, const uint8_t* s, int n, int step) {
-    TakeRun(d, s, n, step, table);
-  }
-  void Run(uint8_t* d, const uint8_t* s, int n, bool lit) {
-    MoveCode(d, s, n, lit, table);
-  }
+  void Fill(uint8_t* d, int n, uint8_t c) { Moves::Set(d, table[c], n); }
+  void Lit(uint8_t* d, const uint8_t* s, int n, int step) { TakeRun(d, s, n, step, table); }
+  void Run(uint8_t* d, const uint8_t* s, int n, bool lit) { MoveCode(d, s, n, lit, table); }
 };
 
 // Saves the port's bytes in walk order into the sprite's save area, then draws (through the
@@ -174,15 +162,9 @@ struct FillOp : PlainOp {
     op.colour = colour;
     return true;
   }
-  void Fill(uint8_t* d, int n, uint8_t) {
-    Moves::Set(d, colour, n);
-  }
-  void Lit(uint8_t* d, const uint8_t*, int n, int) {
-    Moves::Set(d, colour, n);
-  }
-  void Run(uint8_t* d, const uint8_t*, int n, bool) {
-    Moves::Set(d, colour, n);
-  }
+  void Fill(uint8_t* d, int n, uint8_t) { Moves::Set(d, colour, n); }
+  void Lit(uint8_t* d, const uint8_t*, int n, int) { Moves::Set(d, colour, n); }
+  void Run(uint8_t* d, const uint8_t*, int n, bool) { Moves::Set(d, colour, n); }
 };
 
 // The colour is translated once, before anything is drawn.

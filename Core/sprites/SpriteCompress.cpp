@@ -64,8 +64,8 @@ int SpriteCompressRow(const uint8_t* src, uint8_t* out, int width, uint8_t key) 
 
 int SpriteCompressRect(Port* port, const Rect16* rect, uint8_t key, uint8_t* out) {
   // Only pixels of the port are read.
-  if (rect->left < 0 || rect->top < 0 || rect->right > port->width ||
-      rect->bottom > port->height || rect->right <= rect->left || rect->bottom <= rect->top)
+  if (rect->left < 0 || rect->top < 0 || rect->right > port->width || rect->bottom > port->height ||
+      rect->right <= rect->left || rect->bottom <= rect->top)
     return 0;
   uint8_t* base = GetBaseAddr(port);
   if (!base) return 0;

@@ -37,7 +37,8 @@ inline int SeekTo(HFILE h, int64_t offset) {
 
 inline int16_t Get16(const uint8_t* p) { return (int16_t)(p[0] | p[1] << 8); }
 inline int32_t Get32(const uint8_t* p) {
-  return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+  return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 |
+                   (uint32_t)p[3] << 24);
 }
 inline void Put16(uint8_t* p, int32_t v) {
   p[0] = (uint8_t)v;

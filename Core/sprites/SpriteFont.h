@@ -7,13 +7,13 @@
 #include "Core/sprites/Sprite.h"
 
 struct SpriteFont {
-  int32_t spacing;       // pixels added after every drawn glyph
-  int32_t fillMode;      // 0: the glyphs' own pixels; else their shape in the font colour
-  int32_t reduction;     // n of the reduced blitters: 0 full, 1 half, 2..17 one pixel in n + 1
-  int32_t colour;        // palette index in the low byte
-  SpriteHeader** glyphs; // glyph i is the record glyphs[i] points at
-  Port* port;            // where the text is drawn
-  int16_t map[256];      // character code (unsigned byte) to glyph index, -1 for none
+  int32_t spacing;        // pixels added after every drawn glyph
+  int32_t fillMode;       // 0: the glyphs' own pixels; else their shape in the font colour
+  int32_t reduction;      // n of the reduced blitters: 0 full, 1 half, 2..17 one pixel in n + 1
+  int32_t colour;         // palette index in the low byte
+  SpriteHeader** glyphs;  // glyph i is the record glyphs[i] points at
+  Port* port;             // where the text is drawn
+  int16_t map[256];       // character code (unsigned byte) to glyph index, -1 for none
   int32_t reserved[4];
 };
 // When the font keeps its own glyph table, the table and the glyph records follow the record.

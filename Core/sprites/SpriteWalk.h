@@ -354,18 +354,10 @@ Result<Op> Draw(Port* port, const SpriteHeader* s, int x, int y, const Size& siz
   Clip c = Clip::None;
   if (!Choose(op.Width(port), x, OutSize(s->width, size.Step()), L, R, c)) return Result<Op>();
   switch (c) {
-    case Clip::None:
-      Walk<Op, Size, Clip::None>(port, s, x, y, L, R, op, size);
-      break;
-    case Clip::Left:
-      Walk<Op, Size, Clip::Left>(port, s, x, y, L, R, op, size);
-      break;
-    case Clip::Right:
-      Walk<Op, Size, Clip::Right>(port, s, x, y, L, R, op, size);
-      break;
-    case Clip::Both:
-      Walk<Op, Size, Clip::Both>(port, s, x, y, L, R, op, size);
-      break;
+    case Clip::None: Walk<Op, Size, Clip::None>(port, s, x, y, L, R, op, size); break;
+    case Clip::Left: Walk<Op, Size, Clip::Left>(port, s, x, y, L, R, op, size); break;
+    case Clip::Right: Walk<Op, Size, Clip::Right>(port, s, x, y, L, R, op, size); break;
+    case Clip::Both: Walk<Op, Size, Clip::Both>(port, s, x, y, L, R, op, size); break;
   }
   return op.Result();
 }

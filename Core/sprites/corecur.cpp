@@ -113,9 +113,10 @@ int16_t PresetCursors(const char* name) {
   // than the file cannot be read, so no block is taken for it.
   SpriteBankHeader* h = nullptr;
   SpriteBankGetHeader(slot, &h);
-  uint8_t* index = h->indexSize <= length
-                       ? static_cast<uint8_t*>(CORE_ALLOC_PTR(0, h->indexSize > 0 ? h->indexSize : 1))
-                       : nullptr;
+  uint8_t* index =
+      h->indexSize <= length
+          ? static_cast<uint8_t*>(CORE_ALLOC_PTR(0, h->indexSize > 0 ? h->indexSize : 1))
+          : nullptr;
   if (!index || !SpriteBankReadIndex(slot, index, nullptr)) {
     CursorMessage("Index problem");
     if (index) CORE_FREE_PTR(index);
@@ -168,8 +169,8 @@ void CursorSpriteOn(int16_t index) {
 void CursorSpriteOff() {
   gCursorSpriteOn = 0;
   if (gCursorDrawPort && gCursorShowPort && gCursorShowPort->window && CursorUpdateMode != 2)
-    PortCopyArea(gCursorDrawPort, gCursorShowPort, gCursorShowPort->width,
-                 gCursorShowPort->height, 0, 0, 0, 0);
+    PortCopyArea(gCursorDrawPort, gCursorShowPort, gCursorShowPort->width, gCursorShowPort->height,
+                 0, 0, 0, 0);
 }
 
 void CursorRefresh() {
@@ -234,12 +235,9 @@ int16_t CursorWidth() { return gCursorSpriteOn ? gCursorWidth : 32; }
 int16_t CursorHeight() {
   if (!gCursorSpriteOn) return 32;
   switch (gCursorHotSpotMode) {
-    case 1:
-      return 16;
-    case 2:
-      return (int16_t)(2 * gCursorHeight);
-    default:
-      return gCursorHeight;
+    case 1: return 16;
+    case 2: return (int16_t)(2 * gCursorHeight);
+    default: return gCursorHeight;
   }
 }
 
@@ -261,9 +259,7 @@ void CursorDrawSprite(int16_t hotSpotMode) {
       hx = s->width;
       hy = s->height;
       break;
-    case 2:
-      hx = hy = 0;
-      break;
+    case 2: hx = hy = 0; break;
     default:
       hx = s->width / 2;
       hy = s->height / 2;

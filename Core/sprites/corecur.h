@@ -16,7 +16,7 @@ extern int16_t CursorUpdateMode;  // 0 copy old and new rects, 1 copy the whole 
 extern int16_t gCursorDrawn;
 extern Port* gCursorDrawPort;
 extern Port* gCursorShowPort;
-extern uint8_t* gCursorSprites;   // pointer table, then the records
+extern uint8_t* gCursorSprites;  // pointer table, then the records
 extern uint8_t* gCursorSaveArea;
 extern const uint8_t* gCursorRemap;
 extern int16_t gCursorHotSpotMode;  // 0 centre, 1 bottom-right, 2 top-left
@@ -24,7 +24,7 @@ extern int16_t gCursorCount;
 extern int16_t gCursorWidth;
 extern int16_t gCursorHeight;
 
-constexpr int kCursorFolder = 11;         // Cursor
+constexpr int kCursorFolder = 11;  // Cursor
 constexpr int32_t kCursorSpriteExtra = 61440;
 constexpr int32_t kCursorSaveBytes = 64000;
 

@@ -61,7 +61,8 @@ LONG Resolve(HKEY h, Where& w) {
 }
 
 HKEY RootHandle(int root) {
-  return reinterpret_cast<HKEY>(static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(0x80000000u + root))));
+  return reinterpret_cast<HKEY>(
+      static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(0x80000000u + root))));
 }
 
 // Splits a sub key path at backslashes; empty components (doubled or trailing backslashes) are
@@ -130,7 +131,8 @@ bool Allowed(const Where& w, REGSAM need) {
 }
 
 // Opens (create false) or creates the key sub below a handle.
-LONG OpenOrCreate(HKEY hKey, const char* sub, REGSAM sam, bool create, PHKEY out, DWORD* disposition) {
+LONG OpenOrCreate(HKEY hKey, const char* sub, REGSAM sam, bool create, PHKEY out,
+                  DWORD* disposition) {
   if (!out) return ERROR_INVALID_PARAMETER;
   *out = nullptr;
   Where w;
@@ -198,7 +200,8 @@ LONG OpenOrCreateOldStyle(HKEY hKey, LPCSTR lpSubKey, bool create, PHKEY phkResu
 
 }  // namespace
 
-LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult) {
+LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
+                   PHKEY phkResult) {
   return OpenOrCreate(hKey, lpSubKey, samDesired, false, phkResult, nullptr);
 }
 
@@ -216,8 +219,8 @@ LONG RegCreateKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult) {
   return OpenOrCreateOldStyle(hKey, lpSubKey, true, phkResult);
 }
 
-LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
-                      LPDWORD lpcbData) {
+LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
+                      LPBYTE lpData, LPDWORD lpcbData) {
   if (lpReserved || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
   Where w;
   LONG rc = Resolve(hKey, w);
@@ -301,7 +304,11 @@ LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
     return ERROR_SUCCESS;
   });
   if (rc == ERROR_SUCCESS) {
-    Effect("registry").Str("op", "delete").Str("key", KeyText(w.root, w.path)).Str("value", name).Emit();
+    Effect("registry")
+        .Str("op", "delete")
+        .Str("key", KeyText(w.root, w.path))
+        .Str("value", name)
+        .Emit();
   }
   return rc;
 }
@@ -363,9 +370,10 @@ LONG RegEnumKeyA(HKEY hKey, DWORD dwIndex, LPSTR lpName, DWORD cchName) {
   return RegEnumKeyExA(hKey, dwIndex, lpName, &cchName, nullptr, nullptr, nullptr, nullptr);
 }
 
-LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
-                   LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
-  if (!lpValueName || !lpcchValueName || lpReserved || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
+LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName,
+                   LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
+  if (!lpValueName || !lpcchValueName || lpReserved || (lpData && !lpcbData))
+    return ERROR_INVALID_PARAMETER;
   Where w;
   LONG rc = Resolve(hKey, w);
   if (rc != ERROR_SUCCESS) return rc;

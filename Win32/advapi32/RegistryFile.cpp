@@ -8,7 +8,7 @@ namespace w32::reg {
 namespace {
 
 const char* const kRootNames[kRootCount] = {
-    "HKEY_CLASSES_ROOT",  "HKEY_CURRENT_USER",    "HKEY_LOCAL_MACHINE", "HKEY_USERS",
+    "HKEY_CLASSES_ROOT",     "HKEY_CURRENT_USER",   "HKEY_LOCAL_MACHINE", "HKEY_USERS",
     "HKEY_PERFORMANCE_DATA", "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA",
 };
 
@@ -17,10 +17,17 @@ struct TypeName {
   const char* name;
 };
 const TypeName kTypeNames[] = {
-    {0, "none"},          {1, "sz"},           {2, "expand_sz"},
-    {3, "binary"},        {4, "dword"},        {5, "dword_be"},
-    {6, "link"},          {7, "multi_sz"},     {8, "resource_list"},
-    {9, "full_resource_descriptor"},           {10, "resource_requirements_list"},
+    {0, "none"},
+    {1, "sz"},
+    {2, "expand_sz"},
+    {3, "binary"},
+    {4, "dword"},
+    {5, "dword_be"},
+    {6, "link"},
+    {7, "multi_sz"},
+    {8, "resource_list"},
+    {9, "full_resource_descriptor"},
+    {10, "resource_requirements_list"},
     {11, "qword"},
 };
 
@@ -342,11 +349,14 @@ Value* Key::FindValue(std::string_view n) {
   return nullptr;
 }
 
-const Value* Key::FindValue(std::string_view n) const { return const_cast<Key*>(this)->FindValue(n); }
+const Value* Key::FindValue(std::string_view n) const {
+  return const_cast<Key*>(this)->FindValue(n);
+}
 
 Key* Key::FindSub(std::string_view n) {
-  auto it = std::lower_bound(subkeys.begin(), subkeys.end(), n,
-                             [](const Key& k, std::string_view x) { return NameCompare(k.name, x) < 0; });
+  auto it =
+      std::lower_bound(subkeys.begin(), subkeys.end(), n,
+                       [](const Key& k, std::string_view x) { return NameCompare(k.name, x) < 0; });
   if (it != subkeys.end() && NamesEqual(it->name, n)) return &*it;
   return nullptr;
 }
@@ -354,8 +364,9 @@ Key* Key::FindSub(std::string_view n) {
 const Key* Key::FindSub(std::string_view n) const { return const_cast<Key*>(this)->FindSub(n); }
 
 Key& Key::GetOrAddSub(std::string_view n, bool* created) {
-  auto it = std::lower_bound(subkeys.begin(), subkeys.end(), n,
-                             [](const Key& k, std::string_view x) { return NameCompare(k.name, x) < 0; });
+  auto it =
+      std::lower_bound(subkeys.begin(), subkeys.end(), n,
+                       [](const Key& k, std::string_view x) { return NameCompare(k.name, x) < 0; });
   if (it != subkeys.end() && NamesEqual(it->name, n)) {
     if (created) *created = false;
     return *it;
@@ -402,7 +413,8 @@ size_t ParseRegistry(std::string_view text, Tree& tree) {
   size_t at = 0;
   while (at < text.size()) {
     size_t nl = text.find('\n', at);
-    std::string_view line = text.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
+    std::string_view line =
+        text.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
     at = nl == std::string_view::npos ? text.size() : nl + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     size_t first = 0;
@@ -428,7 +440,8 @@ size_t ParseRegistry(std::string_view text, Tree& tree) {
 }
 
 std::string FormatRegistry(const Tree& tree) {
-  std::string out = "; GWingL registry. Rewritten whole after each change; edit only while no program runs.\n\n";
+  std::string out =
+      "; GWingL registry. Rewritten whole after each change; edit only while no program runs.\n\n";
   for (int r = 0; r < kRootCount; ++r) {
     std::string path = kRootNames[r];
     AppendKey(out, path, tree.roots[r], true);

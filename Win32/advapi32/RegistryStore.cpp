@@ -154,8 +154,10 @@ LONG StoreChange(const std::function<LONG(Tree& tree, bool& changed)>& change) {
   bool changed = false;
   rc = change(s.tree, changed);
   if (rc == ERROR_SUCCESS && changed) {
-    if (ReadOnly(s.file)) rc = ERROR_ACCESS_DENIED;
-    else if (!Save(s)) rc = ERROR_CANTWRITE;
+    if (ReadOnly(s.file))
+      rc = ERROR_ACCESS_DENIED;
+    else if (!Save(s))
+      rc = ERROR_CANTWRITE;
   }
   if (rc != ERROR_SUCCESS) s.tree = std::move(before);
   return rc;

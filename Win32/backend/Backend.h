@@ -32,7 +32,7 @@ struct InputEvent {
     ButtonUp,
     KeyDown,  // vk: Windows virtual-key code; repeat for auto-repeat
     KeyUp,
-    Char,  // ch: the character typed (text input)
+    Char,   // ch: the character typed (text input)
     Close,  // the user closed the window
     FocusGained,
     FocusLost,
@@ -83,7 +83,7 @@ struct FileDialogRequest {
   std::string title;  // as shown: the caller's, else "Open" or "Save As"
   std::string file;   // the path it starts with
   std::vector<std::pair<std::string, std::string>> filters;  // description, pattern
-  UINT flags = 0;                                           // OFN_...
+  UINT flags = 0;                                            // OFN_...
 };
 
 // The answer to a file dialog and who gave it. The caller checks the path (OFN_FILEMUSTEXIST, ...)
@@ -135,7 +135,9 @@ class Backend {
   // A modal message box.
   virtual BoxAnswer MessageBox(const char* text, const char* caption, UINT type) = 0;
   // A modal file dialog. A back end that cannot ask anyone cancels it (source Default).
-  virtual FileDialogAnswer FileDialog(const FileDialogRequest& request) { return FileDialogAnswer(); }
+  virtual FileDialogAnswer FileDialog(const FileDialogRequest& request) {
+    return FileDialogAnswer();
+  }
 
   // Scripted runs (the headless back end; see headless/Script.h): replaces the script in force
   // with this text, or queues one box answer (for the next box, or for the first whose text

@@ -144,12 +144,8 @@ uint8_t* Surface::Pixels(int& pitch) {
       uint8_t* frame = ScreenWritableFrame(w, h, pitch);
       return w == width_ && h == height_ ? frame : nullptr;
     }
-    case Memory::Caller:
-      pitch = pitch_;
-      return caller_;
-    default:
-      pitch = pitch_;
-      return own_.data();
+    case Memory::Caller: pitch = pitch_; return caller_;
+    default: pitch = pitch_; return own_.data();
   }
 }
 

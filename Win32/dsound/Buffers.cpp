@@ -165,7 +165,9 @@ HRESULT PrimaryBuffer::GetStatus(LPDWORD status) {
   return DS_OK;
 }
 
-HRESULT PrimaryBuffer::Initialize(LPDIRECTSOUND, LPCDSBUFFERDESC) { return DSERR_ALREADYINITIALIZED; }
+HRESULT PrimaryBuffer::Initialize(LPDIRECTSOUND, LPCDSBUFFERDESC) {
+  return DSERR_ALREADYINITIALIZED;
+}
 
 HRESULT PrimaryBuffer::Lock(DWORD, DWORD, LPVOID* p1, LPDWORD n1, LPVOID* p2, LPDWORD n2, DWORD) {
   HRESULT hr;
@@ -258,7 +260,8 @@ HRESULT PrimaryBuffer::Restore() {
 
 // ================================================================ secondary buffers
 
-SecondaryBuffer::SecondaryBuffer(DirectSoundObject* owner, DWORD flags) : owner_(owner), flags_(flags) {
+SecondaryBuffer::SecondaryBuffer(DirectSoundObject* owner, DWORD flags)
+    : owner_(owner), flags_(flags) {
   ++gBufferCount;
 }
 
@@ -404,10 +407,12 @@ HRESULT SecondaryBuffer::GetStatus(LPDWORD status) {
   return DS_OK;
 }
 
-HRESULT SecondaryBuffer::Initialize(LPDIRECTSOUND, LPCDSBUFFERDESC) { return DSERR_ALREADYINITIALIZED; }
+HRESULT SecondaryBuffer::Initialize(LPDIRECTSOUND, LPCDSBUFFERDESC) {
+  return DSERR_ALREADYINITIALIZED;
+}
 
-HRESULT SecondaryBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* p1, LPDWORD n1, LPVOID* p2, LPDWORD n2,
-                              DWORD flags) {
+HRESULT SecondaryBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* p1, LPDWORD n1, LPVOID* p2,
+                              LPDWORD n2, DWORD flags) {
   HRESULT hr;
   if (Injected("IDirectSoundBuffer::Lock", hr)) return hr;
   if (!p1 || !n1) return DSERR_INVALIDPARAM;
@@ -420,8 +425,9 @@ HRESULT SecondaryBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* p1, LPDWORD n1,
   if (voice_.lost) return DSERR_BUFFERLOST;
   const DWORD size = voice_.bytes;
   if (flags & DSBLOCK_FROMWRITECURSOR)
-    offset = voice_.playing ? (voice_.PlayCursor() + WriteLead(voice_)) % (voice_.frames * voice_.format.align)
-                            : voice_.PlayCursor();
+    offset = voice_.playing
+                 ? (voice_.PlayCursor() + WriteLead(voice_)) % (voice_.frames * voice_.format.align)
+                 : voice_.PlayCursor();
   if (flags & DSBLOCK_ENTIREBUFFER) bytes = size;
   if (offset >= size || bytes == 0 || bytes > size) return DSERR_INVALIDPARAM;
   DWORD first = std::min(bytes, size - offset);
@@ -583,8 +589,9 @@ HRESULT SecondaryBuffer::SetNotificationPositions(DWORD count, LPCDSBPOSITIONNOT
       return DSERR_INVALIDPARAM;
     }
   }
-  std::stable_sort(notes.begin(), notes.end(),
-                   [](const Notification& a, const Notification& b) { return a.offset < b.offset; });
+  std::stable_sort(notes.begin(), notes.end(), [](const Notification& a, const Notification& b) {
+    return a.offset < b.offset;
+  });
   voice_.notes = std::move(notes);
   voice_.stopEvents = std::move(stops);
   return DS_OK;

@@ -7,11 +7,16 @@
 #include "../user32/WindowApi.h"
 #include "Objects.h"
 
-const CLSID CLSID_DirectSound = {0x47D4D946, 0x62E8, 0x11CF, {0x93, 0xBC, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
-const IID IID_IDirectSound = {0x279AFA83, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
-const IID IID_IDirectSoundBuffer = {0x279AFA85, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
-const IID IID_IDirectSoundNotify = {0xB0210783, 0x89CD, 0x11D0, {0xAF, 0x08, 0x00, 0xA0, 0xC9, 0x25, 0xCD, 0x16}};
-const GUID DSDEVID_DefaultPlayback = {0xDEF00000, 0x9C6D, 0x47ED, {0xAA, 0xF1, 0x4D, 0xDA, 0x8F, 0x2B, 0x5C, 0x03}};
+const CLSID CLSID_DirectSound = {
+    0x47D4D946, 0x62E8, 0x11CF, {0x93, 0xBC, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+const IID IID_IDirectSound = {
+    0x279AFA83, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+const IID IID_IDirectSoundBuffer = {
+    0x279AFA85, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+const IID IID_IDirectSoundNotify = {
+    0xB0210783, 0x89CD, 0x11D0, {0xAF, 0x08, 0x00, 0xA0, 0xC9, 0x25, 0xCD, 0x16}};
+const GUID DSDEVID_DefaultPlayback = {
+    0xDEF00000, 0x9C6D, 0x47ED, {0xAA, 0xF1, 0x4D, 0xDA, 0x8F, 0x2B, 0x5C, 0x03}};
 
 namespace w32::dsound {
 
@@ -121,7 +126,8 @@ HRESULT DirectSoundObject::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUND
     return DSERR_INVALIDPARAM;
   const DWORD flags = desc->dwFlags;
   if (flags & DSBCAPS_CTRL3D) return DSERR_CONTROLUNAVAIL;
-  if ((flags & (DSBCAPS_LOCHARDWARE | DSBCAPS_LOCSOFTWARE)) == (DSBCAPS_LOCHARDWARE | DSBCAPS_LOCSOFTWARE))
+  if ((flags & (DSBCAPS_LOCHARDWARE | DSBCAPS_LOCSOFTWARE)) ==
+      (DSBCAPS_LOCHARDWARE | DSBCAPS_LOCSOFTWARE))
     return DSERR_INVALIDPARAM;
   if (flags & DSBCAPS_LOCHARDWARE) return DSERR_CONTROLUNAVAIL;  // everything is mixed in software
 
@@ -141,7 +147,8 @@ HRESULT DirectSoundObject::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUND
     return DS_OK;
   }
 
-  if (desc->dwBufferBytes < DSBSIZE_MIN || desc->dwBufferBytes > DSBSIZE_MAX) return DSERR_INVALIDPARAM;
+  if (desc->dwBufferBytes < DSBSIZE_MIN || desc->dwBufferBytes > DSBSIZE_MAX)
+    return DSERR_INVALIDPARAM;
   if (!desc->lpwfxFormat) return DSERR_INVALIDPARAM;
   PcmFormat format;
   if (!ReadPcmFormat(desc->lpwfxFormat, format)) return DSERR_BADFORMAT;
@@ -182,7 +189,8 @@ HRESULT DirectSoundObject::GetCaps(LPDSCAPS caps) {
   return DS_OK;
 }
 
-HRESULT DirectSoundObject::DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER original, LPDIRECTSOUNDBUFFER* out) {
+HRESULT DirectSoundObject::DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER original,
+                                                LPDIRECTSOUNDBUFFER* out) {
   if (out) *out = nullptr;
   std::lock_guard<std::mutex> g(Device::The().Lock());
   if (!initialised_) return DSERR_UNINITIALIZED;
@@ -206,7 +214,8 @@ HRESULT DirectSoundObject::GetSpeakerConfig(LPDWORD config) {
 HRESULT DirectSoundObject::SetSpeakerConfig(DWORD config) {
   std::lock_guard<std::mutex> g(Device::The().Lock());
   if (!initialised_) return DSERR_UNINITIALIZED;
-  if ((config & 0xFF) < DSSPEAKER_HEADPHONE || (config & 0xFF) > DSSPEAKER_SURROUND) return DSERR_INVALIDPARAM;
+  if ((config & 0xFF) < DSSPEAKER_HEADPHONE || (config & 0xFF) > DSSPEAKER_SURROUND)
+    return DSERR_INVALIDPARAM;
   speakers_ = config;
   return DS_OK;
 }

@@ -117,7 +117,8 @@ bool ReadPcmFormat(const WAVEFORMATEX* wfx, PcmFormat& out) {
   if (f.wf.wFormatTag != WAVE_FORMAT_PCM) return false;
   if (f.wf.nChannels != 1 && f.wf.nChannels != 2) return false;
   if (f.wBitsPerSample != 8 && f.wBitsPerSample != 16) return false;
-  if (f.wf.nSamplesPerSec < DSBFREQUENCY_MIN || f.wf.nSamplesPerSec > DSBFREQUENCY_MAX) return false;
+  if (f.wf.nSamplesPerSec < DSBFREQUENCY_MIN || f.wf.nSamplesPerSec > DSBFREQUENCY_MAX)
+    return false;
   if (f.wf.nBlockAlign != f.wf.nChannels * f.wBitsPerSample / 8) return false;
   out.rate = f.wf.nSamplesPerSec;
   out.bits = f.wBitsPerSample;

@@ -50,9 +50,9 @@ struct Voice {
   LONG volume = 0, pan = 0;
   float gainLeft = 1, gainRight = 1;
   bool playing = false, looping = false;
-  bool lost = false;  // until Restore
-  bool dead = false;  // its DirectSound object is gone
-  uint64_t position = 0;  // in frames, 32.32 fixed point
+  bool lost = false;                // until Restore
+  bool dead = false;                // its DirectSound object is gone
+  uint64_t position = 0;            // in frames, 32.32 fixed point
   std::vector<Notification> notes;  // sorted by offset
   std::vector<HANDLE> stopEvents;   // the DSBPN_OFFSETSTOP ones
   // Voices of other players than DirectSound's buffers (the DiamondWare stand-in):

@@ -63,7 +63,8 @@ class PrimaryBuffer final : public IDirectSoundBuffer {
 class SecondaryBuffer final : public IDirectSoundBuffer, public IDirectSoundNotify {
  public:
   // Null when the memory cannot be had.
-  static SecondaryBuffer* Make(DirectSoundObject* owner, DWORD flags, DWORD bytes, const PcmFormat& f);
+  static SecondaryBuffer* Make(DirectSoundObject* owner, DWORD flags, DWORD bytes,
+                               const PcmFormat& f);
   ~SecondaryBuffer();
 
   HRESULT QueryInterface(REFIID riid, void** ppv) override;
@@ -120,7 +121,8 @@ class DirectSoundObject final : public IDirectSound {
   HRESULT QueryInterface(REFIID riid, void** ppv) override;
   ULONG AddRef() override;
   ULONG Release() override;
-  HRESULT CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* out, LPUNKNOWN outer) override;
+  HRESULT CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* out,
+                            LPUNKNOWN outer) override;
   HRESULT GetCaps(LPDSCAPS caps) override;
   HRESULT DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER original, LPDIRECTSOUNDBUFFER* out) override;
   HRESULT SetCooperativeLevel(HWND hwnd, DWORD level) override;

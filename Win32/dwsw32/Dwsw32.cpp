@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "../DWS.h"
-#include "../services/Effects.h"
 #include "../dsound/Mixer.h"
 #include "../kernel32/MemoryExtent.h"
 #include "../kernel32/SysInfoApi.h"
+#include "../services/Effects.h"
 #include "../testing/Faults.h"
 #include "../testing/TestingPeriph.h"
 #include "../winmm/MidiFile.h"
@@ -29,8 +29,8 @@ using dsound::Voice;
 
 constexpr uint32_t kDetectTag = 0x44535744;  // "DWSD": a detect record this library filled
 constexpr int kMostVoices = 32;
-constexpr WORD kUnity = 256;        // volumes and pitch in 256ths
-constexpr WORD kForEver = 0xFFFF;   // a count of plays that never ends
+constexpr WORD kUnity = 256;       // volumes and pitch in 256ths
+constexpr WORD kForEver = 0xFFFF;  // a count of plays that never ends
 
 // One digital sound, from its start until it ends or is stopped.
 struct Sound {
@@ -145,7 +145,9 @@ WORD Done(Library& L) {
   return 1;
 }
 
-bool ValidFormatFlag(uint32_t f) { return f == 0 || f == 4095 || (f <= 0x800 && (f & (f - 1)) == 0); }
+bool ValidFormatFlag(uint32_t f) {
+  return f == 0 || f == 4095 || (f <= 0x800 && (f & (f - 1)) == 0);
+}
 
 WORD DoDetect(Library& L, dws_DETECTRESULTS* d) {
   if (!d) return Fail(L, dws_INVALIDPOINTER);
@@ -160,8 +162,8 @@ WORD DoDetect(Library& L, dws_DETECTRESULTS* d) {
 WORD DoInit(Library& L, dws_DETECTRESULTS* d, dws_IDEAL* ideal) {
   if (L.initted) return Fail(L, dws_ALREADYINITTED);
   if (!d || !ideal || d->tag != kDetectTag) return Fail(L, dws_INVALIDPOINTER);
-  if (ideal->flags != 0 || (ideal->mixBits != 8 && ideal->mixBits != 16) || !ValidFormatFlag(ideal->formatFlag) ||
-      ideal->voices < 1 || ideal->voices > kMostVoices)
+  if (ideal->flags != 0 || (ideal->mixBits != 8 && ideal->mixBits != 16) ||
+      !ValidFormatFlag(ideal->formatFlag) || ideal->voices < 1 || ideal->voices > kMostVoices)
     return Fail(L, dws_NOTSUPPORTED);
   L.initted = true;
   L.paused = false;
@@ -244,8 +246,10 @@ WORD DoDGetInfo(Library& L, dws_DPLAY* p, dws_DPLAY* answer) {
     return Fail(L, dws_D_BADDPLAY);
   if (!Alive(L, p->soundnum)) return Fail(L, dws_D_BADDPLAY);
   const Sound& s = L.sounds[p->soundnum];
-  if (p->flags == dws_DINFO_PITCH) out->pitch = s.pitch;
-  else out->volume = p->flags == dws_DINFO_LVOLUME ? s.left : s.right;
+  if (p->flags == dws_DINFO_PITCH)
+    out->pitch = s.pitch;
+  else
+    out->volume = p->flags == dws_DINFO_LVOLUME ? s.left : s.right;
   return Done(L);
 }
 
@@ -258,9 +262,12 @@ WORD DoDSetInfo(Library& L, dws_DPLAY* p) {
   Reap(L);
   if (!Alive(L, p->soundnum)) return Fail(L, dws_D_BADDPLAY);
   Sound& s = L.sounds[p->soundnum];
-  if (p->flags == dws_DSET_LVOLUME) s.left = p->volume;
-  else if (p->flags == dws_DSET_RVOLUME) s.right = p->volume;
-  else s.pitch = p->pitch;
+  if (p->flags == dws_DSET_LVOLUME)
+    s.left = p->volume;
+  else if (p->flags == dws_DSET_RVOLUME)
+    s.right = p->volume;
+  else
+    s.pitch = p->pitch;
   UpdateVoice(L, s);
   return Done(L);
 }
@@ -430,7 +437,8 @@ bool Injected(Library& L, const char* name) {
 // Runs one call under the library's lock, records it, and does what its voices left to do once
 // the lock is let go.
 template <class F>
-WORD Call(const char* name, const dws_DPLAY* p, F&& body, WORD a = 0, WORD b = 0, const dws_MPLAY* m = nullptr) {
+WORD Call(const char* name, const dws_DPLAY* p, F&& body, WORD a = 0, WORD b = 0,
+          const dws_MPLAY* m = nullptr) {
   Library& L = Lib();
   Afterwards after;
   WORD r;
@@ -450,11 +458,13 @@ WORD WINAPI ErrNo() {
 }
 
 WORD WINAPI DetectHardWare(dws_DETECTRESULTS* d) {
-  return Call("dws_DetectHardWare", nullptr, [&](Library& L, Afterwards&) { return DoDetect(L, d); });
+  return Call("dws_DetectHardWare", nullptr,
+              [&](Library& L, Afterwards&) { return DoDetect(L, d); });
 }
 
 WORD WINAPI Init(dws_DETECTRESULTS* d, dws_IDEAL* ideal) {
-  const WORD r = Call("dws_Init", nullptr, [&](Library& L, Afterwards&) { return DoInit(L, d, ideal); });
+  const WORD r =
+      Call("dws_Init", nullptr, [&](Library& L, Afterwards&) { return DoInit(L, d, ideal); });
   // The mix has a place to go from now on (outside the library's lock: the sink may start a
   // thread that mixes).
   if (r) Device::The().Attach();
@@ -477,7 +487,9 @@ WORD WINAPI Kill() {
 }
 
 WORD WINAPI XDig(WORD left, WORD right) {
-  return Call("dws_XDig", nullptr, [&](Library& L, Afterwards&) { return DoXDig(L, left, right); }, left, right);
+  return Call(
+      "dws_XDig", nullptr, [&](Library& L, Afterwards&) { return DoXDig(L, left, right); }, left,
+      right);
 }
 
 WORD WINAPI DPlay(dws_DPLAY* p) {
@@ -494,12 +506,14 @@ WORD WINAPI DGetInfo(dws_DPLAY* p, dws_DPLAY* answer) {
 }
 
 WORD WINAPI DGetRateFromDWD(const BYTE* data, WORD* rate) {
-  return Call("dws_DGetRateFromDWD", nullptr, [&](Library& L, Afterwards&) { return DoRate(L, data, rate); });
+  return Call("dws_DGetRateFromDWD", nullptr,
+              [&](Library& L, Afterwards&) { return DoRate(L, data, rate); });
 }
 
 WORD WINAPI DDiscard(WORD number) {
-  return Call("dws_DDiscard", nullptr, [&](Library& L, Afterwards& after) { return DoDDiscard(L, number, after); },
-              number);
+  return Call(
+      "dws_DDiscard", nullptr,
+      [&](Library& L, Afterwards& after) { return DoDDiscard(L, number, after); }, number);
 }
 
 WORD WINAPI DDiscardAO(const BYTE* data) {
@@ -524,13 +538,16 @@ WORD WINAPI DUnPause() {
 }
 
 WORD WINAPI WAV2DWD(const BYTE* wave, DWORD waveBytes, BYTE* dwd, DWORD* dwdBytes) {
-  return Call("dws_WAV2DWD", nullptr,
-              [&](Library& L, Afterwards&) { return DoWav2Dwd(L, wave, waveBytes, dwd, dwdBytes); });
+  return Call("dws_WAV2DWD", nullptr, [&](Library& L, Afterwards&) {
+    return DoWav2Dwd(L, wave, waveBytes, dwd, dwdBytes);
+  });
 }
 
 WORD WINAPI MPlay(dws_MPLAY* m) {
   bool started = false;
-  const WORD r = Call("dws_MPlay", nullptr, [&](Library& L, Afterwards&) { return DoMPlay(L, m, started); }, 0, 0, m);
+  const WORD r = Call(
+      "dws_MPlay", nullptr, [&](Library& L, Afterwards&) { return DoMPlay(L, m, started); }, 0, 0,
+      m);
   if (started) MusicEffect("music", m->path);
   return r;
 }
@@ -557,11 +574,13 @@ WORD WINAPI MClear() {
 }
 
 WORD WINAPI MPause() {
-  return Call("dws_MPause", nullptr, [](Library& L, Afterwards&) { return DoMusic(L, Music::Pause); });
+  return Call("dws_MPause", nullptr,
+              [](Library& L, Afterwards&) { return DoMusic(L, Music::Pause); });
 }
 
 WORD WINAPI MUnPause() {
-  return Call("dws_MUnPause", nullptr, [](Library& L, Afterwards&) { return DoMusic(L, Music::Resume); });
+  return Call("dws_MUnPause", nullptr,
+              [](Library& L, Afterwards&) { return DoMusic(L, Music::Resume); });
 }
 
 WORD WINAPI Update() {

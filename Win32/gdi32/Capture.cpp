@@ -29,9 +29,9 @@ bool WriteFramePng(const FrameView& frame, const std::string& path) {
   }
   png_init_io(png, f);
   png_set_compression_level(png, 1);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width), static_cast<png_uint_32>(frame.height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
+               static_cast<png_uint_32>(frame.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < frame.height; ++y) {
     const uint8_t* src = frame.pixels + static_cast<size_t>(y) * frame.pitch;
@@ -76,7 +76,8 @@ bool ReadPngRgb(const std::string& path, std::vector<uint8_t>& rgb, int& width, 
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != w * 3) png_error(png, "format");
   rgb.assign(static_cast<size_t>(w) * h * 3, 0);
-  for (png_uint_32 y = 0; y < h; ++y) png_read_row(png, rgb.data() + static_cast<size_t>(y) * w * 3, nullptr);
+  for (png_uint_32 y = 0; y < h; ++y)
+    png_read_row(png, rgb.data() + static_cast<size_t>(y) * w * 3, nullptr);
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(f);

@@ -44,7 +44,8 @@ void FillDevMode(DEVMODEA& dm, const DisplayModeInfo& m) {
   dm.dmSpecVersion = 0x0401;
   dm.dmSize = sizeof(DEVMODEA);
   dm.dmDriverExtra = 0;
-  dm.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFLAGS | DM_DISPLAYFREQUENCY;
+  dm.dmFields =
+      DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFLAGS | DM_DISPLAYFREQUENCY;
   dm.dmBitsPerPel = static_cast<DWORD>(m.bits);
   dm.dmPelsWidth = static_cast<DWORD>(m.width);
   dm.dmPelsHeight = static_cast<DWORD>(m.height);
@@ -143,8 +144,8 @@ LONG ChangeDisplaySettingsA(DEVMODEA* dm, DWORD flags) {
       return DisplaySettings().forced;
     }
   }
-  const DWORD known = CDS_UPDATEREGISTRY | CDS_TEST | CDS_FULLSCREEN | CDS_GLOBAL | CDS_SET_PRIMARY |
-                      CDS_NORESET | CDS_RESET;
+  const DWORD known = CDS_UPDATEREGISTRY | CDS_TEST | CDS_FULLSCREEN | CDS_GLOBAL |
+                      CDS_SET_PRIMARY | CDS_NORESET | CDS_RESET;
   if (flags & ~known) return DISP_CHANGE_BADFLAGS;
   const bool update = (flags & CDS_UPDATEREGISTRY) != 0;
   if ((flags & (CDS_GLOBAL | CDS_NORESET)) && !update) return DISP_CHANGE_BADFLAGS;

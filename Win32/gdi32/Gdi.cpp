@@ -315,7 +315,8 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH hbrush) {
   if (!bmp) return 0;
   LONG l = std::max<LONG>(rect->left, 0), t = std::max<LONG>(rect->top, 0);
   LONG r = std::min<LONG>(rect->right, bmp->width), b = std::min<LONG>(rect->bottom, bmp->height);
-  for (LONG y = t; y < b && l < r; ++y) std::memset(bmp->Row(y) + l, index, static_cast<size_t>(r - l));
+  for (LONG y = t; y < b && l < r; ++y)
+    std::memset(bmp->Row(y) + l, index, static_cast<size_t>(r - l));
   return 1;
 }
 

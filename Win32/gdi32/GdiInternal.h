@@ -55,11 +55,11 @@ struct Plain : Object {
 
 struct DC : Object {
   DC() : Object(ObjKind::DC) {}
-  bool window = false;    // a window or display DC (writes the frame)
-  uintptr_t hwnd = 0;     // 0 for the display as a whole
-  bool owned = false;     // the own DC of a CS_OWNDC window
+  bool window = false;  // a window or display DC (writes the frame)
+  uintptr_t hwnd = 0;   // 0 for the display as a whole
+  bool owned = false;   // the own DC of a CS_OWNDC window
   uintptr_t handle = 0;
-  uintptr_t bitmap = 0;   // memory DCs: the selected bitmap
+  uintptr_t bitmap = 0;  // memory DCs: the selected bitmap
   std::shared_ptr<Bitmap> bmp;
   uintptr_t palette = 0;  // the selected palette (the stock default palette at first)
   bool background = false;

@@ -235,7 +235,8 @@ BOOL AnimatePalette(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY* en
     e.peRed = entries[k].peRed;
     e.peGreen = entries[k].peGreen;
     e.peBlue = entries[k].peBlue;
-    if (!live || i > 255 || p->map[i] != i || FixedSlot(SystemPalette().use, static_cast<int>(i))) continue;
+    if (!live || i > 255 || p->map[i] != i || FixedSlot(SystemPalette().use, static_cast<int>(i)))
+      continue;
     sys[i][0] = e.peRed;
     sys[i][1] = e.peGreen;
     sys[i][2] = e.peBlue;
@@ -260,7 +261,8 @@ UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, LPPALETTEENTRY ent
 
 UINT SetSystemPaletteUse(HDC hdc, UINT use) {
   if (!GetDCObject(hdc)) return SYSPAL_ERROR;
-  if (use != SYSPAL_STATIC && use != SYSPAL_NOSTATIC && use != SYSPAL_NOSTATIC256) return SYSPAL_ERROR;
+  if (use != SYSPAL_STATIC && use != SYSPAL_NOSTATIC && use != SYSPAL_NOSTATIC256)
+    return SYSPAL_ERROR;
   int w, h, bits;
   ScreenGetMode(w, h, bits);
   if (bits != 8) return SYSPAL_ERROR;  // only a palette device has a system palette to share

@@ -35,7 +35,7 @@ struct ScreenState {
   // What the back end was last handed: a frame rewritten with the same bytes is no new frame.
   std::vector<uint8_t> presented;
   uint8_t presentedPalette[256][4] = {};
-  unsigned captured = 0;  // frames written to $GWINGL_CAPTURE
+  unsigned captured = 0;       // frames written to $GWINGL_CAPTURE
   bool captureFailed = false;  // a frame could not be written there (said once on stderr)
 };
 
@@ -91,7 +91,8 @@ void CaptureToFolder(ScreenState& s, const FrameView& view) {
   const std::string why = errno ? std::strerror(errno) : "cannot write the image";
   Effect("capture").Str("error", "cannot write").Str("path", path).Emit();
   // Captures that cannot be made must not pass unnoticed: said once, the run goes on.
-  if (!s.captureFailed) std::fprintf(stderr, "GWINGL_CAPTURE %s: %s: %s\n", dir, name + 1, why.c_str());
+  if (!s.captureFailed)
+    std::fprintf(stderr, "GWINGL_CAPTURE %s: %s: %s\n", dir, name + 1, why.c_str());
   s.captureFailed = true;
 }
 
@@ -206,8 +207,7 @@ bool ScreenPresentIfDirty() {
   EnsureReady(s);
   if (!s.dirty) return false;
   s.dirty = false;
-  if (s.presented == s.frame &&
-      std::memcmp(s.presentedPalette, s.palette, sizeof s.palette) == 0)
+  if (s.presented == s.frame && std::memcmp(s.presentedPalette, s.palette, sizeof s.palette) == 0)
     return false;
   s.presented = s.frame;
   std::memcpy(s.presentedPalette, s.palette, sizeof s.palette);

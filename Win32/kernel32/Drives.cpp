@@ -90,7 +90,8 @@ DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer) {
   for (const w32::DriveInfo& d : w32::Machine().drives) {
     if (d.kind != w32::DriveKind::Fixed || d.root.empty()) continue;
     std::string dir = std::string(1, d.letter) + ":\\TEMP";
-    if (GetFileAttributesA(dir.c_str()) == INVALID_FILE_ATTRIBUTES) CreateDirectoryA(dir.c_str(), nullptr);
+    if (GetFileAttributesA(dir.c_str()) == INVALID_FILE_ATTRIBUTES)
+      CreateDirectoryA(dir.c_str(), nullptr);
     return CopyOut(dir + "\\", nBufferLength, lpBuffer);
   }
   std::string cur = w32::CurrentDirectory().Full();

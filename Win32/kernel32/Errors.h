@@ -74,8 +74,8 @@ void SetLastError(DWORD code);
 // terminator; 0 when the number has no text here (ERROR_MR_MID_NOT_FOUND), the buffer is too
 // small (ERROR_INSUFFICIENT_BUFFER) or another source or an allocated buffer is asked for
 // (ERROR_INVALID_PARAMETER).
-DWORD FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId, LPSTR lpBuffer,
-                     DWORD nSize, void* Arguments);
+DWORD FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId,
+                     LPSTR lpBuffer, DWORD nSize, void* Arguments);
 
 namespace w32 {
 // Sets the last error from a host errno value (ENOENT -> ERROR_FILE_NOT_FOUND, ...).

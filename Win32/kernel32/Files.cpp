@@ -75,7 +75,10 @@ uintptr_t OpenByName(LPCSTR name, bool rd, bool wr, DWORD disposition, bool dele
   bool truncate = false;
   switch (disposition) {
     case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
-    case CREATE_ALWAYS: flags |= O_CREAT; truncate = true; break;
+    case CREATE_ALWAYS:
+      flags |= O_CREAT;
+      truncate = true;
+      break;
     case OPEN_EXISTING: break;
     case OPEN_ALWAYS: flags |= O_CREAT; break;
     case TRUNCATE_EXISTING:
@@ -131,14 +134,17 @@ std::shared_ptr<FileObject> IoFile(HANDLE h, const void* buf, DWORD n) {
 
 // A read or write error on a handle that exists: EBADF there means the access was not granted.
 void SetIoError(int err) {
-  if (err == EBADF) SetLastError(ERROR_ACCESS_DENIED);
-  else SetLastErrorFromErrno(err);
+  if (err == EBADF)
+    SetLastError(ERROR_ACCESS_DENIED);
+  else
+    SetLastErrorFromErrno(err);
 }
 
 void ToFileTime(const struct timespec& ts, FILETIME* ft) {
   if (!ft) return;
-  unsigned long long t = (static_cast<unsigned long long>(ts.tv_sec) + 11644473600ull) * 10000000ull +
-                         static_cast<unsigned long long>(ts.tv_nsec) / 100;
+  unsigned long long t =
+      (static_cast<unsigned long long>(ts.tv_sec) + 11644473600ull) * 10000000ull +
+      static_cast<unsigned long long>(ts.tv_nsec) / 100;
   ft->dwLowDateTime = static_cast<DWORD>(t);
   ft->dwHighDateTime = static_cast<DWORD>(t >> 32);
 }
@@ -147,7 +153,8 @@ bool ResolveName(LPCSTR name, WinPath& p, std::string& host) {
   return ParseWindowsPath(name, p) && HostOfWinPath(p, host);
 }
 
-bool CopyHostFile(const std::string& from, const std::string& to, bool failIfExists, bool& created) {
+bool CopyHostFile(const std::string& from, const std::string& to, bool failIfExists,
+                  bool& created) {
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
     SetErrorForHostPath(errno, from);
@@ -161,13 +168,16 @@ bool CopyHostFile(const std::string& from, const std::string& to, bool failIfExi
   }
   struct stat tst;
   created = ::stat(to.c_str(), &tst) != 0;
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (failIfExists ? O_EXCL : 0),
-                   st.st_mode & 0777);
+  int out =
+      ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (failIfExists ? O_EXCL : 0),
+             st.st_mode & 0777);
   if (out < 0) {
     int e = errno;
     ::close(in);
-    if (e == EEXIST) SetLastError(ERROR_FILE_EXISTS);
-    else SetErrorForHostPath(e, to);
+    if (e == EEXIST)
+      SetLastError(ERROR_FILE_EXISTS);
+    else
+      SetErrorForHostPath(e, to);
     return false;
   }
   char buf[65536];
@@ -205,7 +215,8 @@ HFILE OpenFile(LPCSTR lpFileName, LPOFSTRUCT of, UINT uStyle) {
   OFSTRUCT local;
   if (!of) of = &local;
   std::string name = lpFileName ? lpFileName : "";
-  if ((uStyle & OF_REOPEN) && of != &local) name.assign(of->szPathName, strnlen(of->szPathName, OFS_MAXPATHNAME));
+  if ((uStyle & OF_REOPEN) && of != &local)
+    name.assign(of->szPathName, strnlen(of->szPathName, OFS_MAXPATHNAME));
   std::memset(of, 0, sizeof *of);
   of->cBytes = sizeof *of;
   auto fail = [&]() {
@@ -227,9 +238,15 @@ HFILE OpenFile(LPCSTR lpFileName, LPOFSTRUCT of, UINT uStyle) {
     disposition = CREATE_ALWAYS;
   } else {
     switch (uStyle & 3) {
-      case OF_WRITE: rd = false; wr = true; break;
+      case OF_WRITE:
+        rd = false;
+        wr = true;
+        break;
       case OF_READWRITE: rd = wr = true; break;
-      default: rd = true; wr = false; break;
+      default:
+        rd = true;
+        wr = false;
+        break;
     }
   }
   uintptr_t h = OpenByName(full.c_str(), rd, wr, disposition, false, nullptr);
@@ -305,7 +322,8 @@ UINT _lwrite(HFILE hFile, LPCSTR lpBuffer, UINT uBytes) {
 
 LONG _llseek(HFILE hFile, LONG lOffset, int iOrigin) {
   if (!GetFile(hFile)) return HFILE_ERROR;
-  DWORD at = SetFilePointer(ToHandle(static_cast<uintptr_t>(hFile)), lOffset, nullptr, static_cast<DWORD>(iOrigin));
+  DWORD at = SetFilePointer(ToHandle(static_cast<uintptr_t>(hFile)), lOffset, nullptr,
+                            static_cast<DWORD>(iOrigin));
   return at == INVALID_SET_FILE_POINTER ? HFILE_ERROR : static_cast<LONG>(at);
 }
 
@@ -320,8 +338,10 @@ HFILE _lclose(HFILE hFile) {
 HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                    DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
-  bool rd = (dwDesiredAccess & (GENERIC_READ | GENERIC_ALL | GENERIC_EXECUTE | FILE_READ_DATA)) != 0;
-  bool wr = (dwDesiredAccess & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA)) != 0;
+  bool rd =
+      (dwDesiredAccess & (GENERIC_READ | GENERIC_ALL | GENERIC_EXECUTE | FILE_READ_DATA)) != 0;
+  bool wr =
+      (dwDesiredAccess & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA)) != 0;
   uintptr_t h = OpenByName(lpFileName, rd, wr, dwCreationDisposition,
                            (dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0, nullptr);
   return h ? ToHandle(h) : INVALID_HANDLE_VALUE;
@@ -340,7 +360,8 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD n, LPDWORD lpRead, LPOVERLAPP
   return TRUE;
 }
 
-BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD n, LPDWORD lpWritten, LPOVERLAPPED lpOverlapped) {
+BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD n, LPDWORD lpWritten,
+               LPOVERLAPPED lpOverlapped) {
   if (lpWritten) *lpWritten = 0;
   auto f = IoFile(hFile, lpBuffer, n);
   if (!f) return FALSE;
@@ -360,9 +381,11 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD n, LPDWORD lpWritten, LPOVE
 DWORD SetFilePointer(HANDLE hFile, LONG lDistance, LONG* lpHigh, DWORD dwMoveMethod) {
   auto f = GetFile(hFile);
   if (!f) return INVALID_SET_FILE_POINTER;
-  long long distance = lpHigh ? static_cast<long long>((static_cast<unsigned long long>(static_cast<DWORD>(*lpHigh)) << 32) |
-                                                       static_cast<DWORD>(lDistance))
-                              : static_cast<long long>(lDistance);
+  long long distance =
+      lpHigh ? static_cast<long long>(
+                   (static_cast<unsigned long long>(static_cast<DWORD>(*lpHigh)) << 32) |
+                   static_cast<DWORD>(lDistance))
+             : static_cast<long long>(lDistance);
   long long base;
   if (dwMoveMethod == FILE_BEGIN) {
     base = 0;
@@ -482,9 +505,12 @@ BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttribu
   }
   if (::mkdir(host.c_str(), 0777) != 0) {
     int e = errno;
-    if (e == EEXIST) SetLastError(ERROR_ALREADY_EXISTS);
-    else if (e == ENOENT || e == ENOTDIR) SetLastError(ERROR_PATH_NOT_FOUND);
-    else SetLastErrorFromErrno(e);
+    if (e == EEXIST)
+      SetLastError(ERROR_ALREADY_EXISTS);
+    else if (e == ENOENT || e == ENOTDIR)
+      SetLastError(ERROR_PATH_NOT_FOUND);
+    else
+      SetLastErrorFromErrno(e);
     return FALSE;
   }
   PathCacheInvalidate(host);
@@ -521,8 +547,10 @@ BOOL RemoveDirectoryA(LPCSTR lpPathName) {
   }
   if (r != 0) {
     int e = errno;
-    if (e == ENOTEMPTY || e == EEXIST) SetLastError(ERROR_DIR_NOT_EMPTY);
-    else SetLastErrorFromErrno(e);
+    if (e == ENOTEMPTY || e == EEXIST)
+      SetLastError(ERROR_DIR_NOT_EMPTY);
+    else
+      SetLastErrorFromErrno(e);
     return FALSE;
   }
   PathCacheInvalidate(host);
@@ -546,7 +574,8 @@ DWORD GetFileAttributesA(LPCSTR lpFileName) {
 BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
   WinPath pf, pt;
   std::string from, to;
-  if (!ResolveName(lpExistingFileName, pf, from) || !ResolveName(lpNewFileName, pt, to)) return FALSE;
+  if (!ResolveName(lpExistingFileName, pf, from) || !ResolveName(lpNewFileName, pt, to))
+    return FALSE;
   if (pf.parts.empty() || pt.parts.empty()) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
@@ -567,9 +596,12 @@ BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
   if (::rename(from.c_str(), to.c_str()) != 0) {
     int e = errno;
     if (e != EXDEV || S_ISDIR(sf.st_mode)) {
-      if (e == ENOENT) SetLastError(ERROR_PATH_NOT_FOUND);
-      else if (e == EXDEV) SetLastError(ERROR_ACCESS_DENIED);
-      else SetLastErrorFromErrno(e);
+      if (e == ENOENT)
+        SetLastError(ERROR_PATH_NOT_FOUND);
+      else if (e == EXDEV)
+        SetLastError(ERROR_ACCESS_DENIED);
+      else
+        SetLastErrorFromErrno(e);
       return FALSE;
     }
     // Another host file system: copy, then remove the original.
@@ -586,7 +618,8 @@ BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
 BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) {
   WinPath pf, pt;
   std::string from, to;
-  if (!ResolveName(lpExistingFileName, pf, from) || !ResolveName(lpNewFileName, pt, to)) return FALSE;
+  if (!ResolveName(lpExistingFileName, pf, from) || !ResolveName(lpNewFileName, pt, to))
+    return FALSE;
   if (pt.parts.empty()) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;

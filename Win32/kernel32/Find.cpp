@@ -55,8 +55,8 @@ bool WildcardMatch(const std::string& pattern, const std::string& name) {
   if (n >= 2 && pattern.compare(n - 2, 2, ".*") == 0 &&
       Glob(pattern.substr(0, n - 2).c_str(), name.c_str()))
     return true;
-  if (n >= 2 && pattern[n - 1] == '.' && pattern[n - 2] != '.' && name.find('.') == std::string::npos &&
-      Glob(pattern.substr(0, n - 1).c_str(), name.c_str()))
+  if (n >= 2 && pattern[n - 1] == '.' && pattern[n - 2] != '.' &&
+      name.find('.') == std::string::npos && Glob(pattern.substr(0, n - 1).c_str(), name.c_str()))
     return true;
   return false;
 }
@@ -64,8 +64,9 @@ bool WildcardMatch(const std::string& pattern, const std::string& name) {
 namespace {
 
 void FileTimeOf(const struct timespec& ts, FILETIME& ft) {
-  unsigned long long t = (static_cast<unsigned long long>(ts.tv_sec) + 11644473600ull) * 10000000ull +
-                         static_cast<unsigned long long>(ts.tv_nsec) / 100;
+  unsigned long long t =
+      (static_cast<unsigned long long>(ts.tv_sec) + 11644473600ull) * 10000000ull +
+      static_cast<unsigned long long>(ts.tv_nsec) / 100;
   ft.dwLowDateTime = static_cast<DWORD>(t);
   ft.dwHighDateTime = static_cast<DWORD>(t >> 32);
 }
@@ -105,7 +106,9 @@ void Describe(const std::string& host, const std::string& name, WIN32_FIND_DATAA
 }
 
 bool SortKey(const WIN32_FIND_DATAA& a, const WIN32_FIND_DATAA& b) {
-  auto rank = [](const char* n) { return std::strcmp(n, ".") == 0 ? 0 : std::strcmp(n, "..") == 0 ? 1 : 2; };
+  auto rank = [](const char* n) {
+    return std::strcmp(n, ".") == 0 ? 0 : std::strcmp(n, "..") == 0 ? 1 : 2;
+  };
   int ra = rank(a.cFileName), rb = rank(b.cFileName);
   if (ra != rb) return ra < rb;
   for (size_t i = 0;; ++i) {

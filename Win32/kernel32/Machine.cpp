@@ -76,10 +76,11 @@ bool ParseMode(const std::string& s, DisplayModeInfo& mode) {
   size_t x2 = s.find_first_of("xX", x1 + 1);
   if (x2 == std::string::npos) return false;
   DisplayModeInfo m;
-  if (!ParseCount(s.substr(0, x1), m.width) || !ParseCount(s.substr(x1 + 1, x2 - x1 - 1), m.height) ||
-      !ParseCount(s.substr(x2 + 1), m.bits))
+  if (!ParseCount(s.substr(0, x1), m.width) ||
+      !ParseCount(s.substr(x1 + 1, x2 - x1 - 1), m.height) || !ParseCount(s.substr(x2 + 1), m.bits))
     return false;
-  if (m.width < 1 || m.width > 16384 || m.height < 1 || m.height > 16384 || m.bits < 1 || m.bits > 32)
+  if (m.width < 1 || m.width > 16384 || m.height < 1 || m.height > 16384 || m.bits < 1 ||
+      m.bits > 32)
     return false;
   mode = m;
   return true;
@@ -114,12 +115,18 @@ bool ParseTrack(const std::string& s, int& ms) {
 
 bool ParseDriveKind(const std::string& word, DriveKind& kind) {
   std::string w = Lower(word);
-  if (w == "removable" || w == "floppy") kind = DriveKind::Removable;
-  else if (w == "fixed") kind = DriveKind::Fixed;
-  else if (w == "remote" || w == "network") kind = DriveKind::Remote;
-  else if (w == "cdrom" || w == "cd-rom") kind = DriveKind::CdRom;
-  else if (w == "ramdisk") kind = DriveKind::RamDisk;
-  else return false;
+  if (w == "removable" || w == "floppy")
+    kind = DriveKind::Removable;
+  else if (w == "fixed")
+    kind = DriveKind::Fixed;
+  else if (w == "remote" || w == "network")
+    kind = DriveKind::Remote;
+  else if (w == "cdrom" || w == "cd-rom")
+    kind = DriveKind::CdRom;
+  else if (w == "ramdisk")
+    kind = DriveKind::RamDisk;
+  else
+    return false;
   return true;
 }
 
@@ -204,7 +211,8 @@ std::string ReadIni(const std::string& path, bool& found) {
 // is kept.
 void WriteDefaultIni(const std::string& folder) {
   host::AtomicFile f(folder + "/machine.ini");
-  if (f.Open(0644) && f.Write(std::string_view(kDefaultIni, sizeof kDefaultIni - 1))) f.CommitIfAbsent();
+  if (f.Open(0644) && f.Write(std::string_view(kDefaultIni, sizeof kDefaultIni - 1)))
+    f.CommitIfAbsent();
 }
 
 // The folder and its own subfolders, made when missing; what cannot be made or written is said.
@@ -298,8 +306,10 @@ bool MachineParse(const std::string& text, const std::string& folder, MachineCon
         std::vector<DisplayModeInfo> modes;
         for (const std::string& w : Words(value)) {
           DisplayModeInfo m;
-          if (ParseMode(w, m)) modes.push_back(m);
-          else ok = false;
+          if (ParseMode(w, m))
+            modes.push_back(m);
+          else
+            ok = false;
         }
         if (!modes.empty()) out.modes = modes;
       } else if (key == "scale") {
@@ -314,18 +324,24 @@ bool MachineParse(const std::string& text, const std::string& folder, MachineCon
     } else if (section == "system") {
       if (key == "platform") {
         std::string v = Lower(value);
-        if (v == "9x" || v == "win9x" || v == "95" || v == "98") out.platform = PlatformFamily::Win9x;
-        else if (v == "nt" || v == "winnt") out.platform = PlatformFamily::NT;
-        else if (v == "win32s") out.platform = PlatformFamily::Win32s;
-        else ok = false;
+        if (v == "9x" || v == "win9x" || v == "95" || v == "98")
+          out.platform = PlatformFamily::Win9x;
+        else if (v == "nt" || v == "winnt")
+          out.platform = PlatformFamily::NT;
+        else if (v == "win32s")
+          out.platform = PlatformFamily::Win32s;
+        else
+          ok = false;
       }
     } else if (section == "cdaudio") {
       if (key == "tracks") {
         out.cdTracks.clear();
         for (const std::string& w : Words(value)) {
           int ms = 0;
-          if (ParseTrack(w, ms)) out.cdTracks.push_back(ms);
-          else ok = false;
+          if (ParseTrack(w, ms))
+            out.cdTracks.push_back(ms);
+          else
+            ok = false;
         }
       }
     }

@@ -64,7 +64,8 @@ bool ReadStart(HANDLE file, DWORD size, std::vector<uint8_t>& out) {
 bool MappedViewExtent(const void* p, size_t& bytes) {
   Views& v = TheViews();
   std::lock_guard<std::mutex> g(v.lock);
-  return ExtentInBlocks(v.byBase, reinterpret_cast<uintptr_t>(p), [](const View& view) { return view.bytes; }, bytes);
+  return ExtentInBlocks(
+      v.byBase, reinterpret_cast<uintptr_t>(p), [](const View& view) { return view.bytes; }, bytes);
 }
 
 bool MemoryExtent(const void* p, size_t& bytes) {
@@ -82,8 +83,8 @@ int TestMappedViewCount() {
 
 using namespace w32;
 
-HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWORD sizeHigh, DWORD sizeLow,
-                          LPCSTR) {
+HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWORD sizeHigh,
+                          DWORD sizeLow, LPCSTR) {
   if (protect != PAGE_READONLY) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -122,7 +123,8 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWO
   return ToHandle(h);
 }
 
-LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, SIZE_T bytes) {
+LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow,
+                     SIZE_T bytes) {
   auto obj = HandleGetAs<MappingObject>(mapping, ObjKind::Other);
   if (!obj || !obj->bytes) {
     SetLastError(ERROR_INVALID_HANDLE);

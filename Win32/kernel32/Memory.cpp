@@ -34,7 +34,7 @@ constexpr SIZE_T kLargestBlock = 0x7FFFFFFF;
 
 struct Heap {
   std::mutex lock;
-  std::map<uintptr_t, Block> byPointer;  // every block, by its memory
+  std::map<uintptr_t, Block> byPointer;     // every block, by its memory
   std::map<uintptr_t, uintptr_t> byHandle;  // movable handle -> memory
   int failNext = 0;
   int passFirst = 0;  // allocations that succeed before the failNext ones
@@ -294,7 +294,8 @@ void TestResetGlobalAllocFailures() {
 bool GlobalBlockExtent(const void* p, size_t& bytes) {
   Heap& h = GlobalHeap();
   std::lock_guard<std::mutex> g(h.lock);
-  return ExtentInBlocks(h.byPointer, reinterpret_cast<uintptr_t>(p), [](const Block& b) { return b.size; }, bytes);
+  return ExtentInBlocks(
+      h.byPointer, reinterpret_cast<uintptr_t>(p), [](const Block& b) { return b.size; }, bytes);
 }
 
 size_t TestGlobalBlockCount() {

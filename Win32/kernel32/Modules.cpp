@@ -69,16 +69,20 @@ void TestHideModule(const std::string& name, bool hidden) {
   State& s = Modules();
   std::lock_guard<std::mutex> g(s.lock);
   const std::string n = ModuleName(name.c_str());
-  if (hidden) s.hiddenModules.insert(n);
-  else s.hiddenModules.erase(n);
+  if (hidden)
+    s.hiddenModules.insert(n);
+  else
+    s.hiddenModules.erase(n);
 }
 
 void TestHideExport(const std::string& module, const std::string& name, bool hidden) {
   State& s = Modules();
   std::lock_guard<std::mutex> g(s.lock);
   const std::string key = ModuleName(module.c_str()) + "!" + name;
-  if (hidden) s.hiddenExports.insert(key);
-  else s.hiddenExports.erase(key);
+  if (hidden)
+    s.hiddenExports.insert(key);
+  else
+    s.hiddenExports.erase(key);
 }
 
 void TestShowAllModules() {
@@ -154,7 +158,8 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR proc) {
   const BuiltinExport* found = nullptr;
   const uintptr_t ordinal = reinterpret_cast<uintptr_t>(proc);
   if (ordinal <= 0xFFFF) {
-    if (ordinal >= 1 && ordinal <= static_cast<uintptr_t>(m->count)) found = &m->exports[ordinal - 1];
+    if (ordinal >= 1 && ordinal <= static_cast<uintptr_t>(m->count))
+      found = &m->exports[ordinal - 1];
   } else {
     for (int i = 0; i < m->count && !found; ++i)
       if (std::strcmp(m->exports[i].name, proc) == 0) found = &m->exports[i];

@@ -293,7 +293,8 @@ void SetErrorForHostPath(int err, const std::string& host) {
     return;
   }
   size_t slash = host.find_last_of('/');
-  std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : host.substr(0, slash));
+  std::string parent =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : host.substr(0, slash));
   struct stat st;
   bool parentIsDir = ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   SetLastError(parentIsDir ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
@@ -365,8 +366,10 @@ void PathCacheInvalidate(const std::string& hostPath) {
     return;
   }
   for (auto it = c.found.begin(); it != c.found.end();) {
-    if (AtOrBelow(it->second, hostPath) || AtOrBelow(it->first, hostPath)) it = c.found.erase(it);
-    else ++it;
+    if (AtOrBelow(it->second, hostPath) || AtOrBelow(it->first, hostPath))
+      it = c.found.erase(it);
+    else
+      ++it;
   }
 }
 
@@ -412,8 +415,10 @@ DWORD GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, L
   if (!lpBuffer || nBufferLength <= s.size()) return static_cast<DWORD>(s.size() + 1);
   std::memcpy(lpBuffer, s.c_str(), s.size() + 1);
   if (lpFilePart) {
-    if (p.parts.empty() || s.back() == '\\') *lpFilePart = nullptr;
-    else *lpFilePart = lpBuffer + s.size() - p.parts.back().size();
+    if (p.parts.empty() || s.back() == '\\')
+      *lpFilePart = nullptr;
+    else
+      *lpFilePart = lpBuffer + s.size() - p.parts.back().size();
   }
   return static_cast<DWORD>(s.size());
 }

@@ -106,7 +106,8 @@ bool HasFolder(const std::string& name) { return name.find_first_of("\\/:") != s
 
 std::string HostDirOf(const std::string& path) {
   size_t s = path.find_last_of('/');
-  return s == std::string::npos ? std::string(".") : (s == 0 ? std::string("/") : path.substr(0, s));
+  return s == std::string::npos ? std::string(".")
+                                : (s == 0 ? std::string("/") : path.substr(0, s));
 }
 
 // Where a candidate program name lands on the host: true with the host path when that file exists.
@@ -152,7 +153,8 @@ bool FindProgram(const char* app, const std::string& cmd, std::string& winName, 
     while (i < cmd.size() && IsBlank(cmd[i])) ++i;
     if (i < cmd.size() && cmd[i] == '"') {
       size_t end = cmd.find('"', i + 1);
-      names.push_back(cmd.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
+      names.push_back(
+          cmd.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
     } else {
       // Unquoted: each blank may end the name, shortest first, as Windows tries them.
       size_t j = i;
@@ -174,12 +176,14 @@ bool FindProgram(const char* app, const std::string& cmd, std::string& winName, 
       return true;
     }
   }
-  SetLastError(names.size() == 1 && HasFolder(names[0]) ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
+  SetLastError(names.size() == 1 && HasFolder(names[0]) ? ERROR_PATH_NOT_FOUND
+                                                        : ERROR_FILE_NOT_FOUND);
   if (names.size() == 1 && HasFolder(names[0])) {
     // A folder that exists but holds no such file is "file not found".
     std::string n = names[0], dirWin = n.substr(0, n.find_last_of("\\/:") + 1), dirHost;
     struct stat st;
-    if (MapPath(dirWin.empty() ? "." : dirWin.c_str(), dirHost) && ::stat(dirHost.c_str(), &st) == 0)
+    if (MapPath(dirWin.empty() ? "." : dirWin.c_str(), dirHost) &&
+        ::stat(dirHost.c_str(), &st) == 0)
       SetLastError(ERROR_FILE_NOT_FOUND);
   }
   return false;

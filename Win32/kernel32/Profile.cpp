@@ -65,14 +65,15 @@ bool EntryOf(std::string_view line, std::string_view& key, std::string_view& val
   if (eq == std::string_view::npos) return false;
   key = Trim(t.substr(0, eq));
   value = Trim(t.substr(eq + 1));
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
     value = value.substr(1, value.size() - 2);
   }
   return true;
 }
 
 struct IniFile {
-  std::string host;  // host path
+  std::string host;   // host path
   std::string shown;  // the name the caller gave, for the effect log
   std::vector<std::string> lines;
 };
@@ -148,7 +149,8 @@ bool Save(IniFile& ini) {
 }
 
 // The value of a key, when the file has it (the first one, in the first section that has it).
-std::optional<std::string> Lookup(const IniFile& ini, std::string_view section, std::string_view key) {
+std::optional<std::string> Lookup(const IniFile& ini, std::string_view section,
+                                  std::string_view key) {
   section = Trim(section);
   key = Trim(key);
   bool inside = false;
@@ -213,12 +215,16 @@ UINT ParseInt(const std::string& s) {
   if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
     for (i += 2; i < s.size(); ++i) {
       char c = s[i];
-      int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+      int d = (c >= '0' && c <= '9')   ? c - '0'
+              : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+              : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                       : -1;
       if (d < 0) break;
       n = n * 16 + static_cast<uint32_t>(d);
     }
   } else {
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) n = n * 10 + static_cast<uint32_t>(s[i] - '0');
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+      n = n * 10 + static_cast<uint32_t>(s[i] - '0');
   }
   return negative ? 0u - n : n;
 }
@@ -228,8 +234,8 @@ UINT ParseInt(const std::string& s) {
 
 using namespace w32;
 
-DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString,
-                               DWORD nSize, LPCSTR lpFileName) {
+DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
+                               LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName) {
   if (!lpReturnedString || nSize == 0) return 0;
   std::lock_guard<std::mutex> g(gProfileLock);
   IniFile ini;
@@ -248,7 +254,8 @@ DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefa
     }
     return CopyList(names, lpReturnedString, nSize);
   }
-  if (auto value = Lookup(ini, lpAppName, lpKeyName)) return CopyText(*value, lpReturnedString, nSize);
+  if (auto value = Lookup(ini, lpAppName, lpKeyName))
+    return CopyText(*value, lpReturnedString, nSize);
   // The default loses its trailing blanks, as Windows has it.
   std::string_view def = lpDefault ? lpDefault : "";
   while (!def.empty() && IsBlank(def.back())) def.remove_suffix(1);
@@ -270,7 +277,8 @@ UINT GetPrivateProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPC
   return value ? ParseInt(*value) : static_cast<UINT>(nDefault);
 }
 
-BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName) {
+BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString,
+                                LPCSTR lpFileName) {
   // All three null asks to flush the cache; every write is already on disk.
   if (!lpAppName && !lpKeyName && !lpString) return FALSE;
   if (!lpAppName || HasLineBreak(lpAppName) || HasLineBreak(lpKeyName) || HasLineBreak(lpString) ||
@@ -365,9 +373,10 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
   return TRUE;
 }
 
-DWORD GetProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString,
-                        DWORD nSize) {
-  return GetPrivateProfileStringA(lpAppName, lpKeyName, lpDefault, lpReturnedString, nSize, "win.ini");
+DWORD GetProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
+                        LPSTR lpReturnedString, DWORD nSize) {
+  return GetPrivateProfileStringA(lpAppName, lpKeyName, lpDefault, lpReturnedString, nSize,
+                                  "win.ini");
 }
 
 UINT GetProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault) {

@@ -113,7 +113,7 @@ struct Waiter {
   bool all = false;
   DWORD tid = 0;
   ThreadObj* self = nullptr;
-  bool timed = false;   // has a time limit on the virtual clock
+  bool timed = false;  // has a time limit on the virtual clock
   uint32_t deadline = 0;
   DWORD result = WAIT_FAILED;  // set by PulseEvent on the waiter's behalf
   bool done = false;

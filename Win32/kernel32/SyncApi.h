@@ -4,8 +4,8 @@
 // measured on the one clock. Under the headless back end the clock is virtual: a wait with a time
 // limit does not wait for real time. It sleeps while some other thread could still end it (a thread
 // started by CreateThread that is running, or the process's main thread when it is not waiting
-// itself), and when no such thread is left the clock jumps to the earliest time limit of the waiting
-// threads, which then times out. A run with threads therefore stays repeatable.
+// itself), and when no such thread is left the clock jumps to the earliest time limit of the
+// waiting threads, which then times out. A run with threads therefore stays repeatable.
 //
 // A named mutex is shared with other processes through a lock file in the machine's locks folder:
 // CreateMutexA reports ERROR_ALREADY_EXISTS while any process (this one included) holds a handle to
@@ -42,7 +42,8 @@
 typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID lpThreadParameter);
 
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner, LPCSTR lpName);
-// Opens a named mutex this process or another one holds; null (ERROR_FILE_NOT_FOUND) when none does.
+// Opens a named mutex this process or another one holds; null (ERROR_FILE_NOT_FOUND) when none
+// does.
 HANDLE OpenMutexA(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCSTR lpName);
 BOOL ReleaseMutex(HANDLE hMutex);
 

@@ -38,10 +38,10 @@ struct MutexObj;
 struct ThreadObj : Waitable {
   ThreadObj() : Waitable(ObjKind::Thread) {}
   DWORD tid = 0;
-  bool started = false;   // left the CREATE_SUSPENDED gate
+  bool started = false;  // left the CREATE_SUSPENDED gate
   bool ended = false;
-  bool parked = false;    // waiting at the gate or in a suspension
-  bool blocked = false;   // inside a wait (counted as unable to signal)
+  bool parked = false;   // waiting at the gate or in a suspension
+  bool blocked = false;  // inside a wait (counted as unable to signal)
   DWORD suspendCount = 0;
   bool terminate = false;  // TerminateThread from another thread: end at the next wait
   DWORD exitCode = 0x103;  // STILL_ACTIVE

@@ -199,8 +199,10 @@ int _read(int fd, void* buffer, unsigned int count) {
         } else {
           char next;
           if (w32::host::ReadSome(f.host, &next, 1) == 1) {
-            if (next == '\n') c = '\n';
-            else ::lseek(f.host, -1, SEEK_CUR);
+            if (next == '\n')
+              c = '\n';
+            else
+              ::lseek(f.host, -1, SEEK_CUR);
           }
         }
       }

@@ -21,7 +21,7 @@ struct FILE {
   bool text = true;
   bool canRead = false, canWrite = false;
   bool eof = false, err = false;
-  bool ctrlZ = false;        // a text-mode read met Ctrl-Z
+  bool ctrlZ = false;  // a text-mode read met Ctrl-Z
   char rbuf[4096];
   size_t rpos = 0, rlen = 0;  // raw bytes read ahead
   std::string wbuf;           // raw bytes to write
@@ -33,7 +33,8 @@ struct FILE {
 namespace {
 
 bool Flush(FILE* f) {
-  bool ok = w32::host::WriteFull(f->fd, f->wbuf.data(), f->wbuf.size()) == static_cast<long long>(f->wbuf.size());
+  bool ok = w32::host::WriteFull(f->fd, f->wbuf.data(), f->wbuf.size()) ==
+            static_cast<long long>(f->wbuf.size());
   if (!ok) f->err = true;
   f->wbuf.clear();
   return ok;
@@ -163,9 +164,18 @@ FILE* CrtFopen(const char* path, const char* mode) {
   int flags;
   bool rd = false, wr = false;
   switch (mode[0]) {
-    case 'r': flags = O_RDONLY; rd = true; break;
-    case 'w': flags = O_WRONLY | O_CREAT | O_TRUNC; wr = true; break;
-    case 'a': flags = O_WRONLY | O_CREAT | O_APPEND; wr = true; break;
+    case 'r':
+      flags = O_RDONLY;
+      rd = true;
+      break;
+    case 'w':
+      flags = O_WRONLY | O_CREAT | O_TRUNC;
+      wr = true;
+      break;
+    case 'a':
+      flags = O_WRONLY | O_CREAT | O_APPEND;
+      wr = true;
+      break;
     default: errno = EINVAL; return nullptr;
   }
   bool text = true;

@@ -7,7 +7,8 @@
 #include "ClassRegistry.h"
 
 const GUID GUID_NULL = GUID_NULL_VALUE;
-const IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+const IID IID_IUnknown = {
+    0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 namespace w32::ole {
 
@@ -69,7 +70,8 @@ void CoUninitialize() {
   if (tInitCount > 0) --tInitCount;
 }
 
-HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN outer, DWORD context, REFIID riid, LPVOID* ppv) {
+HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN outer, DWORD context, REFIID riid,
+                         LPVOID* ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
   long injected;

@@ -29,13 +29,9 @@ uint16_t VbeWindow(Machine& m, RealModeRegisters& r) {
   if (w32::InjectedFailure("VBE 4F05h", &injected)) return (uint16_t)injected;
   if (Low(r.ebx) != 0) return kVbeFailed;  // the adapter has window A only
   switch (High(r.ebx)) {
-    case 0:
-      return m.MoveWindow((uint16_t)r.edx) ? kVbeDone : kVbeFailed;
-    case 1:
-      SetLow16(r.edx, (uint16_t)m.position);
-      return kVbeDone;
-    default:
-      return kVbeFailed;
+    case 0: return m.MoveWindow((uint16_t)r.edx) ? kVbeDone : kVbeFailed;
+    case 1: SetLow16(r.edx, (uint16_t)m.position); return kVbeDone;
+    default: return kVbeFailed;
   }
 }
 
@@ -54,8 +50,7 @@ uint16_t VbeDisplayStart(Machine& m, RealModeRegisters& r) {
       SetLow16(r.ecx, (uint16_t)m.startPixel);
       SetLow16(r.edx, (uint16_t)m.startLine);
       return kVbeDone;
-    default:
-      return kVbeFailed;
+    default: return kVbeFailed;
   }
 }
 

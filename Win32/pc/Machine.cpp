@@ -38,18 +38,10 @@ void WriteCrtc(Machine& m, uint8_t index, uint8_t value) {
 
 void WritePort(Machine& m, uint16_t port, uint8_t value) {
   switch (port) {
-    case kCrtcIndex:
-      m.crtcIndex = value;
-      break;
-    case kCrtcData:
-      WriteCrtc(m, m.crtcIndex, value);
-      break;
-    case kSeqIndex:
-      m.seqIndex = value;
-      break;
-    case kSeqData:
-      m.seq[m.seqIndex] = value;
-      break;
+    case kCrtcIndex: m.crtcIndex = value; break;
+    case kCrtcData: WriteCrtc(m, m.crtcIndex, value); break;
+    case kSeqIndex: m.seqIndex = value; break;
+    case kSeqData: m.seq[m.seqIndex] = value; break;
     case kDacWriteIndex:
       m.dacIndex = value;
       m.dacComponent = 0;
@@ -88,11 +80,8 @@ void WritePort(Machine& m, uint16_t port, uint8_t value) {
           break;
       }
       break;
-    case kPicMask:
-      m.picMask = value;
-      break;
-    default:
-      break;
+    case kPicMask: m.picMask = value; break;
+    default: break;
   }
 }
 
@@ -120,20 +109,13 @@ uint8_t ReadStatus(Machine& m) {
 
 uint8_t ReadPort(Machine& m, uint16_t port) {
   switch (port) {
-    case kCrtcIndex:
-      return m.crtcIndex;
-    case kCrtcData:
-      return m.crtc[m.crtcIndex];
-    case kSeqIndex:
-      return m.seqIndex;
-    case kSeqData:
-      return m.seq[m.seqIndex];
-    case kInputStatus:
-      return ReadStatus(m);
-    case kPicMask:
-      return m.picMask;
-    default:
-      return 0xFF;  // nothing answers: the bus floats high
+    case kCrtcIndex: return m.crtcIndex;
+    case kCrtcData: return m.crtc[m.crtcIndex];
+    case kSeqIndex: return m.seqIndex;
+    case kSeqData: return m.seq[m.seqIndex];
+    case kInputStatus: return ReadStatus(m);
+    case kPicMask: return m.picMask;
+    default: return 0xFF;  // nothing answers: the bus floats high
   }
 }
 

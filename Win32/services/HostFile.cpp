@@ -131,7 +131,8 @@ void RemoveStaleTemporaries(const std::string& path) {
   int err = errno;
   while (struct dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
-    if (name.size() <= prefix.size() || name.size() > prefix.size() + 10 || name.compare(0, prefix.size(), prefix) != 0)
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 10 ||
+        name.compare(0, prefix.size(), prefix) != 0)
       continue;
     long long pid = 0;
     bool digits = true;

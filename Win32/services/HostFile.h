@@ -66,7 +66,7 @@ class AtomicFile {
   bool Sync();
   std::string path_, tmp_;
   int fd_ = -1;
-  bool made_ = false;      // the temporary exists
+  bool made_ = false;       // the temporary exists
   bool committed_ = false;  // it was renamed over the file
 };
 

@@ -35,8 +35,8 @@ void TestResetWindows();
 
 // Replaces the script's input sequence by the input lines of this script text (the verbs of
 // backend/headless/HeadlessInput.h, the triggers of backend/headless/Script.h), armed from the
-// clock's present time; box answers are kept. False, with the first bad line described in *error, when a line is
-// not valid; the input then stays as it was.
+// clock's present time; box answers are kept. False, with the first bad line described in *error,
+// when a line is not valid; the input then stays as it was.
 bool TestSetInputScript(const std::string& text, std::string* error = nullptr);
 
 }  // namespace w32

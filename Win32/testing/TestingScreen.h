@@ -17,7 +17,7 @@ void TestResetScreen();
 // The frame as it stands (rows packed) and its mode.
 struct TestFrame {
   int width = 0, height = 0, bits = 0;
-  std::vector<uint8_t> pixels;  // width * height
+  std::vector<uint8_t> pixels;   // width * height
   uint8_t palette[256][4] = {};  // r, g, b, flags of the system palette
   uint8_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };

@@ -39,8 +39,8 @@ std::vector<ShownBox> TestShownBoxes();
 void TestClearShownBoxes();
 
 // GlobalAlloc (and the growing GlobalReAlloc) failure injection: the next `count` allocations
-// fail (after `after` more that succeed); every allocation above `bytes` fails (0 turns that off). TestResetGlobalAllocFailures
-// turns both off.
+// fail (after `after` more that succeed); every allocation above `bytes` fails (0 turns that off).
+// TestResetGlobalAllocFailures turns both off.
 void TestFailGlobalAllocNext(int count, int after = 0);
 void TestFailGlobalAllocAbove(SIZE_T bytes);
 void TestResetGlobalAllocFailures();

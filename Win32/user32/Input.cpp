@@ -18,10 +18,12 @@ HCURSOR SystemCursor(WORD id) {
   static const WORD kKnown[] = {32512, 32513, 32514, 32515, 32516, 32642, 32643,
                                 32644, 32645, 32646, 32648, 32649, 32650, 32651};
   if (std::find(std::begin(kKnown), std::end(kKnown), id) == std::end(kKnown)) return nullptr;
-  static std::vector<std::pair<WORD, uintptr_t>>* cache = new std::vector<std::pair<WORD, uintptr_t>>;
+  static std::vector<std::pair<WORD, uintptr_t>>* cache =
+      new std::vector<std::pair<WORD, uintptr_t>>;
   Lock l(Windowing().lock);
   for (auto& c : *cache)
-    if (c.first == id && HandleGet(c.second, ObjKind::Cursor)) return reinterpret_cast<HCURSOR>(c.second);
+    if (c.first == id && HandleGet(c.second, ObjKind::Cursor))
+      return reinterpret_cast<HCURSOR>(c.second);
   uintptr_t h = HandleAdd(std::make_shared<CursorObject>(id));
   if (!h) return nullptr;
   cache->emplace_back(id, h);
@@ -105,7 +107,8 @@ HWND SetCapture(HWND hwnd) {
     if (!Get(hwnd)) return ToHwnd(old);
     Windowing().capture = FromHandle(hwnd);
   }
-  if (old && old != FromHandle(hwnd)) SendMessageA(ToHwnd(old), WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+  if (old && old != FromHandle(hwnd))
+    SendMessageA(ToHwnd(old), WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
   return ToHwnd(old);
 }
 

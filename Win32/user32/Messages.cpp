@@ -12,7 +12,7 @@
 namespace w32::user {
 namespace {
 
-constexpr size_t kMaxQueued = 10000;   // as Windows: a full queue refuses further posts
+constexpr size_t kMaxQueued = 10000;        // as Windows: a full queue refuses further posts
 constexpr size_t kMaxEventsPerPump = 4096;  // a back end that never runs dry cannot hold the pump
 constexpr DWORD kErrorNotEnoughQuota = 1816;
 constexpr DWORD kErrorInvalidThreadId = 1444;
@@ -26,14 +26,15 @@ constexpr LPARAM kAltHeld = 1 << 29;
 constexpr LPARAM kWasDown = 1 << 30;
 constexpr LPARAM kKeyUp = static_cast<LPARAM>(1u << 31);
 
-bool InRange(UINT msg, UINT lo, UINT hi) { return (lo == 0 && hi == 0) || (lo <= msg && msg <= hi); }
+bool InRange(UINT msg, UINT lo, UINT hi) {
+  return (lo == 0 && hi == 0) || (lo <= msg && msg <= hi);
+}
 
 bool WindowMatches(uintptr_t msgHwnd, HWND filter) {
   if (!filter) return true;
   if (filter == reinterpret_cast<HWND>(-1)) return msgHwnd == 0;
   return msgHwnd && IsDescendant(msgHwnd, FromHandle(filter));
 }
-
 
 MSG Make(uintptr_t hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   MSG m{};
@@ -68,13 +69,9 @@ void NoteRemoved(Queue& q, const MSG& m) {
   };
   switch (m.message) {
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      press(m.wParam & 0xFF, (m.lParam & kWasDown) != 0);
-      break;
+    case WM_SYSKEYDOWN: press(m.wParam & 0xFF, (m.lParam & kWasDown) != 0); break;
     case WM_KEYUP:
-    case WM_SYSKEYUP:
-      k[m.wParam & 0xFF] &= 0x01;
-      break;
+    case WM_SYSKEYUP: k[m.wParam & 0xFF] &= 0x01; break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: press(VK_LBUTTON, false); break;
     case WM_RBUTTONDOWN:
@@ -137,12 +134,23 @@ UINT CharOfKey(UINT vk, bool shift, bool ctrl, bool caps) {
 
 bool IsExtendedKey(UINT vk) {
   switch (vk) {
-    case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_LEFT: case VK_UP:
-    case VK_RIGHT: case VK_DOWN: case VK_INSERT: case VK_DELETE: case VK_DIVIDE:
-    case VK_RCONTROL: case VK_RMENU: case VK_LWIN: case VK_RWIN: case VK_APPS:
-      return true;
-    default:
-      return false;
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_DIVIDE:
+    case VK_RCONTROL:
+    case VK_RMENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_APPS: return true;
+    default: return false;
   }
 }
 
@@ -301,9 +309,7 @@ void ConvertLocked(const InputEvent& ev, uint32_t now, bool& focusEvent) {
       break;
     }
     case InputEvent::FocusGained:
-    case InputEvent::FocusLost:
-      focusEvent = true;
-      break;
+    case InputEvent::FocusLost: focusEvent = true; break;
   }
 }
 
@@ -537,11 +543,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCCREATE:
     case WM_NCACTIVATE:
     case WM_QUERYENDSESSION:
-    case WM_QUERYOPEN:
-      return TRUE;
-    case WM_CLOSE:
-      DestroyWindow(hwnd);
-      return 0;
+    case WM_QUERYOPEN: return TRUE;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSKEYDOWN:
       // Alt+F4 closes the top-level window, through the system menu's close command.
       if ((wParam & 0xFF) == VK_F4) {
@@ -560,30 +563,28 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);
-      else ValidateRect(hwnd, nullptr);
+      if (BeginPaint(hwnd, &ps))
+        EndPaint(hwnd, &ps);
+      else
+        ValidateRect(hwnd, nullptr);
       return 0;
     }
-    case WM_ERASEBKGND:
-      return DefaultErase(hwnd, reinterpret_cast<HDC>(wParam));
+    case WM_ERASEBKGND: return DefaultErase(hwnd, reinterpret_cast<HDC>(wParam));
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) SetFocus(hwnd);
       return 0;
-    case WM_MOUSEACTIVATE:
-      return MA_ACTIVATE;
+    case WM_MOUSEACTIVATE: return MA_ACTIVATE;
     case WM_NCHITTEST: {
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       RECT r;
       if (!WindowScreenRect(hwnd, r)) return HTNOWHERE;
       return (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) ? HTCLIENT
-                                                                              : HTNOWHERE;
+                                                                                : HTNOWHERE;
     }
     case WM_SETTEXT:
     case WM_GETTEXT:
-    case WM_GETTEXTLENGTH:
-      return DefaultText(hwnd, msg, wParam, lParam);
-    default:
-      return 0;
+    case WM_GETTEXTLENGTH: return DefaultText(hwnd, msg, wParam, lParam);
+    default: return 0;
   }
 }
 

@@ -3,5 +3,5 @@
 
 #include "../WinTypes.h"
 #include "Dialogs.h"
-#include "WindowApi.h"
 #include "WinHelp.h"
+#include "WindowApi.h"

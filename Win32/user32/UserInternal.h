@@ -105,7 +105,7 @@ State& Windowing();
 using Lock = std::lock_guard<std::recursive_mutex>;
 
 uint32_t ThisThread();
-Queue& QueueOf(uint32_t thread);  // lock held
+Queue& QueueOf(uint32_t thread);         // lock held
 std::shared_ptr<Window> Get(HWND hwnd);  // live windows only (desktop included)
 std::shared_ptr<Window> Get(uintptr_t h);
 inline HWND ToHwnd(uintptr_t h) { return reinterpret_cast<HWND>(h); }

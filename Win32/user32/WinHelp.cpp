@@ -24,8 +24,9 @@ BOOL WinHelpA(HWND hWndMain, LPCSTR lpszHelp, UINT uCommand, ULONG_PTR dwData) {
       // The window name runs on past the record's two characters when wStructSize says so.
       const long room = info->wStructSize - static_cast<long>(offsetof(HELPWININFOA, rgchMember));
       const size_t limit = room > 2 ? static_cast<size_t>(room) : 2;
-      e.Str("window", std::string(info->rgchMember,
-                                  strnlen(info->rgchMember, limit < kTextLimit ? limit : kTextLimit)));
+      e.Str("window",
+            std::string(info->rgchMember,
+                        strnlen(info->rgchMember, limit < kTextLimit ? limit : kTextLimit)));
       break;
     }
     case HELP_KEY:
@@ -35,9 +36,7 @@ BOOL WinHelpA(HWND hWndMain, LPCSTR lpszHelp, UINT uCommand, ULONG_PTR dwData) {
       if (text) e.Str("text", std::string(text, strnlen(text, kTextLimit)));
       break;
     }
-    default:
-      e.Int("data", static_cast<long long>(dwData));
-      break;
+    default: e.Int("data", static_cast<long long>(dwData)); break;
   }
   e.Emit();
   return TRUE;

@@ -62,7 +62,8 @@ void Activate(uintptr_t h, WPARAM how, bool appStaysActive) {
     BringToTop(h);
   }
   if (!old && !appStaysActive) {
-    for (uintptr_t t : TopLevelsOfThread(ThisThread())) SendMessageA(ToHwnd(t), WM_ACTIVATEAPP, TRUE, 0);
+    for (uintptr_t t : TopLevelsOfThread(ThisThread()))
+      SendMessageA(ToHwnd(t), WM_ACTIVATEAPP, TRUE, 0);
   }
   SendMessageA(ToHwnd(h), WM_NCACTIVATE, TRUE, 0);
   SendMessageA(ToHwnd(h), WM_ACTIVATE, how, reinterpret_cast<LPARAM>(ToHwnd(old)));
@@ -137,7 +138,8 @@ void AppFocus(bool gained) {
     Windowing().active = 0;
     Windowing().lastActive = old;
   }
-  for (uintptr_t t : TopLevelsOfThread(ThisThread())) SendMessageA(ToHwnd(t), WM_ACTIVATEAPP, FALSE, 0);
+  for (uintptr_t t : TopLevelsOfThread(ThisThread()))
+    SendMessageA(ToHwnd(t), WM_ACTIVATEAPP, FALSE, 0);
   SetFocusTo(0);
 }
 
@@ -159,9 +161,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     RECT before = w->rect;
     bool wasMin = w->minimized;
     switch (cmd) {
-      case SW_HIDE:
-        show = false;
-        break;
+      case SW_HIDE: show = false; break;
       case SW_SHOWMAXIMIZED:
         if (!w->maximized) {
           if (!w->minimized) w->restoreRect = w->rect;
@@ -191,15 +191,10 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         w->maximized = false;
         activate = cmd == SW_SHOWMINIMIZED;
         break;
-      case SW_SHOW:
-        activate = true;
-        break;
+      case SW_SHOW: activate = true; break;
       case SW_SHOWNOACTIVATE:
-      case SW_SHOWNA:
-        break;
-      default:
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+      case SW_SHOWNA: break;
+      default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
     }
     sized = Width(before) != Width(w->rect) || Height(before) != Height(w->rect) ||
             wasMin != w->minimized;
@@ -291,8 +286,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     Lock l(Windowing().lock);
     wasDisabled = !w->enabled;
     w->enabled = enable != 0;
-    if (enable) w->style &= ~WS_DISABLED;
-    else w->style |= WS_DISABLED;
+    if (enable)
+      w->style &= ~WS_DISABLED;
+    else
+      w->style |= WS_DISABLED;
   }
   if (wasDisabled == (enable != 0)) SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
   return wasDisabled ? TRUE : FALSE;

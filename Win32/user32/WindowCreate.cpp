@@ -23,8 +23,9 @@ void Discard(const std::shared_ptr<Window>& w) {
   s.windows.erase(std::remove(s.windows.begin(), s.windows.end(), h), s.windows.end());
   for (auto& q : s.queues) {
     auto& p = q.second.posted;
-    p.erase(std::remove_if(p.begin(), p.end(), [&](const MSG& m) { return FromHandle(m.hwnd) == h; }),
-            p.end());
+    p.erase(
+        std::remove_if(p.begin(), p.end(), [&](const MSG& m) { return FromHandle(m.hwnd) == h; }),
+        p.end());
   }
   if (s.active == h) s.active = 0;
   if (s.focus == h) s.focus = 0;
@@ -99,8 +100,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     QueueOf(w->thread);
   }
   HWND hwnd = ToHwnd(h);
-  CREATESTRUCTA cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
-                   windowName, className, exStyle};
+  CREATESTRUCTA cs{
+      param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+      windowName, className, exStyle};
   if (!SendMessageA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
     SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
     Discard(w);
@@ -117,8 +119,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   SendSizeMove(w, true, true);
   if (!w->parent && windowName) SetTitleOf(w);
   if (style & WS_VISIBLE) {
-    int cmd = (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
-                                                                                : SW_SHOW;
+    int cmd = (style & WS_MAXIMIZE)   ? SW_SHOWMAXIMIZED
+              : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
+                                      : SW_SHOW;
     ShowWindow(hwnd, cmd);
   }
   return w->destroyed ? nullptr : hwnd;

@@ -126,8 +126,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
   }
   if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
-  if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
-  else if (!(flags & SWP_NOACTIVATE) && !w->parent && (w->style & WS_VISIBLE)) Activate(w->handle);
+  if (flags & SWP_SHOWWINDOW)
+    ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+  else if (!(flags & SWP_NOACTIVATE) && !w->parent && (w->style & WS_VISIBLE))
+    Activate(w->handle);
   if (sized || moved) SendSizeMove(w, sized, moved);
   return TRUE;
 }

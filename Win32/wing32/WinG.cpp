@@ -88,7 +88,8 @@ HBITMAP WinGCreateBitmap(HDC hdc, const BITMAPINFO* info, void** bits) {
   }
   // The colour table follows the header (biSize bytes from its start).
   UINT colors = h.biClrUsed == 0 || h.biClrUsed > 256 ? 256 : h.biClrUsed;
-  const RGBQUAD* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(info) + h.biSize);
+  const RGBQUAD* table =
+      reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(info) + h.biSize);
   std::memcpy(bmp->colors, table, colors * sizeof(RGBQUAD));
   uint8_t* pixels = bmp->bits.data();
   uintptr_t handle = HandleAdd(bmp);
@@ -212,8 +213,8 @@ HPALETTE WinGCreateHalftonePalette() {
   lp.count = 256;
   for (int i = 0; i < 10; ++i) {
     lp.e[i] = PALETTEENTRY{kStaticColors[i][0], kStaticColors[i][1], kStaticColors[i][2], 0};
-    lp.e[246 + i] =
-        PALETTEENTRY{kStaticColors[10 + i][0], kStaticColors[10 + i][1], kStaticColors[10 + i][2], 0};
+    lp.e[246 + i] = PALETTEENTRY{kStaticColors[10 + i][0], kStaticColors[10 + i][1],
+                                 kStaticColors[10 + i][2], 0};
   }
   for (int i = 0; i < 216; ++i)
     lp.e[10 + i] = PALETTEENTRY{static_cast<BYTE>(i / 36 * 51), static_cast<BYTE>(i / 6 % 6 * 51),

@@ -1,11 +1,11 @@
 // The MCI stand-ins: "cdaudio" over the simulated CD drive and a silent "sequencer" that plays a
 // MIDI file for its length, both timed by the one clock, their notifications, and sndPlaySoundA.
+#include <strings.h>
 #include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "../MMSystem.h"
@@ -78,7 +78,9 @@ bool FromFormat(const Device& d, DWORD value, uint32_t& ms) {
   return CdFromFormat(d.timeFormat, CdTracks(), value, ms);
 }
 
-DWORD ToFormat(const Device& d, uint32_t ms) { return IsCd(d) ? CdToFormat(d.timeFormat, CdTracks(), ms) : ms; }
+DWORD ToFormat(const Device& d, uint32_t ms) {
+  return IsCd(d) ? CdToFormat(d.timeFormat, CdTracks(), ms) : ms;
+}
 
 // ---------------------------------------------------------------- notifications
 
@@ -94,8 +96,10 @@ void Resolve(MCIDEVICEID id, Device& d, WPARAM why) {
 }
 
 void Supersede(MCIDEVICEID id, Device& d, Claim how, DWORD_PTR flags) {
-  if (how == Claim::Abort) Resolve(id, d, MCI_NOTIFY_ABORTED);
-  else if (flags & MCI_NOTIFY) Resolve(id, d, MCI_NOTIFY_SUPERSEDED);
+  if (how == Claim::Abort)
+    Resolve(id, d, MCI_NOTIFY_ABORTED);
+  else if (flags & MCI_NOTIFY)
+    Resolve(id, d, MCI_NOTIFY_SUPERSEDED);
 }
 
 void Expect(Device& d, HWND window) {
@@ -226,7 +230,8 @@ MCIERROR Status(const Device& d, DWORD_PTR flags, MCI_STATUS_PARMS* p) {
   const bool medium = !cd || DiscReady();
   const std::vector<uint32_t> tracks = cd ? CdTracks() : std::vector<uint32_t>();
   const int trackCount = cd ? static_cast<int>(tracks.size()) : 1;
-  if ((flags & MCI_TRACK) && medium && (p->dwTrack < 1 || static_cast<int>(p->dwTrack) > trackCount))
+  if ((flags & MCI_TRACK) && medium &&
+      (p->dwTrack < 1 || static_cast<int>(p->dwTrack) > trackCount))
     return MCIERR_OUTOFRANGE;
   switch (p->dwItem) {
     case MCI_STATUS_MODE: p->dwReturn = Mode(d); return 0;
@@ -242,8 +247,10 @@ MCIERROR Status(const Device& d, DWORD_PTR flags, MCI_STATUS_PARMS* p) {
       p->dwReturn = cd ? static_cast<DWORD>(CdTrackAt(tracks, Position(d))) : 1;
       return 0;
     case MCI_STATUS_POSITION:
-      if (flags & MCI_TRACK) p->dwReturn = cd ? ToFormat(d, CdTrackStart(tracks, static_cast<int>(p->dwTrack))) : 0;
-      else p->dwReturn = ToFormat(d, Position(d));
+      if (flags & MCI_TRACK)
+        p->dwReturn = cd ? ToFormat(d, CdTrackStart(tracks, static_cast<int>(p->dwTrack))) : 0;
+      else
+        p->dwReturn = ToFormat(d, Position(d));
       return 0;
     case MCI_STATUS_LENGTH: {
       uint32_t ms = MediumLength(d);
@@ -257,11 +264,16 @@ MCIERROR Status(const Device& d, DWORD_PTR flags, MCI_STATUS_PARMS* p) {
   switch (p->dwItem) {
     case MCI_SEQ_STATUS_PORT: p->dwReturn = d.port; return 0;
     case MCI_SEQ_STATUS_DIVTYPE:
-      if (!d.midi.smpte) p->dwReturn = MCI_SEQ_DIV_PPQN;
-      else if (d.midi.framesPerSecond == 24) p->dwReturn = MCI_SEQ_DIV_SMPTE_24;
-      else if (d.midi.framesPerSecond == 25) p->dwReturn = MCI_SEQ_DIV_SMPTE_25;
-      else if (d.midi.framesPerSecond == 29) p->dwReturn = MCI_SEQ_DIV_SMPTE_30DROP;
-      else p->dwReturn = MCI_SEQ_DIV_SMPTE_30;
+      if (!d.midi.smpte)
+        p->dwReturn = MCI_SEQ_DIV_PPQN;
+      else if (d.midi.framesPerSecond == 24)
+        p->dwReturn = MCI_SEQ_DIV_SMPTE_24;
+      else if (d.midi.framesPerSecond == 25)
+        p->dwReturn = MCI_SEQ_DIV_SMPTE_25;
+      else if (d.midi.framesPerSecond == 29)
+        p->dwReturn = MCI_SEQ_DIV_SMPTE_30DROP;
+      else
+        p->dwReturn = MCI_SEQ_DIV_SMPTE_30;
       return 0;
     case MCI_SEQ_STATUS_TEMPO:
       p->dwReturn = d.midi.smpte ? static_cast<DWORD>(d.midi.framesPerSecond)
@@ -272,7 +284,8 @@ MCIERROR Status(const Device& d, DWORD_PTR flags, MCI_STATUS_PARMS* p) {
 }
 
 MCIERROR Play(MCIDEVICEID id, Device& d, UINT message, DWORD_PTR flags, MCI_PLAY_PARMS* p) {
-  if (message == MCI_PLAY && (flags & (MCI_FROM | MCI_TO | MCI_NOTIFY)) && !p) return MCIERR_NULL_PARAMETER_BLOCK;
+  if (message == MCI_PLAY && (flags & (MCI_FROM | MCI_TO | MCI_NOTIFY)) && !p)
+    return MCIERR_NULL_PARAMETER_BLOCK;
   if (message == MCI_RESUME && (flags & MCI_NOTIFY) && !p) return MCIERR_NULL_PARAMETER_BLOCK;
   if (IsCd(d) && !DiscReady()) return MCIERR_DEVICE_NOT_READY;
   const HWND window = p ? reinterpret_cast<HWND>(p->dwCallback) : nullptr;
@@ -305,7 +318,8 @@ MCIERROR Play(MCIDEVICEID id, Device& d, UINT message, DWORD_PTR flags, MCI_PLAY
 MCIERROR Seek(MCIDEVICEID id, Device& d, DWORD_PTR flags, MCI_SEEK_PARMS* p) {
   const DWORD where = flags & (MCI_TO | MCI_SEEK_TO_START | MCI_SEEK_TO_END);
   if (!where) return MCIERR_MISSING_PARAMETER;
-  if (where != MCI_TO && where != MCI_SEEK_TO_START && where != MCI_SEEK_TO_END) return MCIERR_FLAGS_NOT_COMPATIBLE;
+  if (where != MCI_TO && where != MCI_SEEK_TO_START && where != MCI_SEEK_TO_END)
+    return MCIERR_FLAGS_NOT_COMPATIBLE;
   if ((flags & (MCI_TO | MCI_NOTIFY)) && !p) return MCIERR_NULL_PARAMETER_BLOCK;
   if (IsCd(d) && !DiscReady()) return MCIERR_DEVICE_NOT_READY;
   uint32_t to = where == MCI_SEEK_TO_END ? MediumLength(d) : 0;
@@ -320,13 +334,17 @@ MCIERROR Seek(MCIDEVICEID id, Device& d, DWORD_PTR flags, MCI_SEEK_PARMS* p) {
 MCIERROR Set(MCIDEVICEID id, Device& d, DWORD_PTR flags, MCI_SET_PARMS* p) {
   if ((flags & (MCI_SET_TIME_FORMAT | MCI_SEQ_SET_PORT)) && !p) return MCIERR_NULL_PARAMETER_BLOCK;
   const bool cd = IsCd(d);
-  if ((flags & MCI_SET_DOOR_OPEN) && (flags & MCI_SET_DOOR_CLOSED)) return MCIERR_FLAGS_NOT_COMPATIBLE;
-  if ((flags & (MCI_SET_DOOR_OPEN | MCI_SET_DOOR_CLOSED)) && !cd) return MCIERR_UNSUPPORTED_FUNCTION;
-  if (!cd && (flags & (MCI_SEQ_SET_TEMPO | MCI_SEQ_SET_SLAVE | MCI_SEQ_SET_MASTER | MCI_SEQ_SET_OFFSET)))
+  if ((flags & MCI_SET_DOOR_OPEN) && (flags & MCI_SET_DOOR_CLOSED))
+    return MCIERR_FLAGS_NOT_COMPATIBLE;
+  if ((flags & (MCI_SET_DOOR_OPEN | MCI_SET_DOOR_CLOSED)) && !cd)
+    return MCIERR_UNSUPPORTED_FUNCTION;
+  if (!cd &&
+      (flags & (MCI_SEQ_SET_TEMPO | MCI_SEQ_SET_SLAVE | MCI_SEQ_SET_MASTER | MCI_SEQ_SET_OFFSET)))
     return MCIERR_UNSUPPORTED_FUNCTION;
   if (flags & MCI_SET_TIME_FORMAT) {
     const DWORD f = p->dwTimeFormat;
-    const bool known = f == MCI_FORMAT_MILLISECONDS || (cd && (f == MCI_FORMAT_MSF || f == MCI_FORMAT_TMSF));
+    const bool known =
+        f == MCI_FORMAT_MILLISECONDS || (cd && (f == MCI_FORMAT_MSF || f == MCI_FORMAT_TMSF));
     if (!known) return MCIERR_BAD_TIME_FORMAT;
   }
   DWORD port = d.port;
@@ -394,9 +412,10 @@ MCIERROR mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWOR
   AddQueuePoller(&PollNotifications);
   if (message == MCI_OPEN) return Open(flags, reinterpret_cast<MCI_OPEN_PARMSA*>(params));
   std::lock_guard<std::mutex> hold(gLock);
-  const HWND window = params && (flags & MCI_NOTIFY)
-                          ? reinterpret_cast<HWND>(reinterpret_cast<MCI_GENERIC_PARMS*>(params)->dwCallback)
-                          : nullptr;
+  const HWND window =
+      params && (flags & MCI_NOTIFY)
+          ? reinterpret_cast<HWND>(reinterpret_cast<MCI_GENERIC_PARMS*>(params)->dwCallback)
+          : nullptr;
   if (message == MCI_CLOSE && device == MCI_ALL_DEVICE_ID) {
     while (!gDevices.empty()) CloseLocked(gDevices.begin());
     Post(device, MCI_NOTIFY_SUCCESSFUL, window);
@@ -421,7 +440,8 @@ MCIERROR mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWOR
 MCIERROR mciSendStringA(LPCSTR command, LPSTR returnString, UINT returnLength, HWND) {
   if (returnString && returnLength > 0) returnString[0] = 0;
   if (!command) return MCIERR_MISSING_COMMAND_STRING;
-  if (strcasecmp(command, "close all") == 0) return mciSendCommandA(MCI_ALL_DEVICE_ID, MCI_CLOSE, 0, 0);
+  if (strcasecmp(command, "close all") == 0)
+    return mciSendCommandA(MCI_ALL_DEVICE_ID, MCI_CLOSE, 0, 0);
   return MCIERR_UNRECOGNIZED_COMMAND;
 }
 

@@ -47,17 +47,15 @@ bool CdFromFormat(DWORD format, const std::vector<uint32_t>& tracks, DWORD value
     case MCI_FORMAT_TMSF: {
       const int track = MCI_TMSF_TRACK(value);
       if (track < 1 || track > static_cast<int>(tracks.size())) return false;
-      ms = CdTrackStart(tracks, track) + MCI_TMSF_MINUTE(value) * 60000u + MCI_TMSF_SECOND(value) * 1000u +
-           MCI_TMSF_FRAME(value) * 1000u / kFramesPerSecond;
+      ms = CdTrackStart(tracks, track) + MCI_TMSF_MINUTE(value) * 60000u +
+           MCI_TMSF_SECOND(value) * 1000u + MCI_TMSF_FRAME(value) * 1000u / kFramesPerSecond;
       return true;
     }
     case MCI_FORMAT_MSF:
       ms = MCI_MSF_MINUTE(value) * 60000u + MCI_MSF_SECOND(value) * 1000u +
            MCI_MSF_FRAME(value) * 1000u / kFramesPerSecond;
       return true;
-    default:
-      ms = value;
-      return true;
+    default: ms = value; return true;
   }
 }
 
@@ -72,13 +70,16 @@ DWORD CdToFormat(DWORD format, const std::vector<uint32_t>& tracks, uint32_t ms)
     case MCI_FORMAT_TMSF: {
       const int track = CdTrackAt(tracks, ms);
       const uint32_t in = ms - CdTrackStart(tracks, track);
-      return MCI_MAKE_TMSF(track, in / 60000u, (in / 1000u) % 60u, (in % 1000u) * kFramesPerSecond / 1000u);
+      return MCI_MAKE_TMSF(track, in / 60000u, (in / 1000u) % 60u,
+                           (in % 1000u) * kFramesPerSecond / 1000u);
     }
     case MCI_FORMAT_MSF: return Msf(ms);
     default: return ms;
   }
 }
 
-DWORD CdLengthToFormat(DWORD format, uint32_t ms) { return format == MCI_FORMAT_MILLISECONDS ? ms : Msf(ms); }
+DWORD CdLengthToFormat(DWORD format, uint32_t ms) {
+  return format == MCI_FORMAT_MILLISECONDS ? ms : Msf(ms);
+}
 
 }  // namespace w32::winmm

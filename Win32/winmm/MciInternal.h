@@ -11,8 +11,8 @@ namespace w32::winmm {
 
 // The drive's state, guarded by the MCI lock.
 struct CdDrive {
-  bool overridden = false;        // a test put a disc in (or took it out) since the reset
-  std::vector<uint32_t> tracks;   // the disc a test put in: track lengths, ms
+  bool overridden = false;       // a test put a disc in (or took it out) since the reset
+  std::vector<uint32_t> tracks;  // the disc a test put in: track lengths, ms
   bool doorOpen = false;
 };
 CdDrive& TheCdDrive();

@@ -16,7 +16,8 @@ std::atomic<DWORD> gVolume{0xFFFFFFFFu};
 // its volume is device 0's.
 bool KnownDevice(HMIDIOUT h) {
   auto id = reinterpret_cast<uintptr_t>(h);
-  return id == 0 || id == static_cast<UINT>(MIDI_MAPPER) || id == static_cast<uintptr_t>(-1) || id == 0xFFFF;
+  return id == 0 || id == static_cast<UINT>(MIDI_MAPPER) || id == static_cast<uintptr_t>(-1) ||
+         id == 0xFFFF;
 }
 }  // namespace
 

@@ -56,7 +56,8 @@ uint64_t WalkTrack(const uint8_t* p, size_t n, std::vector<Tempo>& tempi) {
       uint8_t type = p[i++];
       uint32_t len;
       if (!ReadVlq(p, n, i, len) || len > n - i) break;
-      if (type == 0x51 && len >= 3) tempi.push_back({at, (uint32_t(p[i]) << 16) | (uint32_t(p[i + 1]) << 8) | p[i + 2]});
+      if (type == 0x51 && len >= 3)
+        tempi.push_back({at, (uint32_t(p[i]) << 16) | (uint32_t(p[i + 1]) << 8) | p[i + 2]});
       i += len;
       tick = at;
       if (type == 0x2F) break;  // the end of the track
@@ -114,11 +115,13 @@ bool SmfRead(const uint8_t* data, size_t size, MidiInfo& info) {
 
   double micros = 0;
   if (out.smpte) {
-    double ticksPerSecond = (out.framesPerSecond == 29 ? 29.97 : out.framesPerSecond) * out.ticksPerFrame;
+    double ticksPerSecond =
+        (out.framesPerSecond == 29 ? 29.97 : out.framesPerSecond) * out.ticksPerFrame;
     micros = static_cast<double>(out.lastTick) * 1e6 / ticksPerSecond;
   } else {
     // Ticks a quarter note, through the tempo map (120 beats a minute until the first change).
-    std::stable_sort(tempi.begin(), tempi.end(), [](const Tempo& a, const Tempo& b) { return a.tick < b.tick; });
+    std::stable_sort(tempi.begin(), tempi.end(),
+                     [](const Tempo& a, const Tempo& b) { return a.tick < b.tick; });
     uint64_t tick = 0;
     uint32_t tempo = 500000;
     for (const Tempo& t : tempi) {

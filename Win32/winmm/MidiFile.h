@@ -8,15 +8,15 @@
 namespace w32::winmm {
 
 struct MidiInfo {
-  uint16_t format = 0;            // 0 (one track) or 1 (tracks played together)
-  uint16_t tracks = 0;            // "MTrk" chunks read
-  bool smpte = false;             // the division counts SMPTE frames, not quarter notes
-  uint16_t ticksPerQuarter = 0;   // division in quarter notes
-  int framesPerSecond = 0;        // SMPTE: 24, 25, 29 (30 drop frame, 29.97 a second) or 30
-  int ticksPerFrame = 0;          // SMPTE
-  uint32_t firstTempo = 500000;   // microseconds a quarter at the start (120 beats a minute)
-  uint64_t lastTick = 0;          // where the longest track's events end
-  uint32_t lengthMs = 0;          // the playing time
+  uint16_t format = 0;           // 0 (one track) or 1 (tracks played together)
+  uint16_t tracks = 0;           // "MTrk" chunks read
+  bool smpte = false;            // the division counts SMPTE frames, not quarter notes
+  uint16_t ticksPerQuarter = 0;  // division in quarter notes
+  int framesPerSecond = 0;       // SMPTE: 24, 25, 29 (30 drop frame, 29.97 a second) or 30
+  int ticksPerFrame = 0;         // SMPTE
+  uint32_t firstTempo = 500000;  // microseconds a quarter at the start (120 beats a minute)
+  uint64_t lastTick = 0;         // where the longest track's events end
+  uint32_t lengthMs = 0;         // the playing time
 };
 
 // Reads a MIDI file (a bare "MThd" file or one inside a RIFF "RMID" form); false when the bytes

@@ -10,7 +10,8 @@ namespace w32::winmm {
 
 MidiOpen MidiFileOpen(const char* path, MidiInfo& out) {
   if (!path || !*path) return MidiOpen::NotFound;
-  HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) return MidiOpen::NotFound;
   DWORD size = GetFileSize(f, nullptr);
   constexpr DWORD kMaxMidi = 64u << 20;

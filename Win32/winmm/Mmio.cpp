@@ -40,7 +40,8 @@ bool Injected(const char* call, long* result = nullptr) {
 bool DiskSeek(MmioFile& f, int64_t at) {
   if (f.disk == at) return true;
   if (at > kMaxOffset) return false;
-  if (SetFilePointer(f.file, static_cast<LONG>(at), nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
+  if (SetFilePointer(f.file, static_cast<LONG>(at), nullptr, FILE_BEGIN) ==
+      INVALID_SET_FILE_POINTER) {
     f.disk = -1;
     return false;
   }
@@ -64,7 +65,8 @@ bool DiskWrite(MmioFile& f, int64_t at, const void* src, LONG n) {
   if (n <= 0) return true;
   if (at + n > kMaxOffset || !DiskSeek(f, at)) return false;
   DWORD put = 0;
-  if (!WriteFile(f.file, src, static_cast<DWORD>(n), &put, nullptr) || put != static_cast<DWORD>(n)) {
+  if (!WriteFile(f.file, src, static_cast<DWORD>(n), &put, nullptr) ||
+      put != static_cast<DWORD>(n)) {
     f.disk = -1;
     return false;
   }
@@ -230,7 +232,9 @@ int64_t MmioSeekTo(MmioFile& f, int64_t target) {
   return target;
 }
 
-void SetDefaultMmioBuffer(long bytes) { gDefaultBuffer.store(bytes > 0 ? bytes : MMIO_DEFAULTBUFFER); }
+void SetDefaultMmioBuffer(long bytes) {
+  gDefaultBuffer.store(bytes > 0 ? bytes : MMIO_DEFAULTBUFFER);
+}
 
 int OpenMmioCount() {
   Open& o = O();
@@ -251,7 +255,8 @@ HMMIO mmioOpenA(LPSTR path, LPMMIOINFO info, DWORD flags) {
   long injected;
   if (Injected("mmioOpen", &injected)) return fail(static_cast<UINT>(injected));
   if (!path) return fail(MMIOERR_INVALIDFILE);  // memory files are not offered
-  if (flags & (MMIO_PARSE | MMIO_DELETE | MMIO_EXIST | MMIO_GETTEMP)) return fail(MMSYSERR_NOTSUPPORTED);
+  if (flags & (MMIO_PARSE | MMIO_DELETE | MMIO_EXIST | MMIO_GETTEMP))
+    return fail(MMSYSERR_NOTSUPPORTED);
   if (info && ((info->fccIOProc && info->fccIOProc != FOURCC_DOS) || info->pIOProc))
     return fail(MMSYSERR_NOTSUPPORTED);
   DWORD access = flags & MMIO_RWMODE;
@@ -266,12 +271,13 @@ HMMIO mmioOpenA(LPSTR path, LPMMIOINFO info, DWORD flags) {
     userBuf = info->pchBuffer;
   }
 
-  DWORD desired = access == MMIO_READ ? GENERIC_READ
+  DWORD desired = access == MMIO_READ    ? GENERIC_READ
                   : access == MMIO_WRITE ? GENERIC_WRITE
                                          : GENERIC_READ | GENERIC_WRITE;
   if ((flags & MMIO_CREATE) && access == MMIO_READ) desired |= GENERIC_WRITE;
   DWORD disposition = (flags & MMIO_CREATE) ? CREATE_ALWAYS : OPEN_EXISTING;
-  HANDLE file = CreateFileA(path, desired, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileA(path, desired, FILE_SHARE_READ, nullptr, disposition,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return fail(OpenError(GetLastError()));
 
   auto* f = new (std::nothrow) MmioFile;

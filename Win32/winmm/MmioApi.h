@@ -19,7 +19,7 @@ struct HMMIO__ {
 typedef HMMIO__* HMMIO;
 typedef LRESULT(CALLBACK* LPMMIOPROC)(LPSTR lpmmioinfo, UINT uMsg, LPARAM lParam1, LPARAM lParam2);
 
-#define mmioFOURCC(ch0, ch1, ch2, ch3)                                                  \
+#define mmioFOURCC(ch0, ch1, ch2, ch3)                                              \
   ((FOURCC)(BYTE)(ch0) | ((FOURCC)(BYTE)(ch1) << 8) | ((FOURCC)(BYTE)(ch2) << 16) | \
    ((FOURCC)(BYTE)(ch3) << 24))
 #define FOURCC_RIFF mmioFOURCC('R', 'I', 'F', 'F')

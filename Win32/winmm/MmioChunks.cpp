@@ -11,8 +11,8 @@ using namespace w32::winmm;
 namespace {
 
 DWORD LE32(const uint8_t* p) {
-  return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-         (static_cast<DWORD>(p[3]) << 24);
+  return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
+         (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
 }
 
 void PutLE32(uint8_t* p, DWORD v) {
@@ -39,7 +39,8 @@ MMRESULT mmioDescend(HMMIO h, LPMMCKINFO ck, LPCMMCKINFO parent, UINT flags) {
   if (!ck) return MMSYSERR_INVALPARAM;
   MMRESULT injected;
   if (Injected("mmioDescend", injected)) return injected;
-  const int64_t limit = parent ? static_cast<int64_t>(parent->dwDataOffset) + parent->cksize : kMaxOffset;
+  const int64_t limit =
+      parent ? static_cast<int64_t>(parent->dwDataOffset) + parent->cksize : kMaxOffset;
   for (;;) {
     int64_t at = f->Tell();
     if (at + 8 > limit) return MMIOERR_CHUNKNOTFOUND;
@@ -132,6 +133,8 @@ MMRESULT mmioCreateChunk(HMMIO h, LPMMCKINFO ck, UINT flags) {
 FOURCC mmioStringToFOURCCA(LPCSTR sz, UINT flags) {
   char c[4] = {' ', ' ', ' ', ' '};
   for (int i = 0; sz && i < 4 && sz[i]; ++i)
-    c[i] = (flags & MMIO_TOUPPER) ? static_cast<char>(std::toupper(static_cast<unsigned char>(sz[i]))) : sz[i];
+    c[i] = (flags & MMIO_TOUPPER)
+               ? static_cast<char>(std::toupper(static_cast<unsigned char>(sz[i])))
+               : sz[i];
   return mmioFOURCC(c[0], c[1], c[2], c[3]);
 }

@@ -37,15 +37,9 @@ Picture8 MakePicture(Kind kind) {
     for (int x = 0; x < kW; ++x) {
       uint8_t& v = p.pixels[(size_t)y * kW + x];
       switch (kind) {
-        case kFlat:
-          v = (uint8_t)(10 + y / 40 + ((x / 80 + y / 60) % 3 == 0 ? 100 : 0));
-          break;
-        case kPhoto:
-          v = (uint8_t)(x / 6 + y / 9 + (Next(seed) % 4));
-          break;
-        case kNoisy:
-          v = (uint8_t)Next(seed);
-          break;
+        case kFlat: v = (uint8_t)(10 + y / 40 + ((x / 80 + y / 60) % 3 == 0 ? 100 : 0)); break;
+        case kPhoto: v = (uint8_t)(x / 6 + y / 9 + (Next(seed) % 4)); break;
+        case kNoisy: v = (uint8_t)Next(seed); break;
       }
     }
   return p;
@@ -156,18 +150,14 @@ void BM_FlcFrame(benchmark::State& state) {
     FlcState.chunkCursor = data;
     FlcState.chunkEnd = data + chunk.size();
     switch (type) {
-      case FLC_BYTE_RUN:
-        FlcByteRun();
-        break;
-      case FLC_DELTA_FLC:
-        FlcDeltaFlc();
-        break;
-      default:
-        FlcLiteral();
-        break;
+      case FLC_BYTE_RUN: FlcByteRun(); break;
+      case FLC_DELTA_FLC: FlcDeltaFlc(); break;
+      default: FlcLiteral(); break;
     }
   });
-  state.SetLabel(type == FLC_BYTE_RUN ? "BYTE_RUN" : type == FLC_DELTA_FLC ? "DELTA_FLC tenth" : "LITERAL");
+  state.SetLabel(type == FLC_BYTE_RUN    ? "BYTE_RUN"
+                 : type == FLC_DELTA_FLC ? "DELTA_FLC tenth"
+                                         : "LITERAL");
   state.counters["chunk_bytes"] = (double)chunk.size();
   WorkPort = Port{};
 }

@@ -150,9 +150,8 @@ BENCHMARK(BM_HeadlessPresent);
 // The SDL back end's present under the dummy video driver. args: scale, frame changed each time
 std::unique_ptr<w32::Backend> SdlBackendAt(int scale, testsupport::TempDir& dir) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
-  testsupport::WriteHostFile(dir.Sub("machine.ini"),
-                             "[display]\ndesktop = 640x480x8\nscale = " + std::to_string(scale) +
-                                 "\n");
+  testsupport::WriteHostFile(dir.Sub("machine.ini"), "[display]\ndesktop = 640x480x8\nscale = " +
+                                                         std::to_string(scale) + "\n");
   w32::MachineUse(dir.path());
   return w32::MakeBackend("sdl");
 }
@@ -188,8 +187,8 @@ void BM_SdlPresent(benchmark::State& state) {
       for (int i = 0; i < reps; ++i) {
         uint32_t lut[256];
         for (int c = 0; c < 256; ++c)
-          lut[c] = 0xFF000000u | (uint32_t)f.palette[c][0] << 16 |
-                   (uint32_t)f.palette[c][1] << 8 | f.palette[c][2];
+          lut[c] = 0xFF000000u | (uint32_t)f.palette[c][0] << 16 | (uint32_t)f.palette[c][1] << 8 |
+                   f.palette[c][2];
         for (int y = 0; y < kH; ++y) {
           uint32_t* out = scaled.data() + (size_t)y * scale * w;
           const uint8_t* in = f.pixels.data() + (size_t)y * kW;
@@ -200,8 +199,9 @@ void BM_SdlPresent(benchmark::State& state) {
         benchmark::ClobberMemory();
       }
     });
-  rounds.Run(state, std::string("SDL present 640x480 scale ") + std::to_string(scale) +
-                        (changed ? "" : " unchanged"),
+  rounds.Run(state,
+             std::string("SDL present 640x480 scale ") + std::to_string(scale) +
+                 (changed ? "" : " unchanged"),
              kW * kH);
 }
 BENCHMARK(BM_SdlPresent)->Args({1, 1})->Args({2, 1})->Args({2, 0})->ArgNames({"scale", "changed"});

@@ -1,7 +1,7 @@
-// Speed of the movie block decoder, the frame scalers and the player's blit. Frames are made of random valid blocks:
-// key frames code every block, delta frames leave 70% of them unchanged. The scalers run beside
-// glibc's memcpy and memset of the same 307200 bytes, called through pointers the compiler cannot
-// see through; the ratios are printed after the table.
+// Speed of the movie block decoder, the frame scalers and the player's blit. Frames are made of
+// random valid blocks: key frames code every block, delta frames leave 70% of them unchanged. The
+// scalers run beside glibc's memcpy and memset of the same 307200 bytes, called through pointers
+// the compiler cannot see through; the ratios are printed after the table.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -182,7 +182,8 @@ void BM_MovieBlitFrame(benchmark::State& state) {
 
 void BM_MemcpyRows(benchmark::State& state) {
   for (auto _ : state) {
-    for (int y = 0; y < kMovieImageHeight; ++y) gMemcpy(gWork.data() + y * 1024, gImage.data() + y * 640, 640);
+    for (int y = 0; y < kMovieImageHeight; ++y)
+      gMemcpy(gWork.data() + y * 1024, gImage.data() + y * 640, 640);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * kMovieImageBytes);

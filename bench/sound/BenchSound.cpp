@@ -28,7 +28,9 @@ class QuietDevice : public w32::Backend {
   uint32_t Now() override { return 0; }
   void Wait(uint32_t) override {}
   void Idle() override {}
-  w32::BoxAnswer MessageBox(const char*, const char*, UINT) override { return {IDOK, w32::BoxAnswer::User}; }
+  w32::BoxAnswer MessageBox(const char*, const char*, UINT) override {
+    return {IDOK, w32::BoxAnswer::User};
+  }
   bool PollEvent(w32::InputEvent&) override { return false; }
   void DisplayModeChanged(int, int, int) override {}
   void Present(const w32::FrameView&) override {}
@@ -46,7 +48,8 @@ struct Scene {
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "BenchSound";
     RegisterClassA(&wc);
-    HWND hwnd = CreateWindowExA(0, "BenchSound", "", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
+    HWND hwnd = CreateWindowExA(0, "BenchSound", "", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr,
+                                nullptr, nullptr);
     DirectSoundCreate(nullptr, &ds, nullptr);
     ds->SetCooperativeLevel(hwnd, DSSCL_PRIORITY);
   }
@@ -54,8 +57,13 @@ struct Scene {
   void Play(DWORD rate, WORD bits, WORD channels) {
     for (auto* b : playing) b->Release();
     playing.clear();
-    WAVEFORMATEX f{WAVE_FORMAT_PCM, channels, rate, rate * channels * bits / 8,
-                   static_cast<WORD>(channels * bits / 8), bits, 0};
+    WAVEFORMATEX f{WAVE_FORMAT_PCM,
+                   channels,
+                   rate,
+                   rate * channels * bits / 8,
+                   static_cast<WORD>(channels * bits / 8),
+                   bits,
+                   0};
     for (int v = 0; v < kVoices; ++v) {
       DSBUFFERDESC d{sizeof d, 0x101E0, 150000, 0, &f};
       IDirectSoundBuffer* b = nullptr;
@@ -64,7 +72,9 @@ struct Scene {
       DWORD n1, n2;
       b->Lock(0, 150000, &p1, &n1, &p2, &n2, 0);
       uint32_t seed = 77u + static_cast<uint32_t>(v);
-      for (DWORD i = 0; i < n1; ++i) static_cast<uint8_t*>(p1)[i] = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+      for (DWORD i = 0; i < n1; ++i)
+        static_cast<uint8_t*>(p1)[i] =
+            static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
       b->Unlock(p1, n1, p2, n2);
       b->SetVolume(-300 * v);
       b->SetCurrentPosition(static_cast<DWORD>(v) * 4000);

@@ -48,7 +48,8 @@ struct World {
     wc.lpfnWndProc = Proc;
     wc.lpszClassName = "BenchSound";
     RegisterClassA(&wc);
-    window = CreateWindowExA(0, "BenchSound", "bench", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+    window = CreateWindowExA(0, "BenchSound", "bench", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr,
+                             nullptr, nullptr);
   }
 };
 
@@ -108,7 +109,10 @@ void BM_PlaySoundToFirstMixedSample(benchmark::State& state) {
   state.counters["ms"] = gEngineMs;
   state.counters["device_period_ms"] = 1000.0 * 512 / 44100;
 }
-BENCHMARK(BM_PlaySoundToFirstMixedSample)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaySoundToFirstMixedSample)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
 
 // The peer: a DirectSound buffer made and filled beforehand, only started.
 void BM_RawBufferPlayToFirstMixedSample(benchmark::State& state) {
@@ -121,7 +125,8 @@ void BM_RawBufferPlayToFirstMixedSample(benchmark::State& state) {
   LPDIRECTSOUNDBUFFER buffer = nullptr;
   WAVEFORMATEX f{WAVE_FORMAT_PCM, 1, 11025, 11025, 1, 8, 0};
   DSBUFFERDESC desc{sizeof(DSBUFFERDESC), DSBCAPS_CTRLVOLUME, 2000, 0, &f};
-  if (DirectSoundCreate(nullptr, &ds, nullptr) != DS_OK || ds->SetCooperativeLevel(w.window, DSSCL_PRIORITY) != DS_OK ||
+  if (DirectSoundCreate(nullptr, &ds, nullptr) != DS_OK ||
+      ds->SetCooperativeLevel(w.window, DSSCL_PRIORITY) != DS_OK ||
       ds->CreateSoundBuffer(&desc, &buffer, nullptr) != DS_OK) {
     state.SkipWithError("no DirectSound");
     return;
@@ -145,7 +150,10 @@ void BM_RawBufferPlayToFirstMixedSample(benchmark::State& state) {
   state.counters["ms"] = ms;
   if (gEngineMs > 0) state.counters["engine_over_raw"] = gEngineMs / ms;
 }
-BENCHMARK(BM_RawBufferPlayToFirstMixedSample)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawBufferPlayToFirstMixedSample)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

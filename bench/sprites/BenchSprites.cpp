@@ -138,18 +138,12 @@ gwtools::SpritePicture MakeGlyph(const Shape& s) {
 
 gwtools::SpritePicture MakeShape(const Shape& s) {
   switch (s.kind) {
-    case Kind::ShortRuns:
-      return MakeShortRuns(s);
-    case Kind::Button:
-      return MakeButton(s);
-    case Kind::Picture:
-      return MakePicture(s);
-    case Kind::Cursor:
-      return MakeCursor(s);
-    case Kind::Glyph:
-      return MakeGlyph(s);
-    case Kind::Noise90:
-      break;
+    case Kind::ShortRuns: return MakeShortRuns(s);
+    case Kind::Button: return MakeButton(s);
+    case Kind::Picture: return MakePicture(s);
+    case Kind::Cursor: return MakeCursor(s);
+    case Kind::Glyph: return MakeGlyph(s);
+    case Kind::Noise90: break;
   }
   uint32_t seed = 1234u + (uint32_t)s.width;
   return gwtools::RandomSpritePicture(seed, s.width, s.height, kKey, 10);
@@ -404,33 +398,15 @@ void BM_Grid(benchmark::State& state) {
     Port* p = &work.port;
     for (int i = 0; i < reps; ++i) {
       switch (op) {
-        case Op::Draw:
-          SpriteDrawReduced(p, sp, at.x, at.y, n);
-          break;
-        case Op::RemapDraw:
-          SpriteRemapDrawReduced(p, sp, at.x, at.y, n);
-          break;
-        case Op::DrawSave:
-          SpriteDrawSaveReduced(p, sp, at.x, at.y, n);
-          break;
-        case Op::RemapDrawSave:
-          SpriteRemapDrawSaveReduced(p, sp, at.x, at.y, n);
-          break;
-        case Op::Restore:
-          SpriteRestoreReduced(p, sp, at.x, at.y, n);
-          break;
-        case Op::Fill:
-          SpriteFillReduced(p, sp, at.x, at.y, 9, n);
-          break;
-        case Op::FillCount:
-          sink += SpriteFillCountReduced(p, sp, at.x, at.y, 9, n);
-          break;
-        case Op::DrawOnKey:
-          SpriteDrawOnKeyReduced(p, sp, at.x, at.y, key, n);
-          break;
-        case Op::RemapDrawOnKey:
-          SpriteRemapDrawOnKeyReduced(p, sp, at.x, at.y, key, n);
-          break;
+        case Op::Draw: SpriteDrawReduced(p, sp, at.x, at.y, n); break;
+        case Op::RemapDraw: SpriteRemapDrawReduced(p, sp, at.x, at.y, n); break;
+        case Op::DrawSave: SpriteDrawSaveReduced(p, sp, at.x, at.y, n); break;
+        case Op::RemapDrawSave: SpriteRemapDrawSaveReduced(p, sp, at.x, at.y, n); break;
+        case Op::Restore: SpriteRestoreReduced(p, sp, at.x, at.y, n); break;
+        case Op::Fill: SpriteFillReduced(p, sp, at.x, at.y, 9, n); break;
+        case Op::FillCount: sink += SpriteFillCountReduced(p, sp, at.x, at.y, 9, n); break;
+        case Op::DrawOnKey: SpriteDrawOnKeyReduced(p, sp, at.x, at.y, key, n); break;
+        case Op::RemapDrawOnKey: SpriteRemapDrawOnKeyReduced(p, sp, at.x, at.y, key, n); break;
         case Op::DrawOnKeyLimited:
           budget = 1 << 30;
           SpriteDrawOnKeyLimitedReduced(p, sp, at.x, at.y, key, &budget, n);
@@ -439,24 +415,14 @@ void BM_Grid(benchmark::State& state) {
           budget = 1 << 30;
           SpriteRemapDrawOnKeyLimitedReduced(p, sp, at.x, at.y, key, &budget, n);
           break;
-        case Op::CopyThrough:
-          SpriteCopyThroughReduced(p, &source.port, sp, at.x, at.y, n);
-          break;
+        case Op::CopyThrough: SpriteCopyThroughReduced(p, &source.port, sp, at.x, at.y, n); break;
         case Op::RemapCopyThrough:
           SpriteRemapCopyThroughReduced(p, &source.port, sp, at.x, at.y, n);
           break;
-        case Op::DrawStipple:
-          SpriteDrawStippleReduced(p, sp, at.x, at.y, 2, 1, n);
-          break;
-        case Op::RemapDrawStipple:
-          SpriteRemapDrawStippleReduced(p, sp, at.x, at.y, 2, 1, n);
-          break;
-        case Op::DrawEdged:
-          SpriteDrawEdged(p, sp, at.x, at.y, 250);
-          break;
-        case Op::GrabUnder:
-          SpriteGrabUnder(p, sp, at.x, at.y);
-          break;
+        case Op::DrawStipple: SpriteDrawStippleReduced(p, sp, at.x, at.y, 2, 1, n); break;
+        case Op::RemapDrawStipple: SpriteRemapDrawStippleReduced(p, sp, at.x, at.y, 2, 1, n); break;
+        case Op::DrawEdged: SpriteDrawEdged(p, sp, at.x, at.y, 250); break;
+        case Op::GrabUnder: SpriteGrabUnder(p, sp, at.x, at.y); break;
       }
       benchmark::ClobberMemory();
     }

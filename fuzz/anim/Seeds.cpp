@@ -58,10 +58,10 @@ int main(int argc, char** argv) {
     Put(dir / ("seed" + std::to_string(i) + ".bin"), JoinAnimFuzzInput(in));
   }
   // Sprites of other sizes, one of them larger than the port.
-  in.ani = gwtools::SolidBlockAni(
-      {{3, 3}, {9, 2}, {70, 50}, {1, 1}, {4, 4}, {4, 4}, {2, 8}, {8, 2}, {5, 5},
-       {6, 6}, {3, 3}, {3, 3},   {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3},
-       {3, 3}, {3, 3}, {3, 3},   {3, 3}, {3, 3}, {3, 3}, {3, 3}});
+  in.ani = gwtools::SolidBlockAni({{3, 3}, {9, 2}, {70, 50}, {1, 1}, {4, 4}, {4, 4}, {2, 8},
+                                   {8, 2}, {5, 5}, {6, 6},   {3, 3}, {3, 3}, {3, 3}, {3, 3},
+                                   {3, 3}, {3, 3}, {3, 3},   {3, 3}, {3, 3}, {3, 3}, {3, 3},
+                                   {3, 3}, {3, 3}, {3, 3},   {3, 3}});
   Put(dir / "sizes.bin", JoinAnimFuzzInput(in));
   return 0;
 }

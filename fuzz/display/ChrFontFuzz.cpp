@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int16_t xs[] = {-20, 0, 30, 47};
   for (int16_t x : xs) {
     ChrFontDrawText(&p, text + (x & 0x7F), x, (int16_t)(x / 2), 7, 0);
-    for (int k = 0; k < 256; ++k) ChrFontDrawChar(&p, ChrFontPointers[0], (uint8_t)k, x, (int16_t)(x - 10), 3);
+    for (int k = 0; k < 256; ++k)
+      ChrFontDrawChar(&p, ChrFontPointers[0], (uint8_t)k, x, (int16_t)(x - 10), 3);
   }
   const Rect16 r{0, 0, kW, kH};
   WrapText(text, &r, 0);

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!LoadObjectFile(0, 1)) return 0;
   const std::vector<uint8_t> copy(data, data + size);
   fuzzsupport::GuardedPort src(64, 48), dst(60, 40);
-  const uint32_t first = size >= 4 ? (uint32_t)(data[0] | data[1] << 8 | data[2] << 16 | (uint32_t)data[3] << 24) : 0;
+  const uint32_t first =
+      size >= 4 ? (uint32_t)(data[0] | data[1] << 8 | data[2] << 16 | (uint32_t)data[3] << 24) : 0;
   const uint32_t count = std::min<uint32_t>({first / 4, (uint32_t)size / 4, 64});
   const Rect16 clips[] = {{0, 0, 640, 480}, {5, -3, 50, 30}};
   for (const Rect16& clip : clips) {

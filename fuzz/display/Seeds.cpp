@@ -26,10 +26,12 @@ void ImageSeeds(const std::filesystem::path& root) {
   uint32_t seed = 7;
   std::vector<gwtools::Rgb> palette(256);
   for (int i = 0; i < 256; ++i) palette[i] = {(uint8_t)i, (uint8_t)(i * 3), (uint8_t)(255 - i)};
-  const gwtools::Picture8 even = gwtools::RandomPicture8(seed, 40, 20), odd = gwtools::RandomPicture8(seed, 37, 13);
+  const gwtools::Picture8 even = gwtools::RandomPicture8(seed, 40, 20),
+                          odd = gwtools::RandomPicture8(seed, 37, 13);
   Put(root / "fuzz_pcx/even.pcx", gwtools::MakePcxFile(even, palette));
   Put(root / "fuzz_pcx/odd.pcx", gwtools::MakePcxFile(odd, palette));
-  Put(root / "fuzz_run_image/plain.img", gwtools::MakeRunImage(even, {palette.begin(), palette.begin() + 16}));
+  Put(root / "fuzz_run_image/plain.img",
+      gwtools::MakeRunImage(even, {palette.begin(), palette.begin() + 16}));
   Put(root / "fuzz_run_image/keyed.img", gwtools::MakeRunImage(odd, palette, odd.pixels[0]));
   std::vector<gwtools::FlcFrame> frames(4);
   frames[0] = {{FlcChunk::Color256, FlcChunk::ByteRun}, even, palette};
@@ -45,7 +47,8 @@ void ImageSeeds(const std::filesystem::path& root) {
   for (int i = 0; i < 3; ++i) {
     const gwtools::SpritePicture p = gwtools::RandomSpritePicture(seed, 10 + 9 * i, 6 + i, 0, 30);
     shapes[i] = {(int16_t)(4 * i), (int16_t)i, p.width, p.height, p.pixels, 0};
-    records.push_back(gwtools::MakeSpriteRecord(gwtools::EncodeSpriteBody(p, 0), p.width, p.height));
+    records.push_back(
+        gwtools::MakeSpriteRecord(gwtools::EncodeSpriteBody(p, 0), p.width, p.height));
   }
   Put(root / "fuzz_object_file/three.obj", testsupport::BuildObjFile(shapes));
   Put(root / "fuzz_sprite_area/three.SPR", gwtools::BuildSpriteBank(records));
@@ -61,12 +64,14 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path root = argv[1];
   uint8_t rgb[256][3];
-  for (int i = 0; i < 256; ++i) rgb[i][0] = (uint8_t)i, rgb[i][1] = (uint8_t)(255 - i), rgb[i][2] = (uint8_t)(i * 3);
+  for (int i = 0; i < 256; ++i)
+    rgb[i][0] = (uint8_t)i, rgb[i][1] = (uint8_t)(255 - i), rgb[i][2] = (uint8_t)(i * 3);
   const std::string pal = gwtools::MakePalFile(rgb);
   Put(root / "fuzz_pal_file/whole.pal", pal);
   Put(root / "fuzz_pal_file/short.pal", pal.substr(0, 500));
   Put(root / "fuzz_chr_font/plain.chr", gwtools::EncodeChrFont(gwtools::GeneratedGlyphs(8)));
-  Put(root / "fuzz_chr_font/literal.chr", gwtools::EncodeChrFont(gwtools::GeneratedGlyphs(5), true));
+  Put(root / "fuzz_chr_font/literal.chr",
+      gwtools::EncodeChrFont(gwtools::GeneratedGlyphs(5), true));
   Put(root / "fuzz_cycle_text/two.CYC",
       "# two ranges\nfirst:10\nlast:14\nenabled:1\nspeed:3\nchance:50\n"
       "first:200\nlast:210\nenabled:1\nspeed:1\nchance:100\n~\n");
@@ -75,7 +80,8 @@ int main(int argc, char** argv) {
   std::string ccp(1 + 1220, '\0');
   ccp[0] = 0;
   const short values[] = {10, 20, -1, -1, -1, -1, -1, -1, -1, -1};
-  for (int i = 0; i < 10; ++i) ccp[1 + 2 * i] = (char)(values[i] & 0xFF), ccp[2 + 2 * i] = (char)(values[i] >> 8);
+  for (int i = 0; i < 10; ++i)
+    ccp[1 + 2 * i] = (char)(values[i] & 0xFF), ccp[2 + 2 * i] = (char)(values[i] >> 8);
   ccp[1 + 20] = 15;
   ccp[1 + 40] = 1;
   ccp[1 + 60] = 2;

@@ -23,16 +23,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const WORD e = waveOnly ? w32::dwsw32::ParseWave(block.get(), extent, d)
                           : w32::dwsw32::ParseSoundData(block.get(), extent, d);
   if (e != 0) {
-    if (e != dws_D_NOTADWD && e != dws_D_NOTSUPPORTEDVER && e != dws_WAV2DWD_UNSUPPORTEDFORMAT) std::abort();
+    if (e != dws_D_NOTADWD && e != dws_D_NOTSUPPORTEDVER && e != dws_WAV2DWD_UNSUPPORTEDFORMAT)
+      std::abort();
     return 0;
   }
   if (d.bytes == 0 || d.Align() == 0 || d.bytes % d.Align() != 0) std::abort();
   if (d.samples < block.get() || d.samples + d.bytes > block.get() + extent) std::abort();
   const std::string own = w32::dwsw32::OwnFormat(d);
   SoundData again;
-  if (w32::dwsw32::ParseSoundData(reinterpret_cast<const uint8_t*>(own.data()), own.size(), again) != 0) std::abort();
-  if (again.bytes != d.bytes || again.rate != d.rate || again.bits != d.bits || again.channels != d.channels ||
-      std::memcmp(again.samples, d.samples, d.bytes) != 0)
+  if (w32::dwsw32::ParseSoundData(reinterpret_cast<const uint8_t*>(own.data()), own.size(),
+                                  again) != 0)
+    std::abort();
+  if (again.bytes != d.bytes || again.rate != d.rate || again.bits != d.bits ||
+      again.channels != d.channels || std::memcmp(again.samples, d.samples, d.bytes) != 0)
     std::abort();
   return 0;
 }

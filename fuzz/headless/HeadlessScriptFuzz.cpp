@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   w32::ScriptProgram program;
   std::string error;
   if (!w32::ScriptParse(text, program, &error)) {
-    if (error.compare(0, 5, "line ") != 0 || std::atoi(error.c_str() + 5) < 1 || std::atoi(error.c_str() + 5) > lines)
+    if (error.compare(0, 5, "line ") != 0 || std::atoi(error.c_str() + 5) < 1 ||
+        std::atoi(error.c_str() + 5) > lines)
       std::abort();
     return 0;
   }
@@ -46,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int answer = 0;
     if (step % 8 == 3) script.AnswerBox(text.c_str() + (step % (text.size() + 1)), now, &answer);
     for (const w32::ScriptEntry& e : script.TakeDue(now)) {
-      if (e.line <= lastLine || static_cast<int32_t>(e.due - lastDue) < 0 || static_cast<int32_t>(now - e.due) < 0)
+      if (e.line <= lastLine || static_cast<int32_t>(e.due - lastDue) < 0 ||
+          static_cast<int32_t>(now - e.due) < 0)
         std::abort();
       lastLine = e.line;
       lastDue = e.due;

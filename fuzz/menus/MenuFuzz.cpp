@@ -6,13 +6,13 @@
 #include "Core/platform/CoreWndProc.h"
 #include "Core/platform/Corefile.h"
 #include "Core/platform/Corerout.h"
-#include "MenuFiles.h"
 #include "Machine.h"
+#include "MenuFiles.h"
+#include "SpriteBanks.h"
 #include "Src/menusys.h"
 #include "Testing.h"
 #include "support/Support.h"
 #include "support/menus/MenuFrame.h"
-#include "SpriteBanks.h"
 
 namespace menufuzz {
 
@@ -263,8 +263,8 @@ void Frames(const uint8_t* data, size_t size) {
   const std::vector<Point16> targets = Targets();
   menuframe::Driver& d = *gDriver;
   d.pair = {0, 0};
-  static const uint8_t kKeys[] = {0, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_DELETE, VK_ESCAPE,
-                                  VK_RETURN, VK_SPACE, VK_SHIFT};
+  static const uint8_t kKeys[] = {0,         VK_UP,     VK_DOWN,   VK_LEFT,  VK_RIGHT,
+                                  VK_DELETE, VK_ESCAPE, VK_RETURN, VK_SPACE, VK_SHIFT};
   static const uint8_t kTyped[] = {0, 9, 13, 8, 1, 2, 3, 4, 'A', 'e', '-', '<', 'x', 0xE9};
   for (int frame = 0; frame < 24; ++frame) {
     menuframe::Input in;
@@ -303,8 +303,8 @@ void Frames(const uint8_t* data, size_t size) {
       case 9: MenuEndEdit(); break;
       case 10: {
         Rect16 box;
-        MenuDrawHintBox(&PristinePort, &ScreenPort, &WorkPort, &box, "TeNe ABC", byte(),
-                        word(), word(), word(), word());
+        MenuDrawHintBox(&PristinePort, &ScreenPort, &WorkPort, &box, "TeNe ABC", byte(), word(),
+                        word(), word(), word());
         break;
       }
       case 11: {

@@ -53,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)fallback;
-  const std::string file =
-      data[0] == 0 ? Patched(data + 1, size - 1)
-                   : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::string file = data[0] == 0
+                               ? Patched(data + 1, size - 1)
+                               : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
   menufuzz::PutMenuFile("f.MEN", file);
   const int16_t loaded = MenuLoadFile("f.mnu");
   if (loaded == 1) MenuBuildDrawStack();

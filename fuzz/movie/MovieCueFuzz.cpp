@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gCueList) {
     for (int i = 0; i < MOVIE_CUES && gMovieCues.start[i] != -1; ++i) {
       const char* p = gMovieCues.wavPath[i];
-      if (strnlen(p, MOVIE_PATH_CHARS) >= MOVIE_PATH_CHARS || strncmp(p, "C:\\KORVID\\", 10) != 0) std::abort();
+      if (strnlen(p, MOVIE_PATH_CHARS) >= MOVIE_PATH_CHARS || strncmp(p, "C:\\KORVID\\", 10) != 0)
+        std::abort();
     }
     for (int f = -2; f < 70; ++f) {
       MoviePlayCues(static_cast<int16_t>(f));

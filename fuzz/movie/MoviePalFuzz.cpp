@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (gShows != 1) std::abort();
     for (int i = 0; i < 256; ++i) {
       const uint8_t* rgb = data + 3 * i;
-      if (gShown[i].red != static_cast<uint8_t>(rgb[0] * 4) || gShown[i].green != static_cast<uint8_t>(rgb[1] * 4) ||
+      if (gShown[i].red != static_cast<uint8_t>(rgb[0] * 4) ||
+          gShown[i].green != static_cast<uint8_t>(rgb[1] * 4) ||
           gShown[i].blue != static_cast<uint8_t>(rgb[2] * 4)) {
         std::abort();
       }

@@ -33,9 +33,10 @@ inline void PlayerWorld() {
   static const bool ready = [] {
     fuzzsupport::DriveC();
     HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Korvid_Interactive\\GullWing", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                    KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    for (const char* name : {"HWebPath", "SFXPATH"}) RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>("C:"), 3);
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Korvid_Interactive\\GullWing", 0, nullptr,
+                    REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    for (const char* name : {"HWebPath", "SFXPATH"})
+      RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>("C:"), 3);
     RegCloseKey(key);
     static std::vector<uint8_t> work(640 * 480);
     UseDirDraw = 0;

@@ -154,14 +154,16 @@ void PlayerSeeds(const std::filesystem::path& root) {
     only.only = op;
     w.AddFrame(4, Picture(rng, 160, 120));
     w.AddFrame(4, Picture(rng, 160, 120), only);
-    PutFile(dir / ("op" + std::to_string(op)), w.PatFile(op % 8 == 0));  // some without the end mark
+    PutFile(dir / ("op" + std::to_string(op)),
+            w.PatFile(op % 8 == 0));  // some without the end mark
   }
   PutFile(dir / "empty", std::string(4, '\xFF'));
 }
 
 void CueSeeds(const std::filesystem::path& root) {
   const std::filesystem::path dir = root / "fuzz_movie_cue";
-  PutFile(dir / "list", gwtools::MakeCueList({{"SURF", 0, 30}, {"HORN", 2, 0}, {"GUN", 2, 4}, {"BOOM", 9, 1}}));
+  PutFile(dir / "list",
+          gwtools::MakeCueList({{"SURF", 0, 30}, {"HORN", 2, 0}, {"GUN", 2, 4}, {"BOOM", 9, 1}}));
   std::vector<gwtools::MovieCueLine> many;
   for (int i = 0; i < 65; ++i) many.push_back({"S" + std::to_string(i), i / 2, i % 3 ? 0 : i + 1});
   PutFile(dir / "many", gwtools::MakeCueList(many, false));

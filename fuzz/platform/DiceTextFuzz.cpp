@@ -26,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const int64_t r = d.Roll();
   // Sums are kept within 32 bits.
-  auto clamp = [](int64_t v) { return std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX); };
+  auto clamp = [](int64_t v) {
+    return std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX);
+  };
   if (r < clamp(low) || r > clamp(high)) std::abort();
   (void)d.RollDie(d.Sizes[0]);
   (void)d.RollRange(d.Modifier, d.Sizes[1]);

@@ -1,8 +1,8 @@
 // The memory manager driven by an operation stream: the first two bytes shape the block (size,
 // smallest chunk), then every three bytes are one operation run on the block and on a plain model
 // beside it; they must agree after each, and the guard bytes around the region stay intact.
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "Core/platform/CCoreMem.h"

@@ -32,9 +32,11 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path root = argv[1];
   // Script and list files: the first byte picks line size and mode.
-  Write(root / "fuzz_script_file", "menu", std::string("\xff") + "# menu\r\n  ITEM  1\t\t2 ; note\r\n\r\n~\r\n");
+  Write(root / "fuzz_script_file", "menu",
+        std::string("\xff") + "# menu\r\n  ITEM  1\t\t2 ; note\r\n\r\n~\r\n");
   Write(root / "fuzz_script_file", "list", std::string("\x10") + "* c\nfirst\nsecond\n~\nafter\n");
-  Write(root / "fuzz_script_file", "long", std::string("\x05") + std::string(300, 'x') + "\n;\n#\n");
+  Write(root / "fuzz_script_file", "long",
+        std::string("\x05") + std::string(300, 'x') + "\n;\n#\n");
   // Block files.
   Write(root / "fuzz_block_file", "small", "HEAD" + Le32(5) + "hello");
   Write(root / "fuzz_block_file", "short", "HEAD" + Le32(50) + "abc");
@@ -52,8 +54,9 @@ int main(int argc, char** argv) {
   Write(root / "fuzz_file_filter", "other", "Maps;*.map;Any;*.*;");
   Write(root / "fuzz_file_filter", "long", std::string(250, 'd') + "|*.x|");
   const unsigned char ten[] = {10, 3, 0, 5, 0, 0, 5, 0, 2, 0, 7, 1, 0, 0, 3, 1, 9, 0, 3, 0};
-  Write(root / "fuzz_mem_manager", "ten", std::string(reinterpret_cast<const char*>(ten), sizeof ten));
-  Write(root / "fuzz_mem_manager", "wide", std::string("\x40\x03") + std::string(90, '\x11') +
-        std::string(60, '\x92'));
+  Write(root / "fuzz_mem_manager", "ten",
+        std::string(reinterpret_cast<const char*>(ten), sizeof ten));
+  Write(root / "fuzz_mem_manager", "wide",
+        std::string("\x40\x03") + std::string(90, '\x11') + std::string(60, '\x92'));
   return 0;
 }

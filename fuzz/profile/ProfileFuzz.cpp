@@ -39,14 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 65536) return 0;
   fuzzsupport::Put("fuzz.ini", data, size);
   char list[kBuffer];
-  std::vector<std::string> sections = Names(list, GetPrivateProfileSectionNamesA(list, kBuffer, kFile));
+  std::vector<std::string> sections =
+      Names(list, GetPrivateProfileSectionNamesA(list, kBuffer, kFile));
   if (sections.size() > 16) sections.resize(16);
   struct Entry {
     std::string section, key, value;
   };
   std::vector<Entry> before;
   for (const std::string& s : sections) {
-    std::vector<std::string> keys = Names(list, GetPrivateProfileStringA(s.c_str(), nullptr, "", list, kBuffer, kFile));
+    std::vector<std::string> keys =
+        Names(list, GetPrivateProfileStringA(s.c_str(), nullptr, "", list, kBuffer, kFile));
     if (keys.size() > 16) keys.resize(16);
     for (const std::string& k : keys) {
       std::string v = Value(s.c_str(), k.c_str());

@@ -39,9 +39,14 @@ int main(int argc, char** argv) {
   const PcmFormat mono = Pcm11k8Mono();
 
   const std::filesystem::path bank = root / "fuzz_sound_bank";
-  Write(bank, "menu", BankInput(0, 0, {{"click", ClickSamples(mono, 300)}, {"tone", ToneSamples(mono, 440, 500)}}));
+  Write(
+      bank, "menu",
+      BankInput(0, 0, {{"click", ClickSamples(mono, 300)}, {"tone", ToneSamples(mono, 440, 500)}}));
   // The data behind the directory is also the target's stream.wav: here a WAVE file.
-  Write(bank, "stream", BankInput(1, 1, {{"stream.wav", "", true}, {"wav", MakeWaveFile(mono, ToneSamples(mono, 330, 3000))}}));
+  Write(bank, "stream",
+        BankInput(
+            1, 1,
+            {{"stream.wav", "", true}, {"wav", MakeWaveFile(mono, ToneSamples(mono, 330, 3000))}}));
   Write(bank, "big", BankInput(2, 2, {{"big", std::string(5000, '\x40')}}));
 
   const std::filesystem::path wave = root / "fuzz_sound_wave";
@@ -52,10 +57,14 @@ int main(int argc, char** argv) {
   layout.between.push_back({"fact", std::string("\xc8\0\0\0", 4)});
   layout.between.push_back({"DISP", std::string("\x01\0\0\0name", 8)});
   layout.after.push_back({"plst", std::string(5, '\x02')});
-  Write(wave, "chunks", std::string(1, '\x03') + MakeWaveFile(Pcm44k16Stereo(), ToneSamples(Pcm44k16Stereo(), 440, 64), layout));
+  Write(wave, "chunks",
+        std::string(1, '\x03') +
+            MakeWaveFile(Pcm44k16Stereo(), ToneSamples(Pcm44k16Stereo(), 440, 64), layout));
   // A format record of tag 2 with a count of 2 extra bytes.
   const std::string adpcm("\x02\0\x01\0\x11\x2b\0\0\x11\x2b\0\0\x01\0\x04\0\x02\0\xf4\x01", 20);
-  Write(wave, "extra", std::string(1, '\x00') + RiffChunk("RIFF", "WAVE" + RiffChunk("fmt ", adpcm) + RiffChunk("data", "abcd")));
+  Write(wave, "extra",
+        std::string(1, '\x00') +
+            RiffChunk("RIFF", "WAVE" + RiffChunk("fmt ", adpcm) + RiffChunk("data", "abcd")));
 
   // Words to register, a line break, the sentence.
   const std::filesystem::path words = root / "fuzz_sound_play_string";

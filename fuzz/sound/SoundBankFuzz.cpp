@@ -26,13 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   at += entries * 140;
   bank.append(reinterpret_cast<const char*>(data + at), size - at);
   soundfuzz::Begin();
-  soundfuzz::PutData("Sounds", "fuzz.ds", reinterpret_cast<const uint8_t*>(bank.data()), bank.size());
+  soundfuzz::PutData("Sounds", "fuzz.ds", reinterpret_cast<const uint8_t*>(bank.data()),
+                     bank.size());
   soundfuzz::PutData("Wav", "stream.wav", data + at, size - at);
 
   char name[256] = "fuzz.ds";
   if (CS_InitSoundEngine(name, buffer, 3, 4, format, 4, soundfuzz::World(), 0) == 1) {
     const int32_t count = gSoundEngine->m_BankHeader.count;
-    for (int32_t n = 0; n <= count + 1 && n <= 20; ++n) CS_PlaySound(n, 0, n % 3 == 0 ? -1 : 1 + n % 2);
+    for (int32_t n = 0; n <= count + 1 && n <= 20; ++n)
+      CS_PlaySound(n, 0, n % 3 == 0 ? -1 : 1 + n % 2);
     for (int step = 0; step < 10; ++step) w32::TestClockAdvance(20);
     for (int32_t i = 0; i < count && i < 20; ++i) {
       char look[SOUND_NAME_BYTES];

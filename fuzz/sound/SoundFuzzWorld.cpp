@@ -30,7 +30,8 @@ HWND World() {
     wc.lpfnWndProc = Proc;
     wc.lpszClassName = "SoundFuzz";
     RegisterClassA(&wc);
-    return CreateWindowExA(0, "SoundFuzz", "fuzz", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowExA(0, "SoundFuzz", "fuzz", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr, nullptr,
+                           nullptr);
   }();
   return window;
 }
@@ -46,8 +47,8 @@ void Begin() {
 }
 
 void End() {
-  if (w32::TestSoundObjectCount() != 0 || w32::TestSoundBufferCount() != 0 || w32::TestOpenMmioCount() != 0 ||
-      w32::TestGlobalBlockCount() != gBlocks) {
+  if (w32::TestSoundObjectCount() != 0 || w32::TestSoundBufferCount() != 0 ||
+      w32::TestOpenMmioCount() != 0 || w32::TestGlobalBlockCount() != gBlocks) {
     std::fprintf(stderr, "sound fuzz: objects, files or blocks left behind\n");
     std::abort();
   }

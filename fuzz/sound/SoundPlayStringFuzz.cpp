@@ -19,11 +19,13 @@ void Engine() {
     std::string bank;
     std::vector<gwtools::BankSound> sounds;
     for (uint32_t n = 1; n <= 4; ++n) {
-      sounds.push_back({"s" + std::to_string(n),
-                        gwtools::MakeDwsSound(gwtools::Pcm11k8Mono(), gwtools::RampSamples(10 * n, n))});
+      sounds.push_back(
+          {"s" + std::to_string(n),
+           gwtools::MakeDwsSound(gwtools::Pcm11k8Mono(), gwtools::RampSamples(10 * n, n))});
     }
     bank = gwtools::MakeSoundBank(sounds);
-    soundfuzz::PutData("Sounds", "words.ds", reinterpret_cast<const uint8_t*>(bank.data()), bank.size());
+    soundfuzz::PutData("Sounds", "words.ds", reinterpret_cast<const uint8_t*>(bank.data()),
+                       bank.size());
     char name[256] = "words.ds";
     return CS_InitSoundEngine(name, 1000, 4, 4, 1, 4, soundfuzz::World(), 1) == 1;
   }();
@@ -48,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The sentence as C text: up to its first NUL.
   CS_PlayString(sentence.c_str());
-  if (gSoundEngine->m_WordCount < 0 || gSoundEngine->m_WordCount > SOUND_WORD_SLOTS) __builtin_trap();
+  if (gSoundEngine->m_WordCount < 0 || gSoundEngine->m_WordCount > SOUND_WORD_SLOTS)
+    __builtin_trap();
   for (int32_t w = 0; w < gSoundEngine->m_WordCount; ++w) {
     if (!memchr(gSoundEngine->m_Words[w].word, 0, SOUND_WORD_BYTES)) __builtin_trap();
   }

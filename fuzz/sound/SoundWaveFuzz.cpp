@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (WavCreate("C:\\TestData\\Wav\\out.wav", &out, f, &outFmt, &outRiff) == 0) {
       WavCopyExtraChunks(&h, &extra, &riff, &out);
       if (WavStartWrite(&out, &outData, &info) == 0) {
-        WavWriteData(out, 10, reinterpret_cast<const BYTE*>("0123456789"), &outData, &written, &info);
+        WavWriteData(out, 10, reinterpret_cast<const BYTE*>("0123456789"), &outData, &written,
+                     &info);
       }
       WavCloseWrite(&out, &outData, &outRiff, &info, written);
       if (out) mmioClose(out, 0);

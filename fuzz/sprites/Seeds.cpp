@@ -31,11 +31,12 @@ int main(int argc, char** argv) {
   const std::filesystem::path root = argv[1];
   uint32_t seed = 7;
   // Small sprites of every kind of row: wide, tall, one pixel, mostly transparent, opaque.
-  const std::string small = gwtools::BuildSpriteBank(
-      {Record(seed, 9, 7, 30), Record(seed, 1, 1, 0), Record(seed, 40, 3, 60), Record(seed, 3, 20, 10)});
+  const std::string small =
+      gwtools::BuildSpriteBank({Record(seed, 9, 7, 30), Record(seed, 1, 1, 0),
+                                Record(seed, 40, 3, 60), Record(seed, 3, 20, 10)});
   const std::string wide = gwtools::BuildSpriteBank({Record(seed, 130, 4, 40)});
-  const std::string cursors =
-      gwtools::BuildSpriteBank({Record(seed, 16, 16, 40), Record(seed, 32, 32, 30), Record(seed, 5, 9, 0)});
+  const std::string cursors = gwtools::BuildSpriteBank(
+      {Record(seed, 16, 16, 40), Record(seed, 32, 32, 30), Record(seed, 5, 9, 0)});
   for (const char* t : {"fuzz_sprite_draw", "fuzz_sprite_bank"}) {
     Put(root / t / "small.spr", small);
     Put(root / t / "wide.spr", wide);
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   Put(root / "fuzz_cursor_bank" / "one.cur", gwtools::BuildSpriteBank({Record(seed, 12, 12, 20)}));
   // The merge target cuts its input after its first byte into that many banks.
   Put(root / "fuzz_sprite_bank_merge" / "two", std::string("\x01", 1) + small + small);
-  Put(root / "fuzz_sprite_bank_merge" / "three", std::string("\x02", 1) + cursors + cursors + cursors);
+  Put(root / "fuzz_sprite_bank_merge" / "three",
+      std::string("\x02", 1) + cursors + cursors + cursors);
   return 0;
 }

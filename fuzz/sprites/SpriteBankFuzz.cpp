@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SpriteBankBlock block;
     if (SpriteBankBuildBlocks(slot, 1, firsts, lasts, &block))
       SpriteBankReadBlock(slot, records.data(), table.data(), &block, 0);
-    for (int32_t n = 0; n < count && n < 64; ++n) SpriteBankReadSprite(slot, n, records.data(), nullptr);
+    for (int32_t n = 0; n < count && n < 64; ++n)
+      SpriteBankReadSprite(slot, n, records.data(), nullptr);
   }
   SpriteBankClose(slot);
   return 0;

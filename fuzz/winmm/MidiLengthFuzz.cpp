@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!okA) return 0;
   if (a.lengthMs != b.lengthMs || a.lastTick != b.lastTick || a.lengthMs != ms) std::abort();
   if (a.format > 1) std::abort();
-  if (a.smpte ? (a.ticksPerQuarter != 0 || a.ticksPerFrame == 0) : (a.ticksPerQuarter == 0 || a.framesPerSecond != 0))
+  if (a.smpte ? (a.ticksPerQuarter != 0 || a.ticksPerFrame == 0)
+              : (a.ticksPerQuarter == 0 || a.framesPerSecond != 0))
     std::abort();
   return 0;
 }

@@ -30,7 +30,8 @@ std::vector<uint8_t> EncodeObjRows(const ObjSprite& o) {
         x += run;
       } else {
         int n = 0;
-        while (x + n < o.width && n < 127 && row[x + n] != o.key && (n == 0 || same(x + n, 3) < 3)) ++n;
+        while (x + n < o.width && n < 127 && row[x + n] != o.key && (n == 0 || same(x + n, 3) < 3))
+          ++n;
         out.push_back(static_cast<uint8_t>(0x80 + n));
         out.insert(out.end(), row + x, row + x + n);
         x += n;

@@ -23,7 +23,8 @@ const std::string& TempRoot() {
   static const std::string* root = [] {
     const char* inherited = std::getenv("GWINGL_TEST_TMP_ROOT");
     std::error_code ec;
-    if (inherited && *inherited && fs::is_directory(inherited, ec)) return new std::string(inherited);
+    if (inherited && *inherited && fs::is_directory(inherited, ec))
+      return new std::string(inherited);
     RemoveRootsOfEndedRuns(fs::temp_directory_path().string());
     const std::string name = "gwingl-test-" + std::to_string(::getpid()) + "-XXXXXX";
     std::string tmpl = (fs::temp_directory_path() / name).string();
@@ -53,8 +54,10 @@ void RemoveRootsOfEndedRuns(const std::string& folder) {
     const std::string name = e.path().filename().string();
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
     const size_t dash = name.find('-', prefix.size());
-    const std::string pid = name.substr(prefix.size(), dash == std::string::npos ? 0 : dash - prefix.size());
-    if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string pid =
+        name.substr(prefix.size(), dash == std::string::npos ? 0 : dash - prefix.size());
+    if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos)
+      continue;
     if (::kill(std::stoi(pid), 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ec);
   }
 }

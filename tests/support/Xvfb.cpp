@@ -44,7 +44,9 @@ Xvfb::Xvfb(const char* screen) {
   // The server writes its display number and a newline once it accepts connections.
   char buf[16] = {};
   ssize_t n = 0;
-  while (n < static_cast<ssize_t>(sizeof buf) - 1 && read(fds[0], buf + n, 1) == 1 && buf[n] != '\n') ++n;
+  while (n < static_cast<ssize_t>(sizeof buf) - 1 && read(fds[0], buf + n, 1) == 1 &&
+         buf[n] != '\n')
+    ++n;
   close(fds[0]);
   if (n == 0) {
     why_ = "Xvfb did not start";

@@ -7,12 +7,12 @@
 
 // In a test's SetUp or body: skips the test, or fails it under CI=true, when `available` is false;
 // `why` says what is missing.
-#define GWINGL_NEED_XVFB(available, why)                         \
-  do {                                                           \
-    if (!(available)) {                                          \
-      if (::testsupport::Xvfb::Required()) FAIL() << (why);      \
-      GTEST_SKIP() << (why);                                     \
-    }                                                            \
+#define GWINGL_NEED_XVFB(available, why)                    \
+  do {                                                      \
+    if (!(available)) {                                     \
+      if (::testsupport::Xvfb::Required()) FAIL() << (why); \
+      GTEST_SKIP() << (why);                                \
+    }                                                       \
   } while (0)
 
 namespace testsupport {

@@ -226,20 +226,13 @@ Mask Outline(const Mask& m) {
 Mask Glyph(int code, int scale) {
   const Mask g = RawGlyph(code);
   switch (scale) {
-    case 1:
-      return g;
-    case 2:
-      return Scale2x(g);
-    case 3:
-      return Scale3x(g);
-    case 4:
-      return Scale2x(Scale2x(g));
-    case 6:
-      return Scale2x(Scale3x(g));
-    case 8:
-      return Scale2x(Scale2x(Scale2x(g)));
-    default:
-      return ScaleNearest(g, scale);
+    case 1: return g;
+    case 2: return Scale2x(g);
+    case 3: return Scale3x(g);
+    case 4: return Scale2x(Scale2x(g));
+    case 6: return Scale2x(Scale3x(g));
+    case 8: return Scale2x(Scale2x(Scale2x(g)));
+    default: return ScaleNearest(g, scale);
   }
 }
 

@@ -25,7 +25,9 @@ void Set32(std::string& out, size_t at, uint32_t v) {
   Set16(out, at, static_cast<int>(v & 0xFFFF));
   Set16(out, at + 2, static_cast<int>(v >> 16));
 }
-void Append(std::string& out, const uint8_t* p, size_t n) { out.append(reinterpret_cast<const char*>(p), n); }
+void Append(std::string& out, const uint8_t* p, size_t n) {
+  out.append(reinterpret_cast<const char*>(p), n);
+}
 
 // Pixels from x on that equal the one at x, at most limit.
 int RunLength(const uint8_t* row, int x, int width, int limit) {
@@ -133,9 +135,12 @@ void SkipPackets(std::string& packets, int& count, int n) {
 
 // The changed words of one line: replicate packets for three or more equal words, literal ones
 // otherwise. x ends where the last packet ends.
-void LinePackets(const uint8_t* cur, const uint8_t* old, int pairs, std::string& packets, int& count, int& x) {
+void LinePackets(const uint8_t* cur, const uint8_t* old, int pairs, std::string& packets,
+                 int& count, int& x) {
   auto word = [&](int i) { return cur[2 * i] | cur[2 * i + 1] << 8; };
-  auto changed = [&](int i) { return cur[2 * i] != old[2 * i] || cur[2 * i + 1] != old[2 * i + 1]; };
+  auto changed = [&](int i) {
+    return cur[2 * i] != old[2 * i] || cur[2 * i + 1] != old[2 * i + 1];
+  };
   int i = 0;
   while (i < pairs) {
     if (!changed(i)) {
@@ -189,7 +194,8 @@ std::string DeltaFlcData(const Picture8& p, const Picture8& before) {
       ++skipped;
       continue;
     }
-    for (; skipped > 0; skipped -= std::min(skipped, 16384)) Put16(lines, -std::min(skipped, 16384));
+    for (; skipped > 0; skipped -= std::min(skipped, 16384))
+      Put16(lines, -std::min(skipped, 16384));
     if (last) {
       // The last pixel goes where the packets end: bring them to the last column.
       SkipPackets(packets, count, p.width - 1 - x);
@@ -296,7 +302,8 @@ std::string MakeRunImage(const Picture8& p, const std::vector<Rgb>& colours, int
   return out;
 }
 
-std::string MakeFlcFile(int width, int height, uint32_t speed, const std::vector<FlcFrame>& frames) {
+std::string MakeFlcFile(int width, int height, uint32_t speed,
+                        const std::vector<FlcFrame>& frames) {
   std::string out(128, '\0');
   Set16(out, 4, 0xAF12);
   Set16(out, 6, static_cast<int>(frames.size()));

@@ -22,7 +22,7 @@ struct MnuItem {
   int value = 0;
   int sprite2 = -1;
   int sound = 0;
-  std::string text;   // also the hint
+  std::string text;  // also the hint
 };
 
 struct MnuMenu {
@@ -32,7 +32,7 @@ struct MnuMenu {
   int visible = 1;
   int background = -1;
   char fileChar = 'm';
-  int spare = 0;      // the spare value at offset 148
+  int spare = 0;  // the spare value at offset 148
   int parent = 0;
   int x = 0;
   int y = 0;

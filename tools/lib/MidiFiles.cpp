@@ -34,15 +34,16 @@ std::string MidiNoteOff(uint32_t delta, int key, int channel) {
 }
 
 std::string MidiTempo(uint32_t delta, uint32_t micros) {
-  return Event(delta, {0xFF, 0x51, 0x03, static_cast<int>(micros >> 16) & 0xFF, static_cast<int>(micros >> 8) & 0xFF,
-                       static_cast<int>(micros) & 0xFF});
+  return Event(delta, {0xFF, 0x51, 0x03, static_cast<int>(micros >> 16) & 0xFF,
+                       static_cast<int>(micros >> 8) & 0xFF, static_cast<int>(micros) & 0xFF});
 }
 
 std::string MidiEndOfTrack(uint32_t delta) { return Event(delta, {0xFF, 0x2F, 0x00}); }
 
 std::string MakeMidiFile(int format, int division, const std::vector<std::string>& tracks) {
   std::string f = "MThd" + Be(6, 4) + Be(static_cast<uint32_t>(format), 2) +
-                  Be(static_cast<uint32_t>(tracks.size()), 2) + Be(static_cast<uint32_t>(division), 2);
+                  Be(static_cast<uint32_t>(tracks.size()), 2) +
+                  Be(static_cast<uint32_t>(division), 2);
   for (const std::string& t : tracks) f += "MTrk" + Be(static_cast<uint32_t>(t.size()), 4) + t;
   return f;
 }

@@ -55,7 +55,8 @@ const Glyph* GlyphOf(char c) {
 // 640 by 480 movie image; a half- or quarter-size canvas divides them by its factor.
 class Canvas {
  public:
-  Canvas(int width, int height) : w_(width), h_(height), f_(640 / width), px_(static_cast<size_t>(width) * height) {}
+  Canvas(int width, int height)
+      : w_(width), h_(height), f_(640 / width), px_(static_cast<size_t>(width) * height) {}
   int Width() const { return w_; }
   int Height() const { return h_; }
   int Factor() const { return f_; }
@@ -75,14 +76,18 @@ class Canvas {
   void Rect(double x0, double y0, double x1, double y1, uint8_t c) {
     const int a = Clamp(std::lround(x0 / f_), w_), b = Clamp(std::lround(y0 / f_), h_);
     const int e = Clamp(std::lround(x1 / f_), w_), d = Clamp(std::lround(y1 / f_), h_);
-    for (int y = b; y < d; ++y) std::fill(px_.begin() + y * w_ + a, px_.begin() + y * w_ + std::max(a, e), c);
+    for (int y = b; y < d; ++y)
+      std::fill(px_.begin() + y * w_ + a, px_.begin() + y * w_ + std::max(a, e), c);
   }
   void Disc(double cx, double cy, double r, uint8_t c) {
-    Shade([&](double x, double y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r ? c : -1; });
+    Shade([&](double x, double y) {
+      return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r ? c : -1;
+    });
   }
   // Text of cells `cell` pixels wide, one blank cell between letters, from (x, y); each set cell
   // takes colour(letter, cell column, cell row), a negative colour leaving it unset.
-  void Text(const std::string& s, double x, double y, double cell, const std::function<int(int, int, int)>& colour) {
+  void Text(const std::string& s, double x, double y, double cell,
+            const std::function<int(int, int, int)>& colour) {
     for (size_t i = 0; i < s.size(); ++i) {
       const Glyph* g = GlyphOf(s[i]);
       const double lx = x + static_cast<double>(i) * 6 * cell;
@@ -91,7 +96,9 @@ class Canvas {
         for (int k = 0; k < 5; ++k) {
           if (g->rows[r][k] != 'X') continue;
           const int c = colour(static_cast<int>(i), k, r);
-          if (c >= 0) Rect(lx + k * cell, y + r * cell, lx + (k + 1) * cell, y + (r + 1) * cell, static_cast<uint8_t>(c));
+          if (c >= 0)
+            Rect(lx + k * cell, y + r * cell, lx + (k + 1) * cell, y + (r + 1) * cell,
+                 static_cast<uint8_t>(c));
         }
       }
     }
@@ -104,11 +111,14 @@ class Canvas {
 };
 
 // The text's shadow: every set cell of it in one colour, offset by (dx, dy).
-void Shadow(Canvas& cv, const std::string& s, double x, double y, double cell, double d, uint8_t c) {
+void Shadow(Canvas& cv, const std::string& s, double x, double y, double cell, double d,
+            uint8_t c) {
   cv.Text(s, x + d, y + d, cell, [c](int, int, int) { return c; });
 }
 
-double TextWidth(const std::string& s, double cell) { return (6.0 * static_cast<double>(s.size()) - 1) * cell; }
+double TextWidth(const std::string& s, double cell) {
+  return (6.0 * static_cast<double>(s.size()) - 1) * cell;
+}
 
 // A movie in the making: its palette (8-bit colours), its frames and the first failure.
 struct Movie {
@@ -120,7 +130,8 @@ struct Movie {
   void Ramp(int first, int last, const uint8_t a[3], const uint8_t b[3]) {
     for (int i = first; i <= last; ++i) {
       const double t = last == first ? 0 : static_cast<double>(i - first) / (last - first);
-      for (int c = 0; c < 3; ++c) rgb[i][c] = static_cast<uint8_t>(std::lround(a[c] + (b[c] - a[c]) * t));
+      for (int c = 0; c < 3; ++c)
+        rgb[i][c] = static_cast<uint8_t>(std::lround(a[c] + (b[c] - a[c]) * t));
     }
   }
   void Frame(uint8_t type, Canvas& canvas) {
@@ -173,13 +184,15 @@ std::string Bell(double hz, double seconds) {
   const double partials[][2] = {{1.0, 0.5}, {2.0, 0.25}, {2.76, 0.15}, {5.4, 0.08}};
   return Synth(seconds, [=](double t) {
     double v = 0;
-    for (const auto& p : partials) v += p[1] * std::exp(-t * (2 + p[0])) * std::sin(2 * kPi * hz * p[0] * t);
+    for (const auto& p : partials)
+      v += p[1] * std::exp(-t * (2 + p[0])) * std::sin(2 * kPi * hz * p[0] * t);
     return Gate(t, seconds, 0.003, 0.05) * v;
   });
 }
 
 // Noise through a one-pole low-pass of the given smoothing, shaped by an envelope.
-std::string Noise(double seconds, double smooth, uint32_t seed, const std::function<double(double t)>& envelope) {
+std::string Noise(double seconds, double smooth, uint32_t seed,
+                  const std::function<double(double t)>& envelope) {
   double low = 0;
   uint32_t x = seed;
   return Synth(seconds, [=](double t) mutable {
@@ -198,11 +211,13 @@ std::string Surf(double seconds) {
 }
 // A distant gun: a low thump that rolls away.
 std::string Gun(double seconds) {
-  return Noise(seconds, 0.05, 31, [](double t) { return 0.5 * std::exp(-t * 6) * (t < 0.005 ? t / 0.005 : 1); });
+  return Noise(seconds, 0.05, 31,
+               [](double t) { return 0.5 * std::exp(-t * 6) * (t < 0.005 ? t / 0.005 : 1); });
 }
 // A shell falling in the water: a bright splash.
 std::string Splash(double seconds) {
-  return Noise(seconds, 0.5, 57, [=](double t) { return 0.4 * Gate(t, seconds, 0.02, 0.3) * std::exp(-t * 3); });
+  return Noise(seconds, 0.5, 57,
+               [=](double t) { return 0.4 * Gate(t, seconds, 0.02, 0.3) * std::exp(-t * 3); });
 }
 // A ship's horn: a low reed tone with its harmonics.
 std::string Horn(double seconds) {
@@ -215,13 +230,15 @@ std::string Horn(double seconds) {
 // A rising chord for the title.
 std::string Theme() {
   std::string out;
-  for (double hz : {261.63, 329.63, 392.0, 523.25}) out += ToneSamples(kCue, hz, FramesOf(kCue, 180), 0.45);
+  for (double hz : {261.63, 329.63, 392.0, 523.25})
+    out += ToneSamples(kCue, hz, FramesOf(kCue, 180), 0.45);
   out += Bell(523.25, 1.2);
   return out;
 }
 
 DemoMovie Finish(const std::string& name, Movie& m, const std::string& cueName,
-                 const std::vector<MovieCueLine>& cues, std::vector<std::pair<std::string, std::string>> wavs) {
+                 const std::vector<MovieCueLine>& cues,
+                 std::vector<std::pair<std::string, std::string>> wavs) {
   if (!m.writer.RepeatFrame() && m.error.empty()) m.error = m.writer.Error();
   DemoMovie d;
   d.error = m.error;
@@ -274,7 +291,9 @@ void Scene(Canvas& cv, int f) {
       // Gold from light at the top to dark at the foot; the shine runs along a slant.
       const double sx = -200 + (t - 34) * 45.0;
       const double cx = lx + (k + 0.5) * kCell, cy = y + (r + 0.5) * kCell;
-      if (t >= 34 && std::fabs(cx - (cy - y0) * 0.5 - sx) < 30) return kShine + std::min(7, static_cast<int>(30 - std::fabs(cx - (cy - y0) * 0.5 - sx)) / 4);
+      if (t >= 34 && std::fabs(cx - (cy - y0) * 0.5 - sx) < 30)
+        return kShine +
+               std::min(7, static_cast<int>(30 - std::fabs(cx - (cy - y0) * 0.5 - sx)) / 4);
       return kGold + 20 - r * 3 + (k == 0 || r == 0 ? 3 : 0);
     });
   }
@@ -317,8 +336,9 @@ void Scene(Canvas& cv, int f) {
     const double d = slant(cx, cy);
     const int steel = kSteel + 28 - r * 4 + (k == 0 ? 2 : 0);
     if (f >= 48) return steel;
-    if (d > 40) return -1;                                                      // not reached yet
-    if (d > -40) return kLight + std::min(15, static_cast<int>((40 - std::fabs(d)) / 40 * 16));  // in the band
+    if (d > 40) return -1;  // not reached yet
+    if (d > -40)
+      return kLight + std::min(15, static_cast<int>((40 - std::fabs(d)) / 40 * 16));  // in the band
     return steel;
   });
   if (f >= 48) {
@@ -326,8 +346,9 @@ void Scene(Canvas& cv, int f) {
     cv.Rect(320 - half, y0 + 7 * kCell + 16, 320 + half, y0 + 7 * kCell + 22, kRed + 12);
     const int shown = std::min<int>(static_cast<int>(sizeof kLine - 1), (f - 52) / 2 + 1);
     if (f >= 52) {
-      cv.Text(std::string(kLine).substr(0, static_cast<size_t>(shown)), (640 - TextWidth(kLine, kSmall)) / 2,
-              y0 + 7 * kCell + 40, kSmall, [](int, int, int r) { return kRed + 14 - r; });
+      cv.Text(std::string(kLine).substr(0, static_cast<size_t>(shown)),
+              (640 - TextWidth(kLine, kSmall)) / 2, y0 + 7 * kCell + 40, kSmall,
+              [](int, int, int r) { return kRed + 14 - r; });
     }
   }
 }
@@ -341,8 +362,8 @@ void Scene(Canvas& cv, int f) {
 // rises in gold over the still scene (full-size frames over the scaled image).
 namespace intro {
 
-constexpr int kSky = 1, kSun = 41, kSea = 49, kCrest = 81, kHull = 89, kLamp = 93, kFlash = 97, kSmoke = 105,
-              kSpray = 113, kGold = 121;
+constexpr int kSky = 1, kSun = 41, kSea = 49, kCrest = 81, kHull = 89, kLamp = 93, kFlash = 97,
+              kSmoke = 105, kSpray = 113, kGold = 121;
 constexpr double kHorizon = 300;
 const char kTitle[] = "GULLWING";
 constexpr double kCell = 10;
@@ -360,7 +381,8 @@ void Ship(Canvas& cv, double x, double scale, bool lamps) {
   const double base = kHorizon + 4 * scale;
   // Hull as stacked bars narrowing to the keel, bridge, funnel, masts.
   for (int i = 0; i < 4; ++i) {
-    cv.Rect(x + i * 6 * scale, base - (4 - i) * 4 * scale, x + (150 - i * 4) * scale, base - (3 - i) * 4 * scale, kHull);
+    cv.Rect(x + i * 6 * scale, base - (4 - i) * 4 * scale, x + (150 - i * 4) * scale,
+            base - (3 - i) * 4 * scale, kHull);
   }
   cv.Rect(x + 40 * scale, base - 28 * scale, x + 90 * scale, base - 16 * scale, kHull + 1);
   cv.Rect(x + 55 * scale, base - 40 * scale, x + 75 * scale, base - 28 * scale, kHull + 1);
@@ -368,7 +390,9 @@ void Ship(Canvas& cv, double x, double scale, bool lamps) {
   cv.Rect(x + 30 * scale, base - 52 * scale, x + 32 * scale, base - 16 * scale, kHull);
   cv.Rect(x + 120 * scale, base - 44 * scale, x + 122 * scale, base - 16 * scale, kHull);
   if (lamps) {
-    for (int i = 0; i < 4; ++i) cv.Rect(x + (46 + i * 11) * scale, base - 24 * scale, x + (50 + i * 11) * scale, base - 21 * scale, kLamp);
+    for (int i = 0; i < 4; ++i)
+      cv.Rect(x + (46 + i * 11) * scale, base - 24 * scale, x + (50 + i * 11) * scale,
+              base - 21 * scale, kLamp);
   }
 }
 
@@ -387,7 +411,8 @@ void Scene(Canvas& cv, int f) {
     const double wave = std::sin(x * (0.02 + 0.03 * (1 - depth)) + y * 0.35 - t * 0.25) +
                         0.6 * std::sin(x * 0.013 - y * 0.2 + t * 0.11);
     const bool glitter = std::fabs(x - sunX) < 40 + depth * 120;
-    if (wave > (glitter ? 0.9 : 1.35)) return kCrest + std::min(7, static_cast<int>((1 - depth) * 6) + (glitter ? 2 : 0));
+    if (wave > (glitter ? 0.9 : 1.35))
+      return kCrest + std::min(7, static_cast<int>((1 - depth) * 6) + (glitter ? 2 : 0));
     return kSea + std::min(31, static_cast<int>((1 - depth) * 28));
   });
   Ship(cv, FarX(t), 0.45, false);
@@ -396,7 +421,8 @@ void Scene(Canvas& cv, int f) {
     const int age = t - s.frame;
     const double gx = ShipX(s.frame) + 175, gy = kHorizon - 28;
     if (age >= 0 && age < 2) cv.Disc(gx + 10, gy, 14 - age * 5, kFlash + 7 - age * 3);
-    if (age >= 1 && age < 16) cv.Disc(gx + 10 + age * 2.0, gy - age * 2.5, 6 + age * 1.6, kSmoke + std::min(7, age / 2));
+    if (age >= 1 && age < 16)
+      cv.Disc(gx + 10 + age * 2.0, gy - age * 2.5, 6 + age * 1.6, kSmoke + std::min(7, age / 2));
     const int fall = age - 6;  // the splash rises and falls where the shell came down
     if (fall >= 0 && fall < 12) {
       const double h = (fall < 5 ? fall + 1 : 12 - fall) * 7.0;
@@ -460,14 +486,17 @@ DemoMovie DemoStudioLogo() {
   }
   const double sweep = 1.2, chime = 1.8;
   return Finish("ZDKLOGO1", m, "ZDKLOGO1", {{"SWEEP", 2, 0}, {"CHIME", 48, 0}},
-                {{"SWEEP", MakeCueWave(Sweep(180, 1400, sweep))}, {"CHIME", MakeCueWave(Bell(659.25, chime))}});
+                {{"SWEEP", MakeCueWave(Sweep(180, 1400, sweep))},
+                 {"CHIME", MakeCueWave(Bell(659.25, chime))}});
 }
 
 DemoMovie DemoIntro() {
   Movie m;
-  const uint8_t black[3] = {0, 0, 0}, zenith[3] = {14, 22, 70}, dusk[3] = {110, 56, 120}, horizon[3] = {252, 150, 70};
+  const uint8_t black[3] = {0, 0, 0}, zenith[3] = {14, 22, 70}, dusk[3] = {110, 56, 120},
+                horizon[3] = {252, 150, 70};
   const uint8_t sun[3] = {255, 214, 120}, sunCore[3] = {255, 252, 226};
-  const uint8_t abyss[3] = {4, 12, 32}, shallow[3] = {40, 60, 104}, crest[3] = {110, 130, 170}, glint[3] = {255, 210, 150};
+  const uint8_t abyss[3] = {4, 12, 32}, shallow[3] = {40, 60, 104}, crest[3] = {110, 130, 170},
+                glint[3] = {255, 210, 150};
   const uint8_t hull[3] = {14, 14, 22}, deck[3] = {26, 24, 34}, lamp[3] = {255, 220, 120};
   const uint8_t flashDim[3] = {255, 140, 40}, flash[3] = {255, 255, 220};
   const uint8_t smoke[3] = {120, 110, 110}, haze[3] = {70, 62, 72};

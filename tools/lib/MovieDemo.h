@@ -17,8 +17,8 @@ struct DemoMovie {
   std::string pal;  // ".pal", 768 bytes of 6-bit colours
   std::string pat;  // ".pat"
   size_t frames = 0;
-  std::string cueName;  // empty: no cue list
-  std::string seq;      // ".seq"
+  std::string cueName;                                    // empty: no cue list
+  std::string seq;                                        // ".seq"
   std::vector<std::pair<std::string, std::string>> wavs;  // name, WAVE file
   std::string error;  // why a frame could not be coded (empty: none)
 };

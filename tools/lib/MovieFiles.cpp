@@ -9,15 +9,16 @@
 
 namespace gwtools {
 
-const uint8_t kMovieOpcodes[13] = {kOpFill,           kOpPattern,       kOpRowPattern,
-                                   kOpHalfPatternFill, kOpHalfPatternRaw, kOpColumnRepeat,
-                                   kOpColumnRepeatCodes, kOpCode3,       kOpRowMono,
-                                   kOpCode2,           kOpHalfCode2,     kOpSkip,
-                                   kOpHalfPatternSkip};
+const uint8_t kMovieOpcodes[13] = {
+    kOpFill,           kOpPattern,      kOpRowPattern,        kOpHalfPatternFill,
+    kOpHalfPatternRaw, kOpColumnRepeat, kOpColumnRepeatCodes, kOpCode3,
+    kOpRowMono,        kOpCode2,        kOpHalfCode2,         kOpSkip,
+    kOpHalfPatternSkip};
 
 const uint8_t kOps320[kOpcodeCount320] = {
-    kOpFill,           kOpMaskRows, kOpRowMask,           kOpMaskMono, kOpPattern, kOpRowPattern, kOpHalfPatternFill,
-    kOpHalfPatternRaw, kOpRunRows,  kOpColumnRepeatCodes, kOpSkip};
+    kOpFill,       kOpMaskRows,        kOpRowMask,        kOpMaskMono, kOpPattern,
+    kOpRowPattern, kOpHalfPatternFill, kOpHalfPatternRaw, kOpRunRows,  kOpColumnRepeatCodes,
+    kOpSkip};
 
 namespace {
 
@@ -53,16 +54,20 @@ bool AllOf(const uint8_t* pixels, int n, uint8_t colour) {
 
 // The n colour operands: those given, then the block's colours by falling frequency (the lower
 // value first on a tie) that are not given yet, then the last one again.
-std::vector<uint8_t> ColoursFor(const MovieBlock& block, size_t n, const std::vector<uint8_t>& given) {
-  std::vector<uint8_t> out(given.begin(), given.begin() + static_cast<long>(std::min(n, given.size())));
+std::vector<uint8_t> ColoursFor(const MovieBlock& block, size_t n,
+                                const std::vector<uint8_t>& given) {
+  std::vector<uint8_t> out(given.begin(),
+                           given.begin() + static_cast<long>(std::min(n, given.size())));
   if (out.size() < n) {
     int count[256] = {};
     for (uint8_t p : block) count[p]++;
     std::vector<uint8_t> order;
     for (int v = 0; v < 256; ++v) {
-      if (count[v] && std::find(out.begin(), out.end(), v) == out.end()) order.push_back(static_cast<uint8_t>(v));
+      if (count[v] && std::find(out.begin(), out.end(), v) == out.end())
+        order.push_back(static_cast<uint8_t>(v));
     }
-    std::stable_sort(order.begin(), order.end(), [&](uint8_t x, uint8_t y) { return count[x] > count[y]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint8_t x, uint8_t y) { return count[x] > count[y]; });
     for (uint8_t v : order) {
       if (out.size() < n) out.push_back(v);
     }
@@ -78,7 +83,9 @@ void PutMask(MovieBytes& out, size_t at, uint16_t mask) {
 }
 
 // The four pixels of half row h (row h / 2, left half for even h).
-const uint8_t* Half(const MovieBlock& block, int h) { return block.data() + 8 * (h / 2) + 4 * (h % 2); }
+const uint8_t* Half(const MovieBlock& block, int h) {
+  return block.data() + 8 * (h / 2) + 4 * (h % 2);
+}
 
 // Opcode, colours, and room for a mask of maskBytes.
 MovieBytes Start(uint8_t opcode, const uint8_t* colours, int count, int maskBytes) {
@@ -142,8 +149,8 @@ MovieBytes Pattern(const MovieBlock& block, const uint8_t c[3]) {
 // The opcodes with a row mask behind their colours: a row that `plain` takes (appending what it
 // needs) has bit 0, every other one bit 1 and the bytes of `coded`.
 template <class Plain, class Coded>
-MovieBytes MaskedRows(uint8_t opcode, const MovieBlock& block, const uint8_t* colours, int count, Plain plain,
-                      Coded coded) {
+MovieBytes MaskedRows(uint8_t opcode, const MovieBlock& block, const uint8_t* colours, int count,
+                      Plain plain, Coded coded) {
   MovieBytes out = Start(opcode, colours, count, 1);
   uint8_t mask = 0;
   for (int r = 0; r < 8; ++r) {
@@ -203,8 +210,9 @@ MovieBytes RowPattern(const MovieBlock& block, const uint8_t c[3]) {
 // The three half-row opcodes with A, B, C: a half that `plain` accepts takes bit 0 (and, for
 // BlockHalfPatternRaw, its four literals), every other one its pattern.
 enum class HalfKind { Fill, Raw, Skip };
-MovieBytes HalfPatterns(HalfKind kind, const MovieBlock& block, const MovieBlock* before, const uint8_t c[3]) {
-  const uint8_t opcode = kind == HalfKind::Fill ? kOpHalfPatternFill
+MovieBytes HalfPatterns(HalfKind kind, const MovieBlock& block, const MovieBlock* before,
+                        const uint8_t c[3]) {
+  const uint8_t opcode = kind == HalfKind::Fill  ? kOpHalfPatternFill
                          : kind == HalfKind::Raw ? kOpHalfPatternRaw
                                                  : kOpHalfPatternSkip;
   MovieBytes out = Start(opcode, c, 3, 2);
@@ -216,7 +224,9 @@ MovieBytes HalfPatterns(HalfKind kind, const MovieBlock& block, const MovieBlock
     bool coded;
     switch (kind) {
       case HalfKind::Fill: coded = !AllOf(four, 4, c[0]); break;
-      case HalfKind::Raw: coded = lits.size() <= 3; break;  // a pattern no longer than four literals
+      case HalfKind::Raw:
+        coded = lits.size() <= 3;
+        break;  // a pattern no longer than four literals
       default: coded = !before || !std::equal(four, four + 4, Half(*before, h)); break;
     }
     if (coded) {
@@ -260,7 +270,8 @@ MovieBytes ColumnRepeatCodes(const MovieBlock& block, const uint8_t c[3]) {
       MovieBytes lits;
       const uint8_t index = QuadIndex(four, c[0], c[1], c[2], &lits);
       // The previous index again costs its literals; a new one the index byte and its own.
-      if (IndexGives(previous, four, c) && LiteralsOf(previous) <= 1 + static_cast<int>(lits.size())) {
+      if (IndexGives(previous, four, c) &&
+          LiteralsOf(previous) <= 1 + static_cast<int>(lits.size())) {
         LiteralsFor(previous, four, out);
         continue;
       }
@@ -297,10 +308,11 @@ MovieBytes Code3(const MovieBlock& block, const std::vector<uint8_t>& p) {
 }
 
 MovieBytes RowMono(const MovieBlock& block, const uint8_t c[3]) {
-  return MaskedRows(kOpRowMono, block, c, 3, TwoColourRows(c[0], c[1]), [c](MovieBytes& out, const uint8_t* row) {
-    PatternHalf(out, row, c);  // each index right before its own literals
-    PatternHalf(out, row + 4, c);
-  });
+  return MaskedRows(kOpRowMono, block, c, 3, TwoColourRows(c[0], c[1]),
+                    [c](MovieBytes& out, const uint8_t* row) {
+                      PatternHalf(out, row, c);  // each index right before its own literals
+                      PatternHalf(out, row + 4, c);
+                    });
 }
 
 MovieBytes Code2(const MovieBlock& block, const uint8_t c[2]) {
@@ -383,8 +395,8 @@ constexpr uint8_t kBest320[] = {0x00, 0x04, 0x08, 0x0C, 0x10, 0x14, 0x18, 0x1C, 
 const BlockStream kMovieStream{kMovieOpcodes, 13, kOpSkip, kMovieOpcodes, 13};
 const BlockStream kStream320{kOps320, kOpcodeCount320, kOp320Skip, kBest320, sizeof kBest320};
 
-MovieBytes StreamBlock(const BlockStream& s, uint8_t opcode, const MovieBlock& block, const MovieBlock* before,
-                       const std::vector<uint8_t>& colours) {
+MovieBytes StreamBlock(const BlockStream& s, uint8_t opcode, const MovieBlock& block,
+                       const MovieBlock* before, const std::vector<uint8_t>& colours) {
   if (opcode % 4 || opcode / 4 >= s.count) return {};
   MovieBytes out = EncodeBlock(s.ops[opcode / 4], block, before, colours);
   if (!out.empty()) out[0] = opcode;
@@ -406,8 +418,8 @@ MovieBytes StreamBest(const BlockStream& s, const MovieBlock& block, const Movie
 
 // The block data of an image of columns by rows blocks over what its target holds (null when that
 // is not known): each block by `only` where it can give it, the shortest coding elsewhere.
-MovieBytes CodeImage(const BlockStream& s, const uint8_t* image, const uint8_t* target, int columns, int rows,
-                     int only) {
+MovieBytes CodeImage(const BlockStream& s, const uint8_t* image, const uint8_t* target, int columns,
+                     int rows, int only) {
   const int pitch = columns * 8;
   MovieBytes blocks;
   for (int r = 0; r < rows; ++r) {
@@ -426,8 +438,8 @@ MovieBytes CodeImage(const BlockStream& s, const uint8_t* image, const uint8_t* 
 }
 
 std::string SizeError(size_t frame, size_t pixels, int width, int height) {
-  return "frame " + std::to_string(frame) + ": an image of " + std::to_string(pixels) + " pixels for a frame of " +
-         std::to_string(width) + " by " + std::to_string(height);
+  return "frame " + std::to_string(frame) + ": an image of " + std::to_string(pixels) +
+         " pixels for a frame of " + std::to_string(width) + " by " + std::to_string(height);
 }
 
 }  // namespace
@@ -499,7 +511,8 @@ void MovieGridOf(uint8_t type, int* columns, int* rows) {
   }
 }
 
-MovieBytes MovieFrame(int columns, int rows, uint8_t type, const MovieBytes& blocks, uint8_t spare) {
+MovieBytes MovieFrame(int columns, int rows, uint8_t type, const MovieBytes& blocks,
+                      uint8_t spare) {
   MovieBytes out{static_cast<uint8_t>(columns), static_cast<uint8_t>(rows), type, spare};
   out.insert(out.end(), blocks.begin(), blocks.end());
   return out;
@@ -507,8 +520,8 @@ MovieBytes MovieFrame(int columns, int rows, uint8_t type, const MovieBytes& blo
 
 MovieBytes MovieRecord(const MovieBytes& frame) {
   const uint32_t n = static_cast<uint32_t>(frame.size());
-  MovieBytes out{static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16),
-                 static_cast<uint8_t>(n >> 24)};
+  MovieBytes out{static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+                 static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 24)};
   out.insert(out.end(), frame.begin(), frame.end());
   return out;
 }
@@ -527,13 +540,15 @@ void MovieScaleModel(const uint8_t* small, uint8_t type, std::vector<uint8_t>& i
   const int pitch = 640 / f;
   image.resize(640 * 480);
   for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 640; ++x) image[static_cast<size_t>(y) * 640 + x] = small[(y / f) * pitch + x / f];
+    for (int x = 0; x < 640; ++x)
+      image[static_cast<size_t>(y) * 640 + x] = small[(y / f) * pitch + x / f];
   }
 }
 
 MovieWriter::MovieWriter() : image_(640 * 480, 0), small_(320 * 240, 0) {}
 
-bool MovieWriter::AddFrame(uint8_t type, const std::vector<uint8_t>& image, const FrameCoding& coding) {
+bool MovieWriter::AddFrame(uint8_t type, const std::vector<uint8_t>& image,
+                           const FrameCoding& coding) {
   int columns, rows;
   MovieGridOf(type, &columns, &rows);
   const int width = columns * 8, height = rows * 8;
@@ -546,8 +561,8 @@ bool MovieWriter::AddFrame(uint8_t type, const std::vector<uint8_t>& image, cons
   std::vector<uint8_t>& target = full ? image_ : small_;
   const bool known = !coding.key && (full ? imageKnown_ : smallKnown_) >= bytes;
 
-  const MovieBytes blocks =
-      CodeImage(kMovieStream, image.data(), known ? target.data() : nullptr, columns, rows, coding.only);
+  const MovieBytes blocks = CodeImage(kMovieStream, image.data(), known ? target.data() : nullptr,
+                                      columns, rows, coding.only);
   MovieBytes frame = MovieFrame(columns, rows, type, blocks);
   if (frame.size() > kMovieFrameBudget) {
     error_ = "frame " + std::to_string(frames_.size()) + ": " + std::to_string(frame.size()) +
@@ -576,7 +591,8 @@ bool MovieWriter::RepeatFrame() {
   }
   int columns, rows;
   MovieGridOf(lastType_, &columns, &rows);
-  frames_.push_back(MovieFrame(columns, rows, lastType_, MovieBytes(static_cast<size_t>(columns) * rows, kOpSkip)));
+  frames_.push_back(MovieFrame(columns, rows, lastType_,
+                               MovieBytes(static_cast<size_t>(columns) * rows, kOpSkip)));
   return true;
 }
 
@@ -612,8 +628,8 @@ bool HeadlessWriter::AddFrame(const std::vector<uint8_t>& image, const FrameCodi
   }
   const bool known = !coding.key && !frames_.empty();
   const BlockStream& s = stream_ == HeadlessStream::Banked ? kMovieStream : kStream320;
-  frames_.push_back(HeadlessFrame(CodeImage(s, image.data(), known ? shown_.data() : nullptr, columns_, rows_,
-                                            coding.only)));
+  frames_.push_back(HeadlessFrame(
+      CodeImage(s, image.data(), known ? shown_.data() : nullptr, columns_, rows_, coding.only)));
   shown_ = image;
   return true;
 }
@@ -636,7 +652,8 @@ std::string MakeMoviePal8(const uint8_t rgb[256][3]) {
 
 std::string MakeCueList(const std::vector<MovieCueLine>& cues, bool endMark) {
   std::string out;
-  for (const MovieCueLine& c : cues) out += c.wav + "," + std::to_string(c.start) + "," + std::to_string(c.stop) + "\r\n";
+  for (const MovieCueLine& c : cues)
+    out += c.wav + "," + std::to_string(c.start) + "," + std::to_string(c.stop) + "\r\n";
   if (endMark) out += "*\r\n";
   return out;
 }

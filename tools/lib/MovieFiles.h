@@ -42,10 +42,10 @@ enum MovieOpcode : uint8_t {
   // The operations over the other row tables, at their entries of the decoder's opcode table. A
   // movie stream never reaches them (its blocks stop at 0x30); the 320 by 200 stream has them
   // under numbers of its own.
-  kOpMaskRows = 0x40,   // A; per row an index (bit 1 a literal, 0 A), its literals
-  kOpRowMask = 0x44,    // A, row mask; rows of bit 1 as kOpMaskRows, rows of bit 0 all A
-  kOpMaskMono = 0x48,   // A, B, row mask; per row an index: bit 1 as kOpMaskRows, 0 B on A
-  kOpRunRows = 0x58,    // per row an index (bit 1 a literal that runs on), its literals
+  kOpMaskRows = 0x40,  // A; per row an index (bit 1 a literal, 0 A), its literals
+  kOpRowMask = 0x44,   // A, row mask; rows of bit 1 as kOpMaskRows, rows of bit 0 all A
+  kOpMaskMono = 0x48,  // A, B, row mask; per row an index: bit 1 as kOpMaskRows, 0 B on A
+  kOpRunRows = 0x58,   // per row an index (bit 1 a literal that runs on), its literals
 };
 // The thirteen opcodes of the movie stream.
 extern const uint8_t kMovieOpcodes[13];
@@ -74,7 +74,8 @@ extern const uint8_t kOps320[kOpcodeCount320];
 constexpr uint8_t kOp320KeyWait = 0x24;  // kOpColumnRepeatCodes
 constexpr uint8_t kOp320Skip = 0x28;
 // EncodeBlock for an opcode of the 320 by 200 stream; empty for a byte that is none of its eleven.
-MovieBytes EncodeBlock320(uint8_t opcode, const MovieBlock& block, const MovieBlock* before = nullptr,
+MovieBytes EncodeBlock320(uint8_t opcode, const MovieBlock& block,
+                          const MovieBlock* before = nullptr,
                           const std::vector<uint8_t>& colours = {});
 // The shortest coding over the 320 by 200 stream's opcodes (the lower opcode on a tie), all but
 // kOp320KeyWait: a frame stops for a key only where it is asked to.
@@ -94,7 +95,8 @@ constexpr uint32_t kMovieFrameBudget = 307200 - 8;
 constexpr uint32_t kMovieEndMark = 0xFFFFFFFFu;
 
 // A frame: the 4-byte header (block columns, block rows, type, spare) and the block data.
-MovieBytes MovieFrame(int columns, int rows, uint8_t type, const MovieBytes& blocks, uint8_t spare = 0);
+MovieBytes MovieFrame(int columns, int rows, uint8_t type, const MovieBytes& blocks,
+                      uint8_t spare = 0);
 // A frame record: the frame's size as a 32-bit little-endian word, then the frame.
 MovieBytes MovieRecord(const MovieBytes& frame);
 

@@ -142,7 +142,8 @@ std::string MakeSoundBank(const std::vector<BankSound>& sounds) {
 
 // ---------------------------------------------------------------- the demo banks
 
-std::string MakeDwsSound(const PcmFormat& f, const std::string& samples, long long bytes, uint16_t version) {
+std::string MakeDwsSound(const PcmFormat& f, const std::string& samples, long long bytes,
+                         uint16_t version) {
   std::string out("DWSD");
   Put16(out, version);
   Put16(out, f.channels);
@@ -186,9 +187,11 @@ std::vector<BankSound> GWingMenuSounds() {
   std::vector<BankSound> sounds;
   sounds.push_back({"click", ClickSamples(f, FramesOf(f, 40))});
   sounds.push_back({"select", ToneSamples(f, 880.0, FramesOf(f, 120), 0.5)});
-  sounds.push_back({"back", ToneSamples(f, 440.0, FramesOf(f, 90), 0.5) + ToneSamples(f, 330.0, FramesOf(f, 120), 0.5)});
+  sounds.push_back({"back", ToneSamples(f, 440.0, FramesOf(f, 90), 0.5) +
+                                ToneSamples(f, 330.0, FramesOf(f, 120), 0.5)});
   std::string launch;
-  for (double hz : {523.25, 659.25, 783.99, 1046.5}) launch += ToneSamples(f, hz, FramesOf(f, 90), 0.5);
+  for (double hz : {523.25, 659.25, 783.99, 1046.5})
+    launch += ToneSamples(f, hz, FramesOf(f, 90), 0.5);
   sounds.push_back({"launch", launch});
   return sounds;
 }

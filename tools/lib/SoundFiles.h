@@ -50,7 +50,8 @@ struct WaveLayout {
   std::vector<WaveChunk> between;
   std::vector<WaveChunk> after;
 };
-std::string MakeWaveFile(const PcmFormat& f, const std::string& samples, const WaveLayout& layout = {});
+std::string MakeWaveFile(const PcmFormat& f, const std::string& samples,
+                         const WaveLayout& layout = {});
 
 // A ".ds" bank: 2048 directory entries of 140 bytes (i32 size, i32 offset, 128 bytes of name,
 // i32 streaming flag), the i32 count, a zero word, then each sound's data in order. A streamed
@@ -66,7 +67,8 @@ std::string MakeSoundBank(const std::vector<BankSound>& sounds);
 // A sound in the DiamondWare library's own format: "DWSD", u16 version 1, u16 channels, u32
 // samples a second, u16 bits, u16 0, u32 bytes of samples, then the samples (little-endian).
 // `bytes` overrides the size written (for damaged files); -1 writes the samples' own size.
-std::string MakeDwsSound(const PcmFormat& f, const std::string& samples, long long bytes = -1, uint16_t version = 1);
+std::string MakeDwsSound(const PcmFormat& f, const std::string& samples, long long bytes = -1,
+                         uint16_t version = 1);
 
 // The demo banks. intro.ds: sound 1 a chime in 44.1 kHz 16-bit stereo (the first logo's, at most
 // 150000 bytes), sound 2 a two-note fanfare in 11025 Hz 8-bit mono (the second logo's).

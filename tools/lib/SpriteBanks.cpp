@@ -105,7 +105,8 @@ void PutLe32(std::string& bytes, size_t at, int32_t value) {
 
 int32_t GetLe32(const std::string& bytes, size_t at) {
   uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
   return static_cast<int32_t>(v);
 }
 

@@ -56,8 +56,9 @@ void HeadlessBackend::LoadScriptFromEnvironment() {
   if (path && *path) {
     std::string text, error;
     if (!host::ReadFile(path, text, kScriptLimit)) {
-      error = errno == EFBIG ? "the script is longer than 1 MiB (" + std::to_string(kScriptLimit) + " bytes)"
-                             : std::string("cannot read the script: ") + std::strerror(errno);
+      error = errno == EFBIG
+                  ? "the script is longer than 1 MiB (" + std::to_string(kScriptLimit) + " bytes)"
+                  : std::string("cannot read the script: ") + std::strerror(errno);
     } else if (!ScriptParse(text, prog, &error)) {
       prog = ScriptProgram();
     }

@@ -22,19 +22,16 @@ struct NamedKey {
 };
 
 const NamedKey kKeys[] = {
-    {"BACK", 0x08},     {"TAB", 0x09},      {"RETURN", 0x0D},   {"SHIFT", 0x10},
-    {"CONTROL", 0x11},  {"MENU", 0x12},     {"PAUSE", 0x13},    {"CAPITAL", 0x14},
-    {"ESCAPE", 0x1B},   {"SPACE", 0x20},    {"PRIOR", 0x21},    {"NEXT", 0x22},
-    {"END", 0x23},      {"HOME", 0x24},     {"LEFT", 0x25},     {"UP", 0x26},
-    {"RIGHT", 0x27},    {"DOWN", 0x28},     {"INSERT", 0x2D},   {"DELETE", 0x2E},
-    {"NUMPAD0", 0x60},  {"NUMPAD1", 0x61},  {"NUMPAD2", 0x62},  {"NUMPAD3", 0x63},
-    {"NUMPAD4", 0x64},  {"NUMPAD5", 0x65},  {"NUMPAD6", 0x66},  {"NUMPAD7", 0x67},
-    {"NUMPAD8", 0x68},  {"NUMPAD9", 0x69},  {"MULTIPLY", 0x6A}, {"ADD", 0x6B},
-    {"SUBTRACT", 0x6D}, {"DECIMAL", 0x6E},  {"DIVIDE", 0x6F},   {"F1", 0x70},
-    {"F2", 0x71},       {"F3", 0x72},       {"F4", 0x73},       {"F5", 0x74},
-    {"F6", 0x75},       {"F7", 0x76},       {"F8", 0x77},       {"F9", 0x78},
-    {"F10", 0x79},      {"F11", 0x7A},      {"F12", 0x7B},      {"NUMLOCK", 0x90},
-    {"SCROLL", 0x91},
+    {"BACK", 0x08},     {"TAB", 0x09},     {"RETURN", 0x0D},   {"SHIFT", 0x10},   {"CONTROL", 0x11},
+    {"MENU", 0x12},     {"PAUSE", 0x13},   {"CAPITAL", 0x14},  {"ESCAPE", 0x1B},  {"SPACE", 0x20},
+    {"PRIOR", 0x21},    {"NEXT", 0x22},    {"END", 0x23},      {"HOME", 0x24},    {"LEFT", 0x25},
+    {"UP", 0x26},       {"RIGHT", 0x27},   {"DOWN", 0x28},     {"INSERT", 0x2D},  {"DELETE", 0x2E},
+    {"NUMPAD0", 0x60},  {"NUMPAD1", 0x61}, {"NUMPAD2", 0x62},  {"NUMPAD3", 0x63}, {"NUMPAD4", 0x64},
+    {"NUMPAD5", 0x65},  {"NUMPAD6", 0x66}, {"NUMPAD7", 0x67},  {"NUMPAD8", 0x68}, {"NUMPAD9", 0x69},
+    {"MULTIPLY", 0x6A}, {"ADD", 0x6B},     {"SUBTRACT", 0x6D}, {"DECIMAL", 0x6E}, {"DIVIDE", 0x6F},
+    {"F1", 0x70},       {"F2", 0x71},      {"F3", 0x72},       {"F4", 0x73},      {"F5", 0x74},
+    {"F6", 0x75},       {"F7", 0x76},      {"F8", 0x77},       {"F9", 0x78},      {"F10", 0x79},
+    {"F11", 0x7A},      {"F12", 0x7B},     {"NUMLOCK", 0x90},  {"SCROLL", 0x91},
 };
 
 bool ParseNumber(const std::string& s, long long& v) {
@@ -79,9 +76,8 @@ bool ParsePoint(const std::vector<std::string>& a, InputEvent& ev) {
 
 // The button and direction of lbuttondown, rbuttonup, ...; false for other verbs.
 bool ButtonVerb(const std::string& verb, int& button, bool& down) {
-  static const char* const kNames[3][2] = {{"lbuttonup", "lbuttondown"},
-                                           {"rbuttonup", "rbuttondown"},
-                                           {"mbuttonup", "mbuttondown"}};
+  static const char* const kNames[3][2] = {
+      {"lbuttonup", "lbuttondown"}, {"rbuttonup", "rbuttondown"}, {"mbuttonup", "mbuttondown"}};
   for (int b = 0; b < 3; ++b)
     for (int d = 0; d < 2; ++d)
       if (verb == kNames[b][d]) {
@@ -94,7 +90,8 @@ bool ButtonVerb(const std::string& verb, int& button, bool& down) {
 
 }  // namespace
 
-bool ScriptEntryToInput(const ScriptEntry& entry, std::vector<InputEvent>& out, std::string* error) {
+bool ScriptEntryToInput(const ScriptEntry& entry, std::vector<InputEvent>& out,
+                        std::string* error) {
   out.clear();
   const std::string& verb = entry.verb;
   const std::vector<std::string>& a = entry.args;
@@ -128,10 +125,14 @@ bool ScriptEntryToInput(const ScriptEntry& entry, std::vector<InputEvent>& out, 
   if (verb == "key" || verb == "keydown" || verb == "keyup") {
     if (a.empty() || !ParseKey(a[0], ev.vk)) return fail(verb + " needs a key");
     for (size_t i = 1; i < a.size(); ++i) {
-      if (strcasecmp(a[i].c_str(), "alt") == 0) ev.alt = true;
-      else if (strcasecmp(a[i].c_str(), "shift") == 0) ev.shift = true;
-      else if (strcasecmp(a[i].c_str(), "ctrl") == 0) ev.ctrl = true;
-      else return fail("unknown modifier \"" + a[i] + "\"");
+      if (strcasecmp(a[i].c_str(), "alt") == 0)
+        ev.alt = true;
+      else if (strcasecmp(a[i].c_str(), "shift") == 0)
+        ev.shift = true;
+      else if (strcasecmp(a[i].c_str(), "ctrl") == 0)
+        ev.ctrl = true;
+      else
+        return fail("unknown modifier \"" + a[i] + "\"");
     }
     if (verb != "keyup") {
       ev.type = InputEvent::KeyDown;
@@ -146,8 +147,10 @@ bool ScriptEntryToInput(const ScriptEntry& entry, std::vector<InputEvent>& out, 
   if (verb == "char") {
     long long n = 0;
     if (a.size() != 1) return fail("char needs one character");
-    if (a[0].size() == 1) n = static_cast<unsigned char>(a[0][0]);
-    else if (!ParseNumber(a[0], n) || n < 1 || n > 255) return fail("bad character \"" + a[0] + "\"");
+    if (a[0].size() == 1)
+      n = static_cast<unsigned char>(a[0][0]);
+    else if (!ParseNumber(a[0], n) || n < 1 || n > 255)
+      return fail("bad character \"" + a[0] + "\"");
     ev.type = InputEvent::Char;
     ev.ch = static_cast<UINT>(n);
     out.push_back(ev);
@@ -162,10 +165,14 @@ bool ScriptEntryToInput(const ScriptEntry& entry, std::vector<InputEvent>& out, 
     }
     return true;
   }
-  if (verb == "close") ev.type = InputEvent::Close;
-  else if (verb == "focus") ev.type = InputEvent::FocusGained;
-  else if (verb == "unfocus") ev.type = InputEvent::FocusLost;
-  else return fail("unknown verb \"" + verb + "\"");
+  if (verb == "close")
+    ev.type = InputEvent::Close;
+  else if (verb == "focus")
+    ev.type = InputEvent::FocusGained;
+  else if (verb == "unfocus")
+    ev.type = InputEvent::FocusLost;
+  else
+    return fail("unknown verb \"" + verb + "\"");
   if (!a.empty()) return fail(verb + " takes no arguments");
   out.push_back(ev);
   return true;

@@ -103,7 +103,7 @@ int ScriptAnswerId(const std::string& word) {
   static const struct {
     const char* name;
     int id;
-  } kNames[] = {{"ok", IDOK},       {"cancel", IDCANCEL}, {"abort", IDABORT}, {"retry", IDRETRY},
+  } kNames[] = {{"ok", IDOK},         {"cancel", IDCANCEL}, {"abort", IDABORT}, {"retry", IDRETRY},
                 {"ignore", IDIGNORE}, {"yes", IDYES},       {"no", IDNO}};
   std::string w = Lower(word);
   if (w.size() > 2 && w.compare(0, 2, "id") == 0) w = w.substr(2);
@@ -214,8 +214,7 @@ bool Script::HeadDue(uint32_t& when) const {
         }
       }
       return false;
-    case ScriptTrigger::WhenFile:
-      return false;  // not known ahead: TakeDue looks for the file
+    case ScriptTrigger::WhenFile: return false;  // not known ahead: TakeDue looks for the file
   }
   return false;
 }

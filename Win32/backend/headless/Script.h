@@ -5,9 +5,9 @@
 //
 // Triggers (the script is a sequence: each line is armed when the line before it has fired):
 //   (none)              fires as soon as it is armed (at the time the previous line fired)
-//   at <ms>             at <ms> of virtual time since the start of the run (or when armed, if later)
-//   after <ms>          <ms> after the previous line fired
-//   when box "<text>"   once a box whose text contains <text> has been shown since the previous
+//   at <ms>             at <ms> of virtual time since the start of the run (or when armed, if
+//   later) after <ms>          <ms> after the previous line fired when box "<text>"   once a box
+//   whose text contains <text> has been shown since the previous
 //                       line fired (it fires at the time that box was shown)
 //   when file "<path>"  once the host file <path> exists (a test process outside the run says
 //                       "now" this way; it fires at the time it is found)
@@ -17,8 +17,8 @@
 //
 // Message-box answers are not part of the sequence and take no trigger:
 //   box <answer> ["<text part>"]
-//     <answer>: IDOK IDCANCEL IDABORT IDRETRY IDIGNORE IDYES IDNO (or OK, CANCEL, ..., or a number).
-//     With a text part it answers the first box whose text contains that part; without, it
+//     <answer>: IDOK IDCANCEL IDABORT IDRETRY IDIGNORE IDYES IDNO (or OK, CANCEL, ..., or a
+//     number). With a text part it answers the first box whose text contains that part; without, it
 //     answers the next box that no text-part line claims. Each line answers one box.
 //   A box that no line answers is answered with the first button of its style and logged with
 //   "unexpected":true.
@@ -57,7 +57,7 @@ namespace w32 {
 enum class ScriptTrigger { None, At, After, WhenBox, WhenFile };
 
 struct ScriptEntry {
-  int line = 0;                   // line number in the script text (1-based), for messages
+  int line = 0;  // line number in the script text (1-based), for messages
   ScriptTrigger trigger = ScriptTrigger::None;
   uint32_t ms = 0;                // At: time since the start of the run; After: delay
   std::string boxText;            // WhenBox: the text part looked for; WhenFile: the host path
@@ -75,7 +75,7 @@ struct ScriptBoxAnswer {
 struct ScriptFileAnswer {
   int line = 0;
   bool cancel = false;
-  std::string path;       // when not cancel
+  std::string path;      // when not cancel
   std::string textPart;  // a part of the dialog's title; empty: the next dialog in order
 };
 

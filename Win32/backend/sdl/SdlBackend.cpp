@@ -42,7 +42,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
   b->wakeEvent_ = SDL_RegisterEvents(1);
   // The window starts at the desktop mode; a change of mode or a frame of another size resizes it.
   const MachineConfig& m = Machine();
-  if (m.desktop.width > 0 && m.desktop.height > 0 && m.desktop.width <= 8192 && m.desktop.height <= 8192) {
+  if (m.desktop.width > 0 && m.desktop.height > 0 && m.desktop.width <= 8192 &&
+      m.desktop.height <= 8192) {
     b->width_ = m.desktop.width;
     b->height_ = m.desktop.height;
   }
@@ -56,7 +57,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
   if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!b->renderer_) return nullptr;
   SDL_RendererInfo info;
-  b->software_ = SDL_GetRendererInfo(b->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  b->software_ =
+      SDL_GetRendererInfo(b->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   if (!b->MakeTexture(1)) return nullptr;
   SDL_StartTextInput();
   SDL_SetRenderDrawColor(b->renderer_, 0, 0, 0, 255);
@@ -77,8 +79,10 @@ bool SdlBackend::MakeTexture(int scale) {
   if (texture_) SDL_DestroyTexture(texture_);
   // The window's own 32-bit layout where it has one (the copy to it is then a plain copy); the
   // texture is drawn opaque, with its alpha byte (0xFF) ignored.
-  const Uint32 window = window_ ? SDL_GetWindowPixelFormat(window_) : Uint32(SDL_PIXELFORMAT_UNKNOWN);
-  const Uint32 format = window == SDL_PIXELFORMAT_RGB888 ? window : Uint32(SDL_PIXELFORMAT_ARGB8888);
+  const Uint32 window =
+      window_ ? SDL_GetWindowPixelFormat(window_) : Uint32(SDL_PIXELFORMAT_UNKNOWN);
+  const Uint32 format =
+      window == SDL_PIXELFORMAT_RGB888 ? window : Uint32(SDL_PIXELFORMAT_ARGB8888);
   texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width_ * scale,
                                height_ * scale);
   if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
@@ -153,7 +157,8 @@ BoxAnswer SdlBackend::MessageBox(const char* text, const char* caption, UINT typ
     buttons[i].flags = 0;
     if (i == def) buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
     // Escape picks Cancel where there is one, and the only button of an OK box.
-    if (set[i].id == IDCANCEL || (n == 1 && !hasCancel)) buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    if (set[i].id == IDCANCEL || (n == 1 && !hasCancel))
+      buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     buttons[i].buttonid = set[i].id;
     buttons[i].text = set[i].label;
   }
@@ -328,14 +333,16 @@ void ConvertRow(uint8_t* dst, int pitch, const uint8_t* src, int n, int s, const
   }
   for (int x = 0; x < n; ++x)
     for (int i = 0; i < s; ++i) a[x * s + i] = lut[src[x]];
-  for (int i = 1; i < s; ++i) std::memcpy(dst + static_cast<size_t>(i) * pitch, dst, static_cast<size_t>(n) * s * 4);
+  for (int i = 1; i < s; ++i)
+    std::memcpy(dst + static_cast<size_t>(i) * pitch, dst, static_cast<size_t>(n) * s * 4);
 }
 
 }  // namespace
 
 void SdlBackend::Present(const FrameView& frame) {
   if (!frame.pixels || !frame.palette || frame.width <= 0 || frame.height <= 0) return;
-  if (frame.width != width_ || frame.height != height_) DisplayModeChanged(frame.width, frame.height, 8);
+  if (frame.width != width_ || frame.height != height_)
+    DisplayModeChanged(frame.width, frame.height, 8);
   // The software renderer's own scaling costs several times the conversion: there the texture
   // is made at the window's scale, and the conversion takes each pixel that many times.
   if (software_ && FitScale() != textureScale_) MakeTexture(FitScale());
@@ -346,8 +353,8 @@ void SdlBackend::Present(const FrameView& frame) {
   const bool samePalette = std::memcmp(shownPalette_, frame.palette, sizeof shownPalette_) == 0;
   bool same = shown_.size() == size && samePalette;
   for (int y = 0; same && y < frame.height; ++y)
-    same = std::memcmp(shown_.data() + y * rowBytes, frame.pixels + static_cast<size_t>(y) * frame.pitch,
-                       rowBytes) == 0;
+    same = std::memcmp(shown_.data() + y * rowBytes,
+                       frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes) == 0;
   if (same) return;
   if (shown_.empty() || !samePalette) {
     for (int i = 0; i < 256; ++i)
@@ -378,7 +385,8 @@ bool SdlBackend::ReadBack(std::vector<uint8_t>& rgb, int& width, int& height) {
   int ow, oh;
   if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) return false;
   std::vector<uint8_t> px(static_cast<size_t>(ow) * oh * 3);
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, px.data(), ow * 3) != 0) return false;
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, px.data(), ow * 3) != 0)
+    return false;
   SDL_RenderPresent(renderer_);
   rgb.swap(px);
   width = ow;

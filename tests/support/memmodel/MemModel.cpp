@@ -90,8 +90,8 @@ bool ModelRun::Step(uint8_t kind, uint8_t a, uint8_t b, std::string* why) {
       const int at = Find(idArg);
       std::vector<uint8_t> data(static_cast<size_t>(std::max(countArg, 0)));
       for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(b * 31 + i * 7 + a);
-      const bool expect = at >= 0 && countArg >= 0 &&
-                          countArg <= static_cast<int32_t>(chunks_[at].bytes.size());
+      const bool expect =
+          at >= 0 && countArg >= 0 && countArg <= static_cast<int32_t>(chunks_[at].bytes.size());
       ok = MMCopyToChunk(1, idArg, data.data(), countArg) != 0;
       what = "copy " + std::to_string(countArg) + " into " + std::to_string(idArg);
       if (ok != expect) return Expect(false, what + ": result " + std::to_string(ok), why);
@@ -101,8 +101,7 @@ bool ModelRun::Step(uint8_t kind, uint8_t a, uint8_t b, std::string* why) {
     default: {  // copy out
       const int at = Find(idArg);
       std::vector<uint8_t> out(static_cast<size_t>(std::max(countArg, 0)) + kGuard, kOutGuard);
-      const bool expect =
-          at >= 0 && countArg >= static_cast<int32_t>(chunks_[at].bytes.size());
+      const bool expect = at >= 0 && countArg >= static_cast<int32_t>(chunks_[at].bytes.size());
       ok = MMCopyFromChunk(1, idArg, out.data(), countArg) != 0;
       what = "copy " + std::to_string(countArg) + " out of " + std::to_string(idArg);
       if (ok != expect) return Expect(false, what + ": result " + std::to_string(ok), why);
@@ -116,7 +115,8 @@ bool ModelRun::Step(uint8_t kind, uint8_t a, uint8_t b, std::string* why) {
   }
   // A refusal is reported; a success is not.
   const bool boxed = !w32::TestShownBoxes().empty();
-  if (boxed == ok) return Expect(false, what + (ok ? ": reported a success" : ": refused silently"), why);
+  if (boxed == ok)
+    return Expect(false, what + (ok ? ": reported a success" : ": refused silently"), why);
   (ok ? succeeded_ : refused_)++;
   return Check(why);
 }
@@ -129,9 +129,10 @@ bool ModelRun::Check(std::string* why) const {
   if (!block) return Expect(false, "no block 1", why);
   const int32_t left = size_ - Used();
   if (block->GetFree() != left || block->GetFreeLargest() != left)
-    return Expect(false, "free " + std::to_string(block->GetFree()) + "/" +
-                             std::to_string(block->GetFreeLargest()) + ", model " +
-                             std::to_string(left), why);
+    return Expect(false,
+                  "free " + std::to_string(block->GetFree()) + "/" +
+                      std::to_string(block->GetFreeLargest()) + ", model " + std::to_string(left),
+                  why);
   if (block->GetNumChunks() != static_cast<int32_t>(chunks_.size()))
     return Expect(false, "chunk count " + std::to_string(block->GetNumChunks()), why);
   const uint8_t* at = Base();

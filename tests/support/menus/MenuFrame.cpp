@@ -149,20 +149,11 @@ Result Driver::Step(const Input& in) {
                 MAKELPARAM(in.x + WindowOrigin.x, in.y + WindowOrigin.y));
   }
   switch (in.button) {
-    case Button::kLeftDown:
-      Send(WM_LBUTTONDOWN, MK_LBUTTON);
-      break;
-    case Button::kLeftUp:
-      Send(WM_LBUTTONUP, 0);
-      break;
-    case Button::kRightDown:
-      Send(WM_RBUTTONDOWN, MK_RBUTTON);
-      break;
-    case Button::kRightUp:
-      Send(WM_RBUTTONUP, 0);
-      break;
-    case Button::kNone:
-      break;
+    case Button::kLeftDown: Send(WM_LBUTTONDOWN, MK_LBUTTON); break;
+    case Button::kLeftUp: Send(WM_LBUTTONUP, 0); break;
+    case Button::kRightDown: Send(WM_RBUTTONDOWN, MK_RBUTTON); break;
+    case Button::kRightUp: Send(WM_RBUTTONUP, 0); break;
+    case Button::kNone: break;
   }
   if (in.typed) Send(WM_CHAR, in.typed);
   if (in.key) Send(WM_KEYDOWN, in.key);

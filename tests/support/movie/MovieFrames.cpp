@@ -34,18 +34,10 @@ Four Pattern(Cursor& in, uint8_t index, uint8_t a, uint8_t b, uint8_t c) {
   Four four{};
   for (int k = 0; k < 4; ++k) {
     switch ((index >> (6 - 2 * k)) & 3) {
-      case 0:
-        four.px[k] = a;
-        break;
-      case 1:
-        four.px[k] = b;
-        break;
-      case 2:
-        four.px[k] = c;
-        break;
-      default:
-        four.px[k] = in.Next();
-        break;
+      case 0: four.px[k] = a; break;
+      case 1: four.px[k] = b; break;
+      case 2: four.px[k] = c; break;
+      default: four.px[k] = in.Next(); break;
     }
   }
   return four;
@@ -240,8 +232,7 @@ void Decode(Cursor& in, Op op, Block& blk) {
       break;
     }
     case Op::Skip:
-    case Op::None:
-      break;
+    case Op::None: break;
   }
 }
 
@@ -345,15 +336,9 @@ size_t RefRow(RowKind kind, uint8_t index, uint8_t a, uint8_t b, uint8_t* curren
               const uint8_t* literals, uint8_t out[8]) {
   Cursor in{literals, 8};
   switch (kind) {
-    case RowKind::Mask:
-      MaskRow(in, index, a, out);
-      break;
-    case RowKind::Mono:
-      MonoRow(index, a, b, out);
-      break;
-    case RowKind::Run:
-      RunRow(in, index, *current, out);
-      break;
+    case RowKind::Mask: MaskRow(in, index, a, out); break;
+    case RowKind::Mono: MonoRow(index, a, b, out); break;
+    case RowKind::Run: RunRow(in, index, *current, out); break;
   }
   return in.used;
 }

@@ -18,8 +18,8 @@ int32_t AppRegisterClass(WNDCLASSA* windowClass, WNDPROC windowProc, HINSTANCE i
   return 1;
 }
 HWND AppCreateWindow(HINSTANCE instance, int width, int height) {
-  return CreateWindowExA(0, AppClassName, AppTitle, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-                         width, height, nullptr, nullptr, instance, nullptr);
+  return CreateWindowExA(0, AppClassName, AppTitle, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
+                         0, width, height, nullptr, nullptr, instance, nullptr);
 }
 int32_t AppAfterCreateWindow() { return 1; }
 HACCEL AppGetAccelerators(HINSTANCE) { return nullptr; }

@@ -20,4 +20,3 @@ int32_t SpriteSlotSizes[40] = {0};
 char DataPaletteName[16] = "GWING.pal";
 int32_t CursorCount = 2;
 int16_t CursorTable[2] = {0, 1};
-

@@ -109,23 +109,15 @@ RefResult ReferenceDraw(std::vector<uint8_t>& pixels, int portWidth, int portHei
       res.count++;
       switch (op) {
         case RefOp::Draw:
-        case RefOp::DrawEdged:
-          d = painted;
-          break;
+        case RefOp::DrawEdged: d = painted; break;
         case RefOp::DrawSave:
           res.save.push_back(d);
           d = painted;
           break;
-        case RefOp::GrabUnder:
-          res.save.push_back(d);
-          break;
-        case RefOp::Restore:
-          d = save[restored++];
-          break;
+        case RefOp::GrabUnder: res.save.push_back(d); break;
+        case RefOp::Restore: d = save[restored++]; break;
         case RefOp::Fill:
-        case RefOp::FillCount:
-          d = remap ? remap[colour] : colour;
-          break;
+        case RefOp::FillCount: d = remap ? remap[colour] : colour; break;
         case RefOp::DrawOnKey:
           if (d == extra.key) d = painted;
           break;

@@ -65,8 +65,8 @@ HWND AppCreateWindow(HINSTANCE instance, int width, int height) {
   ++calls.createWindow;
   if (bodies.onCreateWindow) bodies.onCreateWindow();
   if (bodies.createWindow) return bodies.createWindow(instance, width, height);
-  return CreateWindowExA(0, AppClassName, AppTitle, WS_POPUP, 0, 0, width, height, nullptr,
-                         nullptr, instance, nullptr);
+  return CreateWindowExA(0, AppClassName, AppTitle, WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+                         instance, nullptr);
 }
 
 int32_t AppAfterCreateWindow() {

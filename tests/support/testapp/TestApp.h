@@ -18,8 +18,9 @@ struct Results {
   int32_t earlyInit = 1, registerClass = 1, afterCreateWindow = 1, main = 0, exit = 0;
   HACCEL accelerators = nullptr;
   int32_t windowMessageFilter = 0;
-  int32_t filterUseDefault = 0;  // written through the use-default pointer when the filter takes a message
-  LRESULT filterResult = 0;      // written through the result pointer likewise
+  int32_t filterUseDefault =
+      0;  // written through the use-default pointer when the filter takes a message
+  LRESULT filterResult = 0;  // written through the result pointer likewise
   int32_t pausedMessageFilter = 0;
 };
 

@@ -21,7 +21,9 @@ class Profile : public ::testing::Test {
     w32::SetEffectSink([this](const std::string& line) { effects_.push_back(line); });
   }
   void TearDown() override { w32::SetEffectSink(nullptr); }
-  std::string WinFile(const std::string& name) const { return w32::MachineWindowsDir() + "/" + name; }
+  std::string WinFile(const std::string& name) const {
+    return w32::MachineWindowsDir() + "/" + name;
+  }
 
   testsupport::TempDir dir_;
   std::vector<std::string> effects_;
@@ -65,7 +67,7 @@ TEST_F(Profile, ValuesAreTrimmedAndMissingKeysGiveTheDefault) {
       {"Initialize", "Missing", nullptr, 260, ""},
       {"Nowhere", "UseDirDraw", "d", 260, "d"},
       {"Initialize", "Long", "", 260, "abcdefghij"},  // the first of two wins
-      {"Initialize", "Long", "", 4, "abc"},            // cut at size - 1
+      {"Initialize", "Long", "", 4, "abc"},           // cut at size - 1
       {"Initialize", "Missing", "fallback", 5, "fall"},
       {"Initialize", "Long", "", 1, ""},
       {"mciseq.drv", "disablewarning", "", 80, "true"},  // LF-only lines, blanks in the header
@@ -101,28 +103,34 @@ TEST_F(Profile, NullSectionOrKeyListsTheNames) {
   };
   for (const Case& c : cases) {
     std::vector<char> buf(c.size + 4, '#');
-    DWORD n = GetPrivateProfileStringA(c.section, nullptr, "unused", buf.data(), c.size, "GWingL.INI");
+    DWORD n =
+        GetPrivateProfileStringA(c.section, nullptr, "unused", buf.data(), c.size, "GWingL.INI");
     EXPECT_EQ(n, c.ret) << (c.section ? c.section : "(sections)");
-    EXPECT_EQ(std::string(buf.data(), c.want.size()), c.want) << (c.section ? c.section : "(sections)");
+    EXPECT_EQ(std::string(buf.data(), c.want.size()), c.want)
+        << (c.section ? c.section : "(sections)");
     EXPECT_EQ(buf[c.size], '#');
   }
 }
 
 TEST_F(Profile, NumbersAsWindowsReadsThem) {
-  ASSERT_TRUE(testsupport::WriteHostFile(WinFile("n.ini"),
-                                         "[n]\nplain=42\nneg=-5\nhex=0x1F\ntail=12abc\nword=abc\nempty=\n"));
+  ASSERT_TRUE(testsupport::WriteHostFile(
+      WinFile("n.ini"), "[n]\nplain=42\nneg=-5\nhex=0x1F\ntail=12abc\nword=abc\nempty=\n"));
   struct Case {
     const char* key;
     UINT want;
   };
-  const Case cases[] = {{"plain", 42}, {"neg", static_cast<UINT>(-5)}, {"hex", 31}, {"tail", 12},
-                        {"word", 0},   {"empty", 0},                   {"missing", 7}};
-  for (const Case& c : cases) EXPECT_EQ(GetPrivateProfileIntA("N", c.key, 7, "N.INI"), c.want) << c.key;
+  const Case cases[] = {{"plain", 42}, {"neg", static_cast<UINT>(-5)},
+                        {"hex", 31},   {"tail", 12},
+                        {"word", 0},   {"empty", 0},
+                        {"missing", 7}};
+  for (const Case& c : cases)
+    EXPECT_EQ(GetPrivateProfileIntA("N", c.key, 7, "N.INI"), c.want) << c.key;
 }
 
 TEST_F(Profile, BareNamesLandInTheMachinesWindowsFolder) {
   EXPECT_TRUE(WritePrivateProfileStringA("mciseq.drv", "disablewarning", "true", "system.ini"));
-  EXPECT_EQ(testsupport::ReadHostFile(WinFile("system.ini")), "[mciseq.drv]\r\ndisablewarning=true\r\n");
+  EXPECT_EQ(testsupport::ReadHostFile(WinFile("system.ini")),
+            "[mciseq.drv]\r\ndisablewarning=true\r\n");
   // An existing file is found whatever the case of the name asked for, and keeps its own name.
   EXPECT_TRUE(WritePrivateProfileStringA("Initialize", "UseDirDraw", "TRUE", "SYSTEM.INI"));
   EXPECT_EQ(testsupport::ReadHostFile(WinFile("system.ini")),
@@ -143,12 +151,17 @@ TEST_F(Profile, BareNamesLandInTheMachinesWindowsFolder) {
 TEST_F(Profile, NamesWithAFolderGoThroughTheDriveMap) {
   dir_.Sub("cdrive/Games/placeholder");  // makes cdrive/Games
   const std::string root = dir_.path() + "/cdrive";
-  ASSERT_TRUE(testsupport::WriteHostFile(dir_.path() + "/machine.ini", "[drives]\nC = fixed " + root + "\n"));
+  ASSERT_TRUE(testsupport::WriteHostFile(dir_.path() + "/machine.ini",
+                                         "[drives]\nC = fixed " + root + "\n"));
   w32::MachineReload();
-  EXPECT_TRUE(WritePrivateProfileStringA("Initialize", "UseDirDraw", "TRUE", "C:\\GAMES\\GWingL.INI"));
-  EXPECT_EQ(testsupport::ReadHostFile(root + "/Games/GWingL.INI"), "[Initialize]\r\nUseDirDraw=TRUE\r\n");
+  EXPECT_TRUE(
+      WritePrivateProfileStringA("Initialize", "UseDirDraw", "TRUE", "C:\\GAMES\\GWingL.INI"));
+  EXPECT_EQ(testsupport::ReadHostFile(root + "/Games/GWingL.INI"),
+            "[Initialize]\r\nUseDirDraw=TRUE\r\n");
   char buf[16];
-  EXPECT_EQ(GetPrivateProfileStringA("Initialize", "UseDirDraw", "", buf, sizeof buf, "c:\\games\\gwingl.ini"), 4u);
+  EXPECT_EQ(GetPrivateProfileStringA("Initialize", "UseDirDraw", "", buf, sizeof buf,
+                                     "c:\\games\\gwingl.ini"),
+            4u);
   EXPECT_STREQ(buf, "TRUE");
   EXPECT_EQ(testsupport::ReadHostFile(WinFile("GWingL.INI")), "");
   // A folder that does not exist is not made.
@@ -177,11 +190,14 @@ TEST_F(Profile, WritesReplaceInsertAndDeleteInPlace) {
       {"initialize", "usedirdraw", "TRUE",
        "; settings\r\n[Initialize]\r\nusedirdraw=TRUE\r\nOther = 1\r\n\r\n[Second]\r\na=1\r\n"},
       {"Initialize", "New", "v",
-       "; settings\r\n[Initialize]\r\nusedirdraw=TRUE\r\nOther = 1\r\nNew=v\r\n\r\n[Second]\r\na=1\r\n"},
+       "; settings\r\n[Initialize]\r\nusedirdraw=TRUE\r\nOther = "
+       "1\r\nNew=v\r\n\r\n[Second]\r\na=1\r\n"},
       {"Initialize", "OTHER", nullptr,
        "; settings\r\n[Initialize]\r\nusedirdraw=TRUE\r\nNew=v\r\n\r\n[Second]\r\na=1\r\n"},
-      {"SECOND", nullptr, nullptr, "; settings\r\n[Initialize]\r\nusedirdraw=TRUE\r\nNew=v\r\n\r\n"},
-      {"Third", "k", "  spaced  ", "; settings\r\n[Initialize]\r\nusedirdraw=TRUE\r\nNew=v\r\n\r\n[Third]\r\nk=  spaced  \r\n"},
+      {"SECOND", nullptr, nullptr,
+       "; settings\r\n[Initialize]\r\nusedirdraw=TRUE\r\nNew=v\r\n\r\n"},
+      {"Third", "k", "  spaced  ",
+       "; settings\r\n[Initialize]\r\nusedirdraw=TRUE\r\nNew=v\r\n\r\n[Third]\r\nk=  spaced  \r\n"},
   };
   for (const Step& s : steps) {
     EXPECT_TRUE(WritePrivateProfileStringA(s.section, s.key, s.value, "GWingL.INI"));
@@ -198,11 +214,13 @@ TEST_F(Profile, WritesReplaceInsertAndDeleteInPlace) {
     const char* key;
     const char* value;
   };
-  const Bad bad[] = {{"Initialize", "k", "two\r\nlines"}, {"Initialize", "a=b", "v"}, {"In]it", "k", "v"},
-                     {"Initialize", "[k]", "v"},           {"Initialize", ";k", "v"},  {nullptr, "k", "v"}};
+  const Bad bad[] = {
+      {"Initialize", "k", "two\r\nlines"}, {"Initialize", "a=b", "v"}, {"In]it", "k", "v"},
+      {"Initialize", "[k]", "v"},          {"Initialize", ";k", "v"},  {nullptr, "k", "v"}};
   for (const Bad& b : bad) {
     SetLastError(0);
-    EXPECT_FALSE(WritePrivateProfileStringA(b.section, b.key, b.value, "GWingL.INI")) << (b.key ? b.key : "");
+    EXPECT_FALSE(WritePrivateProfileStringA(b.section, b.key, b.value, "GWingL.INI"))
+        << (b.key ? b.key : "");
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   }
   EXPECT_EQ(testsupport::ReadHostFile(WinFile("GWingL.INI")), before);

@@ -18,7 +18,8 @@ void ExpectSameKey(const Key& a, const Key& b, const std::string& where) {
     EXPECT_EQ(a.values[i].data, b.values[i].data) << where << " " << a.values[i].name;
   }
   ASSERT_EQ(a.subkeys.size(), b.subkeys.size()) << where;
-  for (size_t i = 0; i < a.subkeys.size(); ++i) ExpectSameKey(a.subkeys[i], b.subkeys[i], where + "\\" + a.subkeys[i].name);
+  for (size_t i = 0; i < a.subkeys.size(); ++i)
+    ExpectSameKey(a.subkeys[i], b.subkeys[i], where + "\\" + a.subkeys[i].name);
 }
 
 std::string AllBytes() {
@@ -46,18 +47,23 @@ TEST(RegistryFile, EveryByteOfNamesAndDataSurvivesTheText) {
   k.SetValue("odd type", 0x12345, "x\0y");
   k.SetValue(std::string("q\"uote\\ \xe9\x01=", 10), 7, std::string("a\0b\0\0", 5));
   // Key names with the bytes the header has to encode.
-  Key& odd = t.roots[w32::reg::kCurrentUser].GetOrAddSub(std::string("100% \xfc] [x]\x7f"), nullptr);
+  Key& odd =
+      t.roots[w32::reg::kCurrentUser].GetOrAddSub(std::string("100% \xfc] [x]\x7f"), nullptr);
   odd.GetOrAddSub("empty leaf", nullptr);
   t.roots[w32::reg::kClassesRoot].SetValue("rootvalue", 1, "at the root");
 
   std::string text = w32::reg::FormatRegistry(t);
   Tree back;
   EXPECT_EQ(w32::reg::ParseRegistry(text, back), 0u) << text;
-  for (int r = 0; r < w32::reg::kRootCount; ++r) ExpectSameKey(t.roots[r], back.roots[r], w32::reg::RootName(r));
+  for (int r = 0; r < w32::reg::kRootCount; ++r)
+    ExpectSameKey(t.roots[r], back.roots[r], w32::reg::RootName(r));
   EXPECT_EQ(w32::reg::FormatRegistry(back), text);
   // The text stays readable where the data is text.
-  EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\Software\\Korvid_Interactive\\GullWing]\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\"PALFILE\"=sz:\"C:\\\\GWING\\\\GWING.pal\" zeros:238\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\Software\\Korvid_Interactive\\GullWing]\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\"PALFILE\"=sz:\"C:\\\\GWING\\\\GWING.pal\" zeros:238\n"), std::string::npos)
+      << text;
 }
 
 TEST(RegistryFile, BadLinesAreSkippedAndCountedTheRestLoads) {
@@ -65,20 +71,20 @@ TEST(RegistryFile, BadLinesAreSkippedAndCountedTheRestLoads) {
       "; comment\n"
       "# another\n"
       "\n"
-      "\"before any key\"=sz:\"lost\"\n"                  // bad: no key yet
+      "\"before any key\"=sz:\"lost\"\n"  // bad: no key yet
       "[HKEY_LOCAL_MACHINE\\Software\\A]\r\n"
       "  \"good\" = sz:\"one\"  \r\n"
-      "\"bad escape\"=sz:\"\\q\"\n"                       // bad
-      "\"odd hex\"=binary:hex:abc\n"                      // bad
-      "\"no type\"=\"x\"\n"                               // bad
-      "\"unclosed\"=sz:\"abc\n"                           // bad
-      "\"huge\"=binary:zeros:99999999999999999999\n"      // bad
+      "\"bad escape\"=sz:\"\\q\"\n"                   // bad
+      "\"odd hex\"=binary:hex:abc\n"                  // bad
+      "\"no type\"=\"x\"\n"                           // bad
+      "\"unclosed\"=sz:\"abc\n"                       // bad
+      "\"huge\"=binary:zeros:99999999999999999999\n"  // bad
       "\"mixed\"=binary:hex:01 \"A\" zeros:2 hex:ff\n"
-      "[HKEY_NOWHERE\\X]\n"                               // bad, and so is nothing below it
+      "[HKEY_NOWHERE\\X]\n"  // bad, and so is nothing below it
       "\"ignored\"=sz:\"x\"\n"
-      "[HKEY_LOCAL_MACHINE\\Software\\\\Empty]\n"          // bad: empty name
-      "[hkey_local_machine\\SOFTWARE\\a\\B%4]\n"          // bad: broken escape
-      "[HKEY_LOCAL_MACHINE\\Software\\a%5cb]\n"          // bad: a separator inside a name
+      "[HKEY_LOCAL_MACHINE\\Software\\\\Empty]\n"  // bad: empty name
+      "[hkey_local_machine\\SOFTWARE\\a\\B%4]\n"   // bad: broken escape
+      "[HKEY_LOCAL_MACHINE\\Software\\a%5cb]\n"    // bad: a separator inside a name
       "[hkey_local_machine\\SOFTWARE\\a\\B%41]\n"
       "@=dword:hex:01000000\n"
       "\"GOOD\"=sz:\"first\"\n"
@@ -92,9 +98,11 @@ TEST(RegistryFile, BadLinesAreSkippedAndCountedTheRestLoads) {
   ASSERT_EQ(a->values.size(), 2u);
   EXPECT_EQ(a->values[0].data, "one");
   EXPECT_EQ(a->values[1].name, "mixed");
-  EXPECT_EQ(a->values[1].data, std::string("\x01" "A\0\0\xff", 5));
+  EXPECT_EQ(a->values[1].data, std::string("\x01"
+                                           "A\0\0\xff",
+                                           5));
   EXPECT_EQ(a->subkeys.size(), 1u);  // "Empty" was not made
-  const Key* b = a->FindSub("ba");  // under "A": the header named it "a"
+  const Key* b = a->FindSub("ba");   // under "A": the header named it "a"
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->name, "BA");
   ASSERT_EQ(b->values.size(), 2u);

@@ -32,8 +32,8 @@ class Registry : public ::testing::Test {
 
   HKEY Create(const char* path, DWORD* disposition = nullptr) {
     HKEY k = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                              nullptr, &k, disposition),
+    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, &k, disposition),
               ERROR_SUCCESS)
         << path;
     return k;
@@ -50,7 +50,8 @@ class Registry : public ::testing::Test {
       return "";
     }
     std::string out(size, '\0');
-    EXPECT_EQ(RegQueryValueExA(k, name, nullptr, &t, reinterpret_cast<BYTE*>(out.data()), &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExA(k, name, nullptr, &t, reinterpret_cast<BYTE*>(out.data()), &size),
+              ERROR_SUCCESS);
     if (type) *type = t;
     return out;
   }
@@ -63,7 +64,8 @@ TEST_F(Registry, CreateKeyExMakesEveryLevelAndTellsNewFromExisting) {
   DWORD disp = 0;
   HKEY k = Create("Software\\Moorhen Games\\GWingL\\1.0", &disp);
   EXPECT_EQ(disp, static_cast<DWORD>(REG_CREATED_NEW_KEY));
-  for (const char* level : {"Software", "Software\\Moorhen Games", "Software\\Moorhen Games\\GWingL"}) {
+  for (const char* level :
+       {"Software", "Software\\Moorhen Games", "Software\\Moorhen Games\\GWingL"}) {
     HKEY p = nullptr;
     EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, level, 0, KEY_READ, &p), ERROR_SUCCESS) << level;
     EXPECT_EQ(RegCloseKey(p), ERROR_SUCCESS);
@@ -76,19 +78,24 @@ TEST_F(Registry, CreateKeyExMakesEveryLevelAndTellsNewFromExisting) {
   // A level below an opened key, and the key itself through an empty sub key.
   HKEY parent = Create("Software");
   HKEY child = nullptr, same = nullptr;
-  EXPECT_EQ(RegCreateKeyExA(parent, "New\\Deeper", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, &disp),
-            ERROR_SUCCESS);
+  EXPECT_EQ(
+      RegCreateKeyExA(parent, "New\\Deeper", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, &disp),
+      ERROR_SUCCESS);
   EXPECT_EQ(disp, static_cast<DWORD>(REG_CREATED_NEW_KEY));
-  EXPECT_EQ(RegCreateKeyExA(parent, "", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &same, &disp), ERROR_SUCCESS);
+  EXPECT_EQ(RegCreateKeyExA(parent, "", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &same, &disp),
+            ERROR_SUCCESS);
   EXPECT_EQ(disp, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
   EXPECT_NE(same, parent);
   for (HKEY h : {parent, child, same}) EXPECT_EQ(RegCloseKey(h), ERROR_SUCCESS);
 
   // The empty key is in the file, and its creation is in the log.
   std::string text = testsupport::ReadHostFile(RegFile());
-  EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\Software\\Moorhen Games\\GWingL\\1.0]"), std::string::npos) << text;
+  EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\Software\\Moorhen Games\\GWingL\\1.0]"),
+            std::string::npos)
+      << text;
   ASSERT_FALSE(effects_.empty());
-  EXPECT_NE(effects_[0].find("\"key\":\"HKEY_LOCAL_MACHINE\\\\Software\\\\Moorhen Games\\\\GWingL\\\\1.0\""),
+  EXPECT_NE(effects_[0].find(
+                "\"key\":\"HKEY_LOCAL_MACHINE\\\\Software\\\\Moorhen Games\\\\GWingL\\\\1.0\""),
             std::string::npos)
       << effects_[0];
 }
@@ -98,7 +105,8 @@ TEST_F(Registry, OpenFailsForMissingKeysAndBadPaths) {
   EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGameKey, 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(k, nullptr);
   EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "\\Software", 0, KEY_READ, &k), ERROR_BAD_PATHNAME);
-  EXPECT_EQ(RegOpenKeyExA(reinterpret_cast<HKEY>(99999), "Software", 0, KEY_READ, &k), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(RegOpenKeyExA(reinterpret_cast<HKEY>(99999), "Software", 0, KEY_READ, &k),
+            ERROR_INVALID_HANDLE);
   // The roots are not table entries: an empty sub key gives the root itself.
   EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "", 0, KEY_READ, &k), ERROR_SUCCESS);
   EXPECT_EQ(k, HKEY_LOCAL_MACHINE);
@@ -136,9 +144,11 @@ TEST_F(Registry, NamesMatchWithoutCaseAndKeepTheCaseTheyWereMadeWith) {
   EXPECT_EQ(RegCloseKey(other), ERROR_SUCCESS);
 
   HKEY soft = nullptr;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "software", 0, KEY_ENUMERATE_SUB_KEYS, &soft), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "software", 0, KEY_ENUMERATE_SUB_KEYS, &soft),
+            ERROR_SUCCESS);
   nameLen = sizeof name;
-  ASSERT_EQ(RegEnumKeyExA(soft, 0, name, &nameLen, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  ASSERT_EQ(RegEnumKeyExA(soft, 0, name, &nameLen, nullptr, nullptr, nullptr, nullptr),
+            ERROR_SUCCESS);
   EXPECT_STREQ(name, "Korvid_Interactive");
   EXPECT_EQ(nameLen, std::strlen("Korvid_Interactive"));
   EXPECT_EQ(RegCloseKey(soft), ERROR_SUCCESS);
@@ -161,7 +171,8 @@ TEST_F(Registry, QueryGivesSizesAndNeverWritesPastTheBuffer) {
   std::vector<BYTE> buf(kGuard + 256 + kGuard, 0xAB);
   size = 256;
   type = 0;
-  EXPECT_EQ(RegQueryValueExA(k, "HWebPath", nullptr, &type, buf.data() + kGuard, &size), ERROR_MORE_DATA);
+  EXPECT_EQ(RegQueryValueExA(k, "HWebPath", nullptr, &type, buf.data() + kGuard, &size),
+            ERROR_MORE_DATA);
   EXPECT_EQ(size, 600u);
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
   for (size_t i = 0; i < buf.size(); ++i) ASSERT_EQ(buf[i], 0xAB) << "byte " << i;
@@ -174,8 +185,10 @@ TEST_F(Registry, QueryGivesSizesAndNeverWritesPastTheBuffer) {
   for (size_t i = 600; i < buf.size(); ++i) ASSERT_EQ(buf[i], 0xAB) << "byte " << i;
 
   size = 10;
-  EXPECT_EQ(RegQueryValueExA(k, "SFXPATH", nullptr, &type, buf.data(), &size), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(RegQueryValueExA(k, "HWebPath", nullptr, &type, buf.data(), nullptr), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegQueryValueExA(k, "SFXPATH", nullptr, &type, buf.data(), &size),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegQueryValueExA(k, "HWebPath", nullptr, &type, buf.data(), nullptr),
+            ERROR_INVALID_PARAMETER);
   EXPECT_EQ(RegQueryValueExA(k, "HWebPath", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
   EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
 }
@@ -202,12 +215,14 @@ TEST_F(Registry, ValuesKeepEveryByteAndTypeThroughTheFile) {
       {nullptr, REG_SZ, std::string("unnamed\0", 8)},
   };
   HKEY k = Create(kGameKey);
-  for (const Case& c : cases) EXPECT_EQ(Set(k, c.name, c.type, c.data), ERROR_SUCCESS) << (c.name ? c.name : "@");
+  for (const Case& c : cases)
+    EXPECT_EQ(Set(k, c.name, c.type, c.data), ERROR_SUCCESS) << (c.name ? c.name : "@");
   EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
 
   // Another machine folder that holds only a copy of the file reads the same values.
   testsupport::TempDir other;
-  ASSERT_TRUE(testsupport::WriteHostFile(other.path() + "/registry.reg", testsupport::ReadHostFile(RegFile())));
+  ASSERT_TRUE(testsupport::WriteHostFile(other.path() + "/registry.reg",
+                                         testsupport::ReadHostFile(RegFile())));
   w32::MachineUse(other.path());
   ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGameKey, 0, KEY_READ, &k), ERROR_SUCCESS);
   for (const Case& c : cases) {
@@ -222,13 +237,15 @@ TEST_F(Registry, WritesAndDeletesAreLoggedAndOnDisk) {
   HKEY k = Create(kGameKey);
   effects_.clear();
   EXPECT_EQ(Set(k, "GWDIR", REG_SZ, std::string("C:\\GWING\0", 9)), ERROR_SUCCESS);
-  EXPECT_NE(testsupport::ReadHostFile(RegFile()).find("\"GWDIR\"=sz:\"C:\\\\GWING\\0\""), std::string::npos);
+  EXPECT_NE(testsupport::ReadHostFile(RegFile()).find("\"GWDIR\"=sz:\"C:\\\\GWING\\0\""),
+            std::string::npos);
   EXPECT_EQ(RegDeleteValueA(k, "gwdir"), ERROR_SUCCESS);
   EXPECT_EQ(RegDeleteValueA(k, "gwdir"), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(testsupport::ReadHostFile(RegFile()).find("GWDIR"), std::string::npos);
   ASSERT_EQ(effects_.size(), 2u);
   EXPECT_NE(effects_[0].find("\"op\":\"set\""), std::string::npos) << effects_[0];
-  EXPECT_NE(effects_[0].find("\"key\":\"HKEY_LOCAL_MACHINE\\\\Software\\\\Korvid_Interactive\\\\GullWing\""),
+  EXPECT_NE(effects_[0].find(
+                "\"key\":\"HKEY_LOCAL_MACHINE\\\\Software\\\\Korvid_Interactive\\\\GullWing\""),
             std::string::npos)
       << effects_[0];
   EXPECT_NE(effects_[0].find("\"value\":\"GWDIR\""), std::string::npos) << effects_[0];
@@ -249,7 +266,8 @@ TEST_F(Registry, AccessRightsOfTheOpenedKeyAreKept) {
   EXPECT_EQ(RegDeleteValueA(query, "SFXPATH"), ERROR_ACCESS_DENIED);
   EXPECT_EQ(Get(query, "SFXPATH"), "C:\\SFX");
   DWORD size = 0;
-  EXPECT_EQ(RegQueryValueExA(set, "SFXPATH", nullptr, nullptr, nullptr, &size), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegQueryValueExA(set, "SFXPATH", nullptr, nullptr, nullptr, &size),
+            ERROR_ACCESS_DENIED);
   HKEY sub = nullptr;
   EXPECT_EQ(RegCreateKeyExA(query, "Sub", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
             ERROR_ACCESS_DENIED);
@@ -334,7 +352,8 @@ TEST_F(Registry, AValueWrittenByOneProcessIsReadByTheNext) {
   if (child == 0) {
     HKEY c = nullptr;
     int bad = 0;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGameKey, 0, KEY_ALL_ACCESS, &c) != ERROR_SUCCESS) bad |= 1;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGameKey, 0, KEY_ALL_ACCESS, &c) != ERROR_SUCCESS)
+      bad |= 1;
     if (Get(c, "PALFILE") != "from parent") bad |= 2;
     if (Set(c, "GWDIR", REG_SZ, std::string("from child\0", 11)) != ERROR_SUCCESS) bad |= 4;
     if (RegDeleteValueA(c, "PALFILE") != ERROR_SUCCESS) bad |= 8;
@@ -407,7 +426,8 @@ TEST_F(Registry, TheNextWriterRemovesTheTemporaryOfAKilledOne) {
   ASSERT_EQ(Set(k, "GWDIR", REG_SZ, "kept"), ERROR_SUCCESS);
   pid_t writer = fork();
   if (writer == 0) {
-    testsupport::WriteHostFile(RegFile() + ".tmp." + std::to_string(getpid()), "[HKEY_LOCAL_MACHINE\\Soft");
+    testsupport::WriteHostFile(RegFile() + ".tmp." + std::to_string(getpid()),
+                               "[HKEY_LOCAL_MACHINE\\Soft");
     kill(getpid(), SIGKILL);  // killed before its rename
   }
   ASSERT_GT(writer, 0);
@@ -435,7 +455,8 @@ TEST_F(Registry, AReadOnlyFileIsReadOnly) {
   EXPECT_EQ(RegDeleteValueA(k, "GWDIR"), ERROR_ACCESS_DENIED);
   HKEY sub = nullptr;
   EXPECT_EQ(RegCreateKeyA(k, "Sub", &sub), ERROR_ACCESS_DENIED);
-  EXPECT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, kGameKey, &sub), ERROR_SUCCESS);  // opens, changes nothing
+  EXPECT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, kGameKey, &sub),
+            ERROR_SUCCESS);  // opens, changes nothing
   RegCloseKey(sub);
   EXPECT_EQ(Get(k, "GWDIR"), "kept");
   EXPECT_EQ(testsupport::ReadHostFile(RegFile()), before);
@@ -465,7 +486,8 @@ TEST_F(Registry, ADamagedFileLoadsWhatItCanAndIsKeptAside) {
   EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
   // The rewritten file holds both good values.
   testsupport::TempDir other;
-  ASSERT_TRUE(testsupport::WriteHostFile(other.path() + "/registry.reg", testsupport::ReadHostFile(RegFile())));
+  ASSERT_TRUE(testsupport::WriteHostFile(other.path() + "/registry.reg",
+                                         testsupport::ReadHostFile(RegFile())));
   w32::MachineUse(other.path());
   ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGameKey, 0, KEY_READ, &k), ERROR_SUCCESS);
   EXPECT_EQ(Get(k, "GWDIR"), "C:\\GWING");

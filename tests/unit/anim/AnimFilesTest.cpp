@@ -5,8 +5,8 @@
 #include "AnimTestEnv.h"
 #include "Core/platform/Corefile.h"
 #include "Core/platform/Log.h"
-#include "Testing.h"
 #include "SpriteBanks.h"
+#include "Testing.h"
 
 using namespace animtest;
 

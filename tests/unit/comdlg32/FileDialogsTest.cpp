@@ -133,14 +133,16 @@ TEST_F(Dialogs, TheLogShowsTitleFiltersFlagsAndAnswer) {
   EXPECT_EQ(lines[1],
             "{\"effect\":\"filedialog\",\"dialog\":\"open\",\"title\":\"Pick a map\",\"filters\":"
             "[[\"Maps (*.map)\",\"*.map\"],[\"Quoted \\\"q\\\"\",\"*.*\"],[\"Lone\",\"\"]],"
-            "\"flags\":4100,\"file\":\"C:\\\\start.map\",\"answer\":\"C:\\\\Data\\\\Maps\\\\north.map\"}");
+            "\"flags\":4100,\"file\":\"C:\\\\start.map\",\"answer\":\"C:\\\\Data\\\\Maps\\\\north."
+            "map\"}");
   // No filter, no title: the dialog's own.
   ofn_.lpstrFilter = nullptr;
   ofn_.lpstrTitle = nullptr;
   cap.Clear();
   EXPECT_FALSE(GetSaveFileNameA(&ofn_));
   ASSERT_EQ(cap.Of("filedialog").size(), 1u);
-  EXPECT_NE(cap.Of("filedialog")[0].find("\"title\":\"Save As\",\"filters\":[]"), std::string::npos);
+  EXPECT_NE(cap.Of("filedialog")[0].find("\"title\":\"Save As\",\"filters\":[]"),
+            std::string::npos);
 }
 
 TEST_F(Dialogs, BadRecordsAndSmallBuffers) {
@@ -189,7 +191,8 @@ TEST_F(Dialogs, ABackEndThatCannotAskCancels) {
   EXPECT_EQ(CommDlgExtendedError(), 0u);
   EXPECT_STREQ(path_, "C:\\Data\\readme");
   ASSERT_EQ(cap.Of("filedialog").size(), 1u);
-  EXPECT_NE(cap.Of("filedialog")[0].find("\"unexpected\":true,\"cancelled\":true"), std::string::npos);
+  EXPECT_NE(cap.Of("filedialog")[0].find("\"unexpected\":true,\"cancelled\":true"),
+            std::string::npos);
   w32::SetBackend(nullptr);
 }
 

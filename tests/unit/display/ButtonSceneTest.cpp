@@ -87,7 +87,8 @@ TEST_F(DisplayTest, ComposedSceneCapturedHeadless) {
   WriteC("TestData/scene.chr", gwtools::EncodeChrFont(glyphs));
   ChrFontLoadAll();
 
-  for (int i = 0; i < 256; ++i) GamePalette[i] = PalEntry{(uint8_t)i, (uint8_t)(i / 2), (uint8_t)(255 - i), 0};
+  for (int i = 0; i < 256; ++i)
+    GamePalette[i] = PalEntry{(uint8_t)i, (uint8_t)(i / 2), (uint8_t)(255 - i), 0};
   std::vector<uint8_t> want(640 * 480, 0);
   // Fill, then a copy from PRISTINE, then text, all in the work port.
   PortClear(&WorkPort, 3);
@@ -98,12 +99,14 @@ TEST_F(DisplayTest, ComposedSceneCapturedHeadless) {
     for (int x = 0; x < 640; ++x) want[(size_t)y * 640 + x] = 40;
   uint8_t* pb = GetBaseAddr(&PristinePort);
   for (int y = 0; y < 50; ++y)
-    for (int x = 0; x < 60; ++x) pb[(size_t)y * PristinePort.pitch + x] = (uint8_t)(100 + (x + y) % 50);
+    for (int x = 0; x < 60; ++x)
+      pb[(size_t)y * PristinePort.pitch + x] = (uint8_t)(100 + (x + y) % 50);
   ReleaseBaseAddr(&PristinePort);
   const Rect16 src{0, 0, 60, 50}, dst{500, 400, 0, 0};
   PortCopyRect(&PristinePort, &WorkPort, &src, &dst);
   for (int y = 0; y < 50; ++y)
-    for (int x = 0; x < 60; ++x) want[(size_t)(400 + y) * 640 + 500 + x] = (uint8_t)(100 + (x + y) % 50);
+    for (int x = 0; x < 60; ++x)
+      want[(size_t)(400 + y) * 640 + 500 + x] = (uint8_t)(100 + (x + y) % 50);
   ChrFontDrawText(&WorkPort, "GWingL", 30, 110, 250, 0);
   int x = 30;
   for (char c : std::string("GWingL")) {

@@ -37,7 +37,8 @@ class CycleTest : public DisplayTest {
 
 TEST_F(CycleTest, ARangeRotatesTowardHigherEntries) {
   const uint8_t colours[5] = {'A', 'B', 'C', 'D', 'E'};
-  for (int i = 0; i < 5; ++i) GamePalette[10 + i] = PalEntry{colours[i], (uint8_t)(colours[i] + 1), 7, 0x55};
+  for (int i = 0; i < 5; ++i)
+    GamePalette[10 + i] = PalEntry{colours[i], (uint8_t)(colours[i] + 1), 7, 0x55};
   SetRange(0, 10, 14, 1, 100);
   ToggleCycling();
   ASSERT_TRUE(Step());
@@ -102,9 +103,7 @@ TEST_F(CycleTest, SwitchOffStillCountsDownAndPauseStopsTheStep) {
 }
 
 TEST_F(CycleTest, RangesOutsideThePaletteNeverRotateButReset) {
-  const struct {
-    int first, last;
-  } cases[] = {{5, 5}, {250, 256}, {-1, 3}, {9, 4}};
+  const struct { int first, last; } cases[] = {{5, 5}, {250, 256}, {-1, 3}, {9, 4}};
   for (const auto& c : cases) {
     ResetCycleRanges();
     SetRange(0, c.first, c.last, 2, 100);
@@ -165,10 +164,12 @@ TEST_F(CycleTest, TextFileRecords) {
     int16_t first0, last0, speed0, countdown0, first1, chance1, first2;
     size_t boxes;
   } cases[] = {
-      {"two records", "# colours\nfirst: 10\nlast: 14\nenabled: 1\nspeed: 3\nchance: 50\n"
-                      "a:20\nb:25\nc:1\nd:1\ne:100\n~\nfirst:99\n",
+      {"two records",
+       "# colours\nfirst: 10\nlast: 14\nenabled: 1\nspeed: 3\nchance: 50\n"
+       "a:20\nb:25\nc:1\nd:1\ne:100\n~\nfirst:99\n",
        10, 14, 3, 3, 20, 100, -1, 0},
-      {"no colon reads 0", "first 10\nlast:14\non:1\nspeed:2\nchance:9\n~\n", 0, 14, 2, 2, -1, 100, -1, 0},
+      {"no colon reads 0", "first 10\nlast:14\non:1\nspeed:2\nchance:9\n~\n", 0, 14, 2, 2, -1, 100,
+       -1, 0},
       {"no tilde stops at the end", "f:1\nl:2\ne:1\ns:4\nc:60\nf:3\nl:", 1, 2, 4, 4, 3, 100, -1, 0},
   };
   for (const auto& c : cases) {
@@ -222,7 +223,8 @@ TEST_F(CycleTest, TogglesAndSequenceSteps) {
   }
   std::vector<PalEntry> tables(3 * 256);
   for (int t = 0; t < 3; ++t)
-    for (int i = 0; i < 256; ++i) tables[(size_t)t * 256 + i] = PalEntry{(uint8_t)(t * 10), 0, 0, 0};
+    for (int i = 0; i < 256; ++i)
+      tables[(size_t)t * 256 + i] = PalEntry{(uint8_t)(t * 10), 0, 0, 0};
   PaletteSequenceIndex = 0;
   PaletteSequenceReverse = 0;
   const int16_t want[] = {1, 2, 2, 1, 0, 0, 1};

@@ -60,8 +60,9 @@ void DisplayTest::SetUp() {
   RealizePalette(ScreenPort.dc);
 
   memcpy(savedSizes_, PortSizeTable, sizeof savedSizes_);
-  const Rect16 launcher[PORT_SIZE_COUNT] = {{0, 0, 1024, 768}, {0, 0, 1024, 768}, {0, 0, 1024, 768},
-                                            {0, 0, 1024, 768}, {0, 0, 1024, 768}, {0, 0, 1472, 736}};
+  const Rect16 launcher[PORT_SIZE_COUNT] = {{0, 0, 1024, 768}, {0, 0, 1024, 768},
+                                            {0, 0, 1024, 768}, {0, 0, 1024, 768},
+                                            {0, 0, 1024, 768}, {0, 0, 1472, 736}};
   memcpy(PortSizeTable, launcher, sizeof launcher);
   ASSERT_EQ(CreateWinGPorts(), 1);
   // The engine shows the window and fits the work port to the client area.

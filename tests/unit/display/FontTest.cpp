@@ -38,7 +38,9 @@ class FontTest : public DisplayTest {
     ChrFontLoadAll();  // the module back to no fonts
     DisplayTest::TearDown();
   }
-  void WriteFont(int j, const std::string& bytes) { WriteC("TestData/f" + std::to_string(j) + ".chr", bytes); }
+  void WriteFont(int j, const std::string& bytes) {
+    WriteC("TestData/f" + std::to_string(j) + ".chr", bytes);
+  }
   void LoadGenerated(int fonts = 5) {
     for (int j = 0; j < fonts; ++j) WriteFont(j, gwtools::EncodeChrFont(FontGlyphs(j), j == 1));
     ChrFontLoadAll();
@@ -52,7 +54,8 @@ class FontTest : public DisplayTest {
   static std::vector<uint8_t> WorkImage() {
     std::vector<uint8_t> img(640 * 480);
     uint8_t* base = GetBaseAddr(&WorkPort);
-    for (int y = 0; y < 480; ++y) memcpy(&img[(size_t)y * 640], base + (size_t)y * WorkPort.pitch, 640);
+    for (int y = 0; y < 480; ++y)
+      memcpy(&img[(size_t)y * 640], base + (size_t)y * WorkPort.pitch, 640);
     ReleaseBaseAddr(&WorkPort);
     return img;
   }
@@ -177,7 +180,8 @@ TEST_F(FontTest, BadFontsAreRefusedAndBadGlyphsDrawNothing) {
   const uint16_t past = (uint16_t)(f.size() - 2);
   f[2 * 'b'] = (char)(past & 0xFF);
   f[2 * 'b' + 1] = (char)(past >> 8);
-  const std::string tail = std::string("\x05\x00\x09\x00\x85", 5);  // 5 wide, 9 rows, a run of 5 cut off
+  const std::string tail =
+      std::string("\x05\x00\x09\x00\x85", 5);  // 5 wide, 9 rows, a run of 5 cut off
   const uint16_t at = (uint16_t)f.size();
   f += tail;
   f[2 * 'c'] = (char)(at & 0xFF);
@@ -214,14 +218,18 @@ TEST_F(FontTest, WrapTextTable) {
       {"a word wider than the width", "abcdefgh", 24, 200, {"", "", "", "", "efgh"}},
       {"height used up", "a b c d e f g h", 13, 34, {"a", "b", "c"}},
       {"empty text", "", 100, 100, {""}},
-      {"lines break at 127 characters", words, 2000, 100,
+      {"lines break at 127 characters",
+       words,
+       2000,
+       100,
        {words.substr(0, 124), words.substr(125)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Rect16 r{10, 10, (int16_t)(10 + c.width), (int16_t)(10 + c.height)};
     ASSERT_EQ(WrapText(c.text.c_str(), &r, 0), (int16_t)c.lines.size());
-    for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(std::string(WrapLines[i]), c.lines[i]) << i;
+    for (size_t i = 0; i < c.lines.size(); ++i)
+      EXPECT_EQ(std::string(WrapLines[i]), c.lines[i]) << i;
     EXPECT_EQ(WrapFont, 0);
   }
   const Rect16 tall{0, 0, 100, 30000};
@@ -263,7 +271,7 @@ TEST_F(FontTest, LineRecordsFollowFontEscapes) {
   PortClear(&WorkPort, 0);
   EXPECT_EQ(DrawLineRecords(&WorkPort, records, &r, 4, 0, 0, 7), 1);
   EXPECT_EQ(PortGetPixel(&WorkPort, 399, 99), 7);  // filled first
-  EXPECT_EQ(std::string(text), "ab ~2cd ef");       // the line's end byte is put back
+  EXPECT_EQ(std::string(text), "ab ~2cd ef");      // the line's end byte is put back
 }
 
 // The record of a line holds the width measured up to the character that ended it, that

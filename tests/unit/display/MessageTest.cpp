@@ -1,9 +1,9 @@
 // Message boxes, fatal errors, the tick wait and the small services.
 #include <cstring>
 
-#include "DisplayEnv.h"
 #include "Core/platform/CoreWndProc.h"
 #include "Core/sprites/corecur.h"
+#include "DisplayEnv.h"
 #include "services/Effects.h"
 
 namespace {
@@ -15,7 +15,8 @@ TEST_F(DisplayTest, CoreMessageModes) {
   const struct {
     int mode;
     bool box, fade;
-  } cases[] = {{0, true, true}, {2, true, true}, {3, true, false}, {4, false, false}, {9, false, false}};
+  } cases[] = {
+      {0, true, true}, {2, true, true}, {3, true, false}, {4, false, false}, {9, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
     PaletteFadedIn = 0;
@@ -73,7 +74,8 @@ TEST_F(DisplayTest, FatalErrorTexts) {
   };
   for (const auto& c : cases) {
     w32::TestClearShownBoxes();
-    EXPECT_THROW(FatalError((int16_t)c.kind, (int16_t)c.detail, (int16_t)c.number), w32::ExitCalled);
+    EXPECT_THROW(FatalError((int16_t)c.kind, (int16_t)c.detail, (int16_t)c.number),
+                 w32::ExitCalled);
     auto boxes = w32::TestShownBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, c.text);
@@ -116,7 +118,8 @@ TEST(SmallServices, SetDataDriveLettersMaskTable) {
   const struct {
     int mask;
     const char* after;  // letters of prefixes 0 to 4
-  } cases[] = {{2, "DXXXX"}, {1, "XDXXX"}, {4, "XXDXX"}, {24, "XXXDD"}, {31, "DDDDD"}, {0, "XXXXX"}};
+  } cases[] = {{2, "DXXXX"},  {1, "XDXXX"},  {4, "XXDXX"},
+               {24, "XXXDD"}, {31, "DDDDD"}, {0, "XXXXX"}};
   char savedDrive[4], savedStrings[5][4];
   memcpy(savedDrive, DataDrive, sizeof savedDrive);
   memcpy(savedStrings, DriveStrings, sizeof savedStrings);

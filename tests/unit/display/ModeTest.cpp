@@ -46,8 +46,10 @@ TEST_F(DisplayTest, EachFailureEndsTheProgramWithItsText) {
     const char* detail;
   } cases[] = {
       {DISP_CHANGE_RESTART,
-       " DISP_CHANGE_RESTART\tThe computer must be restarted in order for the graphics mode to work."},
-      {DISP_CHANGE_FAILED, " DISP_CHANGE_FAILED\tThe display driver failed the specified graphics mode."},
+       " DISP_CHANGE_RESTART\tThe computer must be restarted in order for the graphics mode to "
+       "work."},
+      {DISP_CHANGE_FAILED,
+       " DISP_CHANGE_FAILED\tThe display driver failed the specified graphics mode."},
       {DISP_CHANGE_BADMODE, " DISP_CHANGE_BADMODE\tThe graphics mode is not supported."},
       {DISP_CHANGE_NOTUPDATED,
        " DISP_CHANGE_NOTUPDATED\tWindows NT only: Unable to write settings to the registry."},

@@ -51,7 +51,8 @@ TEST_F(DisplayTest, FadeOutRunsOnlyAfterAFadeInAndEndsBlack) {
   ASSERT_EQ(steps.size(), 62u);
   EXPECT_EQ(steps[0][200].red, 200);
   EXPECT_EQ(steps[1][200].red, 200 * 59 / 60);
-  for (int e = 0; e < 256; ++e) ASSERT_EQ(steps[61][e].red + steps[61][e].green + steps[61][e].blue, 0);
+  for (int e = 0; e < 256; ++e)
+    ASSERT_EQ(steps[61][e].red + steps[61][e].green + steps[61][e].blue, 0);
   EXPECT_EQ(PaletteFadedIn, 0);
   EXPECT_EQ(PaletteFadedOut, 1);
 }
@@ -85,7 +86,8 @@ TEST_F(DisplayTest, ApplyPaletteSetsFivePortTablesAndNeverAnimatesZeroAnd255) {
 
 TEST_F(DisplayTest, LoadPalFileReadsWholeFilesAndRefusesShortOnes) {
   uint8_t rgb[256][3];
-  for (int i = 0; i < 256; ++i) rgb[i][0] = (uint8_t)i, rgb[i][1] = (uint8_t)(i ^ 0x55), rgb[i][2] = 7;
+  for (int i = 0; i < 256; ++i)
+    rgb[i][0] = (uint8_t)i, rgb[i][1] = (uint8_t)(i ^ 0x55), rgb[i][2] = 7;
   const std::string file = gwtools::MakePalFile(rgb);
   ASSERT_EQ(file.size(), 776u);
   const std::string good = WriteC("pal/good.pal", file);

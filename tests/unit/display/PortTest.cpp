@@ -2,8 +2,8 @@
 #include <cstring>
 #include <tuple>
 
-#include "support/coredd/CoreDDSurfaces.h"
 #include "DisplayEnv.h"
+#include "support/coredd/CoreDDSurfaces.h"
 
 namespace {
 
@@ -13,7 +13,8 @@ constexpr uint8_t kGuard = 0xEE;
 
 // A WinG-style port over its own memory: guard bytes before and after, and right of each row.
 struct MemPort {
-  MemPort(int w, int h, int extra = 4) : pitch(w + extra), mem(64 + (size_t)(w + extra) * h + 64, kGuard) {
+  MemPort(int w, int h, int extra = 4)
+      : pitch(w + extra), mem(64 + (size_t)(w + extra) * h + 64, kGuard) {
     port.surfaceIndex = 9;
     port.font = -1;
     port.width = (int16_t)w;
@@ -238,10 +239,8 @@ TEST(Rects, ValidateTable) {
     Rect16 in, out;
     int result;
   } cases[] = {
-      {{-5, -5, 2000, 2000}, {0, 0, 639, 479}, 0},
-      {{700, 10, 720, 20}, {0, 0, 0, 0}, 0},
-      {{0, 0, 640, 480}, {0, 0, 639, 479}, 0},
-      {{10, 10, 20, 20}, {10, 10, 20, 20}, 1},
+      {{-5, -5, 2000, 2000}, {0, 0, 639, 479}, 0}, {{700, 10, 720, 20}, {0, 0, 0, 0}, 0},
+      {{0, 0, 640, 480}, {0, 0, 639, 479}, 0},     {{10, 10, 20, 20}, {10, 10, 20, 20}, 1},
       {{0, 480, 5, 490}, {0, 0, 0, 0}, 0},
   };
   Port p{};
@@ -261,12 +260,12 @@ TEST(Rects, ClipAndDisjointTable) {
     int disjoint, clip;
     Rect16 clipped;
   } cases[] = {
-      {{10, 10, 20, 20}, {0, 0, 20, 30}, 0, 1, {10, 10, 20, 20}},   // right on the bounds' right
-      {{10, 10, 19, 19}, {0, 0, 20, 30}, 0, 0, {10, 10, 19, 19}},   // inside
-      {{-5, 5, 30, 40}, {0, 0, 20, 30}, 0, 1, {0, 5, 20, 30}},      // clamped on three sides
-      {{20, 0, 25, 5}, {0, 0, 20, 30}, 1, -1, {20, 0, 25, 5}},      // left at the right
-      {{0, 0, 5, 0}, {0, 1, 20, 30}, 1, -1, {0, 0, 5, 0}},          // bottom above the top
-      {{0, 0, 5, 1}, {0, 1, 20, 30}, 0, 1, {0, 1, 5, 1}},           // touching at the bottom
+      {{10, 10, 20, 20}, {0, 0, 20, 30}, 0, 1, {10, 10, 20, 20}},  // right on the bounds' right
+      {{10, 10, 19, 19}, {0, 0, 20, 30}, 0, 0, {10, 10, 19, 19}},  // inside
+      {{-5, 5, 30, 40}, {0, 0, 20, 30}, 0, 1, {0, 5, 20, 30}},     // clamped on three sides
+      {{20, 0, 25, 5}, {0, 0, 20, 30}, 1, -1, {20, 0, 25, 5}},     // left at the right
+      {{0, 0, 5, 0}, {0, 1, 20, 30}, 1, -1, {0, 0, 5, 0}},         // bottom above the top
+      {{0, 0, 5, 1}, {0, 1, 20, 30}, 0, 1, {0, 1, 5, 1}},          // touching at the bottom
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RectsDisjoint(&c.r, &c.bounds), c.disjoint);

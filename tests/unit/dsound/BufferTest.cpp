@@ -29,7 +29,8 @@ TEST_F(Buffer, LockGivesOneRegionOrTwoWhenTheRangeWraps) {
   for (const Case& c : cases) {
     void *p1 = nullptr, *p2 = nullptr;
     DWORD n1 = 7, n2 = 7;
-    EXPECT_EQ(b->Lock(c.offset, c.bytes, &p1, &n1, &p2, &n2, c.flags), c.want) << c.offset << " " << c.bytes;
+    EXPECT_EQ(b->Lock(c.offset, c.bytes, &p1, &n1, &p2, &n2, c.flags), c.want)
+        << c.offset << " " << c.bytes;
     EXPECT_EQ(n1, c.n1) << c.offset << " " << c.bytes;
     EXPECT_EQ(n2, c.n2) << c.offset << " " << c.bytes;
     EXPECT_EQ(p2 != nullptr, c.n2 > 0);
@@ -56,7 +57,7 @@ TEST_F(Buffer, WhatIsWrittenTakesEffectAtUnlockAndOnlyAsMuchAsUnlockSays) {
   ASSERT_EQ(b->Lock(0, 16, &q1, &m1, &q2, &m2, 0), DS_OK);
   EXPECT_EQ(static_cast<uint8_t*>(q1)[12], 0x80);
   EXPECT_EQ(b->Unlock(q1, m1, q2, m2), DS_OK);
-  EXPECT_EQ(b->Unlock(p1, n1, p2, 2), DS_OK);  // only 2 of the 4 wrapped bytes count
+  EXPECT_EQ(b->Unlock(p1, n1, p2, 2), DS_OK);                // only 2 of the 4 wrapped bytes count
   EXPECT_EQ(b->Unlock(p1, n1, p2, n2), DSERR_INVALIDPARAM);  // no longer locked
 
   ASSERT_EQ(b->Lock(0, 16, &q1, &m1, &q2, &m2, 0), DS_OK);
@@ -76,7 +77,11 @@ TEST_F(Buffer, ControlsAndTheirRanges) {
   struct Case {
     LONG value;
     HRESULT want;
-  } volumes[] = {{0, DS_OK}, {-10000, DS_OK}, {-2500, DS_OK}, {1, DSERR_INVALIDPARAM}, {-10001, DSERR_INVALIDPARAM}};
+  } volumes[] = {{0, DS_OK},
+                 {-10000, DS_OK},
+                 {-2500, DS_OK},
+                 {1, DSERR_INVALIDPARAM},
+                 {-10001, DSERR_INVALIDPARAM}};
   for (const Case& c : volumes) EXPECT_EQ(b->SetVolume(c.value), c.want) << c.value;
   EXPECT_EQ(b->GetVolume(&v), DS_OK);
   EXPECT_EQ(v, -2500);
@@ -138,8 +143,9 @@ TEST_F(Buffer, StartsAndStopsGoToTheEffectLog) {
   auto lines = log.Of("sound");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find("\"action\":\"play\""), std::string::npos) << lines[0];
-  EXPECT_NE(lines[0].find("\"position\":100,\"loop\":true,\"bytes\":4000,\"rate\":11025,\"bits\":8"),
-            std::string::npos)
+  EXPECT_NE(
+      lines[0].find("\"position\":100,\"loop\":true,\"bytes\":4000,\"rate\":11025,\"bits\":8"),
+      std::string::npos)
       << lines[0];
   EXPECT_NE(lines[1].find("\"action\":\"stop\""), std::string::npos) << lines[1];
   EXPECT_NE(lines[1].find("\"reason\":\"stop\""), std::string::npos) << lines[1];
@@ -204,7 +210,8 @@ TEST_F(Buffer, ComCallsTakeInjectedFailures) {
   CoUninitialize();
   w32::TestFailCall("CoCreateInstance", REGDB_E_CLASSNOTREG);
   void* p = reinterpret_cast<void*>(1);
-  EXPECT_EQ(CoCreateInstance(CLSID_DirectSound, nullptr, CLSCTX_ALL, IID_IDirectSound, &p), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(CoCreateInstance(CLSID_DirectSound, nullptr, CLSCTX_ALL, IID_IDirectSound, &p),
+            REGDB_E_CLASSNOTREG);
   EXPECT_EQ(p, nullptr);
   w32::TestFailCall("IDirectSound::SetCooperativeLevel", DSERR_ALLOCATED);
   IDirectSound* ds = nullptr;

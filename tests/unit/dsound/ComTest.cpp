@@ -36,17 +36,21 @@ TEST_F(Com, CreationRefusals) {
     HRESULT want;
   } cases[] = {
       {"unregistered class", &unknown, false, CLSCTX_ALL, &IID_IDirectSound, REGDB_E_CLASSNOTREG},
-      {"aggregation", &CLSID_DirectSound, true, CLSCTX_ALL, &IID_IDirectSound, CLASS_E_NOAGGREGATION},
+      {"aggregation", &CLSID_DirectSound, true, CLSCTX_ALL, &IID_IDirectSound,
+       CLASS_E_NOAGGREGATION},
       {"no context", &CLSID_DirectSound, false, 0, &IID_IDirectSound, E_INVALIDARG},
-      {"interface it lacks", &CLSID_DirectSound, false, CLSCTX_ALL, &IID_IDirectSoundBuffer, E_NOINTERFACE},
+      {"interface it lacks", &CLSID_DirectSound, false, CLSCTX_ALL, &IID_IDirectSoundBuffer,
+       E_NOINTERFACE},
   };
   IUnknown* outer = reinterpret_cast<IUnknown*>(this);
   for (const Case& c : cases) {
     void* p = reinterpret_cast<void*>(1);
-    EXPECT_EQ(CoCreateInstance(*c.clsid, c.outer ? outer : nullptr, c.context, *c.iid, &p), c.want) << c.what;
+    EXPECT_EQ(CoCreateInstance(*c.clsid, c.outer ? outer : nullptr, c.context, *c.iid, &p), c.want)
+        << c.what;
     EXPECT_EQ(p, nullptr) << c.what;
   }
-  EXPECT_EQ(CoCreateInstance(CLSID_DirectSound, nullptr, CLSCTX_ALL, IID_IDirectSound, nullptr), E_POINTER);
+  EXPECT_EQ(CoCreateInstance(CLSID_DirectSound, nullptr, CLSCTX_ALL, IID_IDirectSound, nullptr),
+            E_POINTER);
   EXPECT_EQ(w32::TestSoundObjectCount(), 0);
 }
 
@@ -169,8 +173,10 @@ TEST_F(Com, BufferDescriptionsThatAreRefused) {
       {"rate", sizeof(DSBUFFERDESC), 0, 1000, &slow, DSERR_BADFORMAT},
       {"channels", sizeof(DSBUFFERDESC), 0, 1000, &threeChannels, DSERR_BADFORMAT},
       {"3D", sizeof(DSBUFFERDESC), DSBCAPS_CTRL3D, 1000, &good, DSERR_CONTROLUNAVAIL},
-      {"primary with bytes", sizeof(DSBUFFERDESC), DSBCAPS_PRIMARYBUFFER, 1000, nullptr, DSERR_INVALIDPARAM},
-      {"primary with format", sizeof(DSBUFFERDESC), DSBCAPS_PRIMARYBUFFER, 0, &good, DSERR_INVALIDPARAM},
+      {"primary with bytes", sizeof(DSBUFFERDESC), DSBCAPS_PRIMARYBUFFER, 1000, nullptr,
+       DSERR_INVALIDPARAM},
+      {"primary with format", sizeof(DSBUFFERDESC), DSBCAPS_PRIMARYBUFFER, 0, &good,
+       DSERR_INVALIDPARAM},
   };
   for (const Case& c : cases) {
     DSBUFFERDESC d{c.size, c.flags, c.bytes, 0, c.format};

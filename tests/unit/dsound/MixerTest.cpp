@@ -64,7 +64,8 @@ TEST_F(Mixer, NotificationsComeOnceALapWhenTheCursorPassesThem) {
   Ref<IDirectSoundNotify> n;
   ASSERT_EQ(b->QueryInterface(IID_IDirectSoundNotify, reinterpret_cast<void**>(n.out())), S_OK);
   Event at0, at200, at799, stop;
-  DSBPOSITIONNOTIFY pos[] = {{799, at799.h}, {0, at0.h}, {DSBPN_OFFSETSTOP, stop.h}, {200, at200.h}};
+  DSBPOSITIONNOTIFY pos[] = {
+      {799, at799.h}, {0, at0.h}, {DSBPN_OFFSETSTOP, stop.h}, {200, at200.h}};
   ASSERT_EQ(n->SetNotificationPositions(4, pos), DS_OK);
   Settle();
   ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
@@ -151,11 +152,13 @@ TEST_F(Mixer, EveryFormatAndRateMatchesAPlainReference) {
   for (int bits : bitsOf)
     for (int ch : channelsOf)
       for (DWORD rate : rates) {
-        SCOPED_TRACE(testing::Message() << bits << " bits, " << ch << " channels, " << rate << " Hz");
+        SCOPED_TRACE(testing::Message()
+                     << bits << " bits, " << ch << " channels, " << rate << " Hz");
         const size_t frames = 1000;
         const size_t align = static_cast<size_t>(bits / 8 * ch);
         std::vector<uint8_t> data = Noise(frames * align, rate + bits + ch);
-        Ref<IDirectSoundBuffer> b(Make(static_cast<DWORD>(data.size()), Pcm(rate, static_cast<WORD>(bits), static_cast<WORD>(ch))));
+        Ref<IDirectSoundBuffer> b(Make(static_cast<DWORD>(data.size()),
+                                       Pcm(rate, static_cast<WORD>(bits), static_cast<WORD>(ch))));
         Write(b.p, 0, data);
         ASSERT_EQ(b->SetVolume(-600), DS_OK);
         ASSERT_EQ(b->SetPan(1500), DS_OK);
@@ -195,7 +198,8 @@ TEST_F(Mixer, ExactModeGivesTheSamplesThemselves) {
   std::vector<int16_t> out = Mix(200);
   ASSERT_EQ(out.size(), 2u * 4410);
   EXPECT_EQ(std::memcmp(out.data(), stereo.data(), stereo.size()), 0);
-  for (size_t k = stereo.size() / 2; k < out.size(); ++k) ASSERT_EQ(out[k], 0) << k;  // then silence
+  for (size_t k = stereo.size() / 2; k < out.size(); ++k)
+    ASSERT_EQ(out[k], 0) << k;  // then silence
 
   Ref<IDirectSoundBuffer> m(Make(static_cast<DWORD>(mono8.size()), Pcm(22050, 8, 1)));
   Write(m.p, 0, mono8);
@@ -228,9 +232,8 @@ TEST_F(Mixer, VolumeAndPanGains) {
     LONG volume, pan;
     int left, right;
   } cases[] = {
-      {0, 0, 20000, 20000},     {-600, 0, 10024, 10024}, {-2000, 0, 2000, 2000},
-      {-10000, 0, 0, 0},        {0, -2000, 20000, 2000}, {0, 2000, 2000, 20000},
-      {-600, 10000, 0, 10024},
+      {0, 0, 20000, 20000},    {-600, 0, 10024, 10024}, {-2000, 0, 2000, 2000},  {-10000, 0, 0, 0},
+      {0, -2000, 20000, 2000}, {0, 2000, 2000, 20000},  {-600, 10000, 0, 10024},
   };
   Settle();
   ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
@@ -264,7 +267,8 @@ TEST_F(Mixer, LoopsRepeatAndTheSumIsClamped) {
   ASSERT_EQ(tiny->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
   out = Mix(1);
   ASSERT_EQ(out.size(), 16u);
-  for (size_t k = 0; k < 8; ++k) EXPECT_EQ(out[2 * k], (0x10 * (1 + static_cast<int>(k % 4)) - 128) * 256) << k;
+  for (size_t k = 0; k < 8; ++k)
+    EXPECT_EQ(out[2 * k], (0x10 * (1 + static_cast<int>(k % 4)) - 128) * 256) << k;
   // Interpolated, every sample still lies between the buffer's own.
   w32::TestSoundExact(0);
   out = Mix(10);

@@ -40,7 +40,8 @@ TEST_F(SoundSinks, WithoutADeviceANullSinkKeepsTimeWithTheClock) {
 
 uint32_t LE32(const std::string& s, size_t at) {
   return static_cast<uint8_t>(s[at]) | (static_cast<uint8_t>(s[at + 1]) << 8) |
-         (static_cast<uint8_t>(s[at + 2]) << 16) | (static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24);
+         (static_cast<uint8_t>(s[at + 2]) << 16) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24);
 }
 
 TEST_F(SoundSinks, TheCaptureFileHoldsTheWholeMixAcrossOpenings) {
@@ -50,7 +51,8 @@ TEST_F(SoundSinks, TheCaptureFileHoldsTheWholeMixAcrossOpenings) {
   w32::TestSoundCaptureStart();
   std::vector<int16_t> mixed;
   std::vector<uint8_t> tone(1103);
-  for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<uint8_t>(128 + 100 * std::sin(i * 0.25));
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = static_cast<uint8_t>(128 + 100 * std::sin(i * 0.25));
   for (int opening = 0; opening < 2; ++opening) {
     Ref<IDirectSoundBuffer> b(Make(static_cast<DWORD>(tone.size()), Pcm(11025, 8, 1)));
     Write(b.p, 0, tone);

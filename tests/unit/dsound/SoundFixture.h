@@ -26,7 +26,9 @@ class TestBackend : public w32::Backend {
   uint32_t Now() override { return clock.load(); }
   void Wait(uint32_t ms) override { clock += ms; }
   void Idle() override { clock += 1; }
-  w32::BoxAnswer MessageBox(const char*, const char*, UINT) override { return {IDOK, w32::BoxAnswer::User}; }
+  w32::BoxAnswer MessageBox(const char*, const char*, UINT) override {
+    return {IDOK, w32::BoxAnswer::User};
+  }
   bool PollEvent(w32::InputEvent&) override { return false; }
   void DisplayModeChanged(int, int, int) override {}
   void Present(const w32::FrameView&) override {}

@@ -96,7 +96,8 @@ TEST_F(SoundThreads, PlayStopAndLockFromTwoThreadsWhileTheDeviceMixes) {
   Event note[2], quit;
   for (int t = 0; t < 2; ++t) {
     Ref<IDirectSoundNotify> n;
-    ASSERT_EQ(own[t]->QueryInterface(IID_IDirectSoundNotify, reinterpret_cast<void**>(n.out())), S_OK);
+    ASSERT_EQ(own[t]->QueryInterface(IID_IDirectSoundNotify, reinterpret_cast<void**>(n.out())),
+              S_OK);
     DSBPOSITIONNOTIFY pos[] = {{0, note[t].h}, {500, note[t].h}, {DSBPN_OFFSETSTOP, note[t].h}};
     ASSERT_EQ(n->SetNotificationPositions(3, pos), DS_OK);
   }
@@ -109,7 +110,8 @@ TEST_F(SoundThreads, PlayStopAndLockFromTwoThreadsWhileTheDeviceMixes) {
       nullptr, 0,
       [](LPVOID arg) -> DWORD {
         auto* w = static_cast<Waiter*>(arg);
-        while (WaitForMultipleObjects(3, w->events, FALSE, INFINITE) != WAIT_OBJECT_0 + 2) ++w->seen;
+        while (WaitForMultipleObjects(3, w->events, FALSE, INFINITE) != WAIT_OBJECT_0 + 2)
+          ++w->seen;
         return 0;
       },
       &waiter, 0, nullptr);
@@ -130,14 +132,21 @@ TEST_F(SoundThreads, PlayStopAndLockFromTwoThreadsWhileTheDeviceMixes) {
           }
           break;
         case 2: shared->Play(0, 0, DSBPLAY_LOOPING); break;
-        case 3: mine->GetCurrentPosition(&play, nullptr); shared->SetVolume(-(i % 3000)); break;
+        case 3:
+          mine->GetCurrentPosition(&play, nullptr);
+          shared->SetVolume(-(i % 3000));
+          break;
         case 4:
-          if (shared->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_FROMWRITECURSOR | DSBLOCK_ENTIREBUFFER) == DS_OK) {
+          if (shared->Lock(0, 0, &p1, &n1, &p2, &n2,
+                           DSBLOCK_FROMWRITECURSOR | DSBLOCK_ENTIREBUFFER) == DS_OK) {
             std::memset(p1, 0, n1);
             shared->Unlock(p1, n1, p2, n2);
           }
           break;
-        case 5: (i % 4 ? mine : shared.p)->Stop(); mine->SetCurrentPosition(i % 1000); break;
+        case 5:
+          (i % 4 ? mine : shared.p)->Stop();
+          mine->SetCurrentPosition(i % 1000);
+          break;
       }
     }
     mine->Stop();

@@ -74,7 +74,8 @@ class DwsTest : public ::testing::Test {
   }
   static std::vector<int16_t> Mixed(uint32_t frames, uint32_t seed) {
     std::vector<int16_t> out;
-    for (unsigned char c : gwtools::RampSamples(frames, seed)) out.push_back(static_cast<int16_t>((c - 128) * 256));
+    for (unsigned char c : gwtools::RampSamples(frames, seed))
+      out.push_back(static_cast<int16_t>((c - 128) * 256));
     return out;
   }
 
@@ -120,17 +121,21 @@ class DwsTest : public ::testing::Test {
   static void Settle() { w32::TestClockAdvance(1); }
   // One channel (0 left, 1 right) of what is mixed from before `action` to `ms` milliseconds of
   // the clock after it.
-  static std::vector<int16_t> MixAfter(const std::function<void()>& action, uint32_t ms, int channel = 0) {
+  static std::vector<int16_t> MixAfter(const std::function<void()>& action, uint32_t ms,
+                                       int channel = 0) {
     w32::TestSoundCaptureStart();
     action();
     for (uint32_t t = 0; t < ms; ++t) w32::TestClockAdvance(1);
     const std::vector<int16_t> stereo = w32::TestSoundCaptureTake();
     w32::TestSoundCaptureStop();
     std::vector<int16_t> out;
-    for (size_t i = static_cast<size_t>(channel); i < stereo.size(); i += 2) out.push_back(stereo[i]);
+    for (size_t i = static_cast<size_t>(channel); i < stereo.size(); i += 2)
+      out.push_back(stereo[i]);
     return out;
   }
-  static std::vector<int16_t> Mix(uint32_t ms, int channel = 0) { return MixAfter([] {}, ms, channel); }
+  static std::vector<int16_t> Mix(uint32_t ms, int channel = 0) {
+    return MixAfter([] {}, ms, channel);
+  }
 
   dws_FUNCTIONS dws{};
   WORD error_ = 0;
@@ -141,10 +146,12 @@ class DwsTest : public ::testing::Test {
 };
 
 // Where `part` starts in `mix` from `from`, -1 when it does not.
-inline long Find(const std::vector<int16_t>& mix, const std::vector<int16_t>& part, size_t from = 0) {
+inline long Find(const std::vector<int16_t>& mix, const std::vector<int16_t>& part,
+                 size_t from = 0) {
   if (part.empty() || mix.size() < part.size()) return -1;
   for (size_t i = from; i + part.size() <= mix.size(); ++i)
-    if (std::equal(part.begin(), part.end(), mix.begin() + static_cast<long>(i))) return static_cast<long>(i);
+    if (std::equal(part.begin(), part.end(), mix.begin() + static_cast<long>(i)))
+      return static_cast<long>(i);
   return -1;
 }
 

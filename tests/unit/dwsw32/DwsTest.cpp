@@ -14,10 +14,11 @@ TEST_F(DwsTest, OwnFormatAndWaveFilesPlayTheirSamples) {
   std::string frames;
   std::vector<int16_t> left, right;
   for (size_t i = 0; i + 1 < ramp.size(); i += 2) {
-    const int16_t v = static_cast<int16_t>(static_cast<uint8_t>(ramp[i]) << 8 | static_cast<uint8_t>(ramp[i + 1]));
+    const int16_t v = static_cast<int16_t>(static_cast<uint8_t>(ramp[i]) << 8 |
+                                           static_cast<uint8_t>(ramp[i + 1]));
     const int16_t w = static_cast<int16_t>(-(v / 2));
-    frames += std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8), static_cast<char>(w & 0xFF),
-                          static_cast<char>(w >> 8)};
+    frames += std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8),
+                          static_cast<char>(w & 0xFF), static_cast<char>(w >> 8)};
     left.push_back(v);
     right.push_back(w);
   }
@@ -28,7 +29,8 @@ TEST_F(DwsTest, OwnFormatAndWaveFilesPlayTheirSamples) {
   } cases[] = {
       {"own format, 8-bit mono", Sound(400, 3), Mixed(400, 3)},
       {"a WAVE file, 8-bit mono",
-       Block(gwtools::MakeWaveFile(gwtools::Pcm11k8Mono(), ramp, {{{"LIST", "INFO"}}, {{"fact", "1234"}}, {}})),
+       Block(gwtools::MakeWaveFile(gwtools::Pcm11k8Mono(), ramp,
+                                   {{{"LIST", "INFO"}}, {{"fact", "1234"}}, {}})),
        Mixed(400, 3)},
       {"a WAVE file, 16-bit stereo", Block(gwtools::MakeWaveFile(stereo16, frames)), left},
       {"own format, 16-bit stereo", Block(gwtools::MakeDwsSound(stereo16, frames)), left},
@@ -43,7 +45,8 @@ TEST_F(DwsTest, OwnFormatAndWaveFilesPlayTheirSamples) {
     if (c.left == left) {
       ASSERT_TRUE(dws.DClear());
       Settle();
-      EXPECT_GE(Find(MixAfter([&] { Play(c.data); }, 60, 1), right), 0) << "the right channel its own";
+      EXPECT_GE(Find(MixAfter([&] { Play(c.data); }, 60, 1), right), 0)
+          << "the right channel its own";
     }
   }
 }
@@ -61,16 +64,21 @@ TEST_F(DwsTest, DataTheLibraryRefuses) {
     WORD error;
   } cases[] = {
       {"neither format", Block("not sound data at all"), dws_D_NOTADWD},
-      {"another version", Block(gwtools::MakeDwsSound(mono, samples, -1, 2)), dws_D_NOTSUPPORTEDVER},
+      {"another version", Block(gwtools::MakeDwsSound(mono, samples, -1, 2)),
+       dws_D_NOTSUPPORTEDVER},
       {"samples past the block's end", Block(own.substr(0, own.size() - 1)), dws_D_NOTADWD},
-      {"a size larger than the block", Block(gwtools::MakeDwsSound(mono, samples, 0x7FFFFFFF)), dws_D_NOTADWD},
+      {"a size larger than the block", Block(gwtools::MakeDwsSound(mono, samples, 0x7FFFFFFF)),
+       dws_D_NOTADWD},
       {"no whole frame", Block(gwtools::MakeDwsSound({kRate, 16, 2}, "abc")), dws_D_NOTADWD},
       {"a header cut short", Block(own.substr(0, 12)), dws_D_NOTADWD},
-      {"16 bits of 4 channels", Block(gwtools::MakeDwsSound({kRate, 16, 4}, samples)), dws_D_NOTADWD},
-      {"a WAVE of ADPCM", Block(gwtools::RiffChunk("RIFF", "WAVE" + gwtools::RiffChunk("fmt ", adpcm) +
-                                                                gwtools::RiffChunk("data", "abcd"))),
+      {"16 bits of 4 channels", Block(gwtools::MakeDwsSound({kRate, 16, 4}, samples)),
+       dws_D_NOTADWD},
+      {"a WAVE of ADPCM",
+       Block(gwtools::RiffChunk("RIFF", "WAVE" + gwtools::RiffChunk("fmt ", adpcm) +
+                                            gwtools::RiffChunk("data", "abcd"))),
        dws_WAV2DWD_UNSUPPORTEDFORMAT},
-      {"a WAVE without its format", Block(gwtools::RiffChunk("RIFF", "WAVE" + gwtools::RiffChunk("data", samples))),
+      {"a WAVE without its format",
+       Block(gwtools::RiffChunk("RIFF", "WAVE" + gwtools::RiffChunk("data", samples))),
        dws_D_NOTADWD},
       {"memory of no block", &onStack, dws_INVALIDPOINTER},
       {"no data", nullptr, dws_INVALIDPOINTER},
@@ -148,7 +156,8 @@ TEST_F(DwsTest, ASoundAfterAnotherStartsAtTheSampleWhereItEnds) {
         c = Play(Sound(555, 3), dws_DPLAY_AFTER, 0, b);
         EXPECT_NE(c, 0);
         EXPECT_TRUE(Playing(b)) << "waiting counts as playing";
-        EXPECT_EQ(Play(Sound(10, 4), dws_DPLAY_AFTER, 0, a), 0) << "one sound waits for another, not two";
+        EXPECT_EQ(Play(Sound(10, 4), dws_DPLAY_AFTER, 0, a), 0)
+            << "one sound waits for another, not two";
         EXPECT_EQ(error_, dws_RESOURCEINUSE);
       },
       300);
@@ -300,7 +309,8 @@ TEST_F(DwsTest, TheLibrarysStatesAndItsErrorNumbers) {
   EXPECT_FALSE(dws.Init(&detect, &ideal)) << "a detect record the library did not fill";
   EXPECT_EQ(dws.ErrNo(), dws_INVALIDPOINTER);
   ASSERT_TRUE(dws.DetectHardWare(&detect));
-  const dws_IDEAL bad[] = {{1, 16, 1, 4}, {0, 12, 1, 4}, {0, 16, 3, 4}, {0, 16, 1, 0}, {0, 16, 1, 33}};
+  const dws_IDEAL bad[] = {
+      {1, 16, 1, 4}, {0, 12, 1, 4}, {0, 16, 3, 4}, {0, 16, 1, 0}, {0, 16, 1, 33}};
   for (const dws_IDEAL& b : bad) {
     dws_IDEAL i = b;
     EXPECT_FALSE(dws.Init(&detect, &i));
@@ -331,17 +341,21 @@ TEST_F(DwsTest, WaveFilesTurnIntoTheOwnFormat) {
   const std::string wave = gwtools::MakeWaveFile(gwtools::Pcm22k16Mono(), samples);
   const std::string own = gwtools::MakeDwsSound(gwtools::Pcm22k16Mono(), samples);
   DWORD size = 0;
-  ASSERT_TRUE(dws.WAV2DWD(reinterpret_cast<const BYTE*>(wave.data()), static_cast<DWORD>(wave.size()), nullptr, &size));
+  ASSERT_TRUE(dws.WAV2DWD(reinterpret_cast<const BYTE*>(wave.data()),
+                          static_cast<DWORD>(wave.size()), nullptr, &size));
   EXPECT_EQ(size, own.size());
   std::string out(size, '\0');
   DWORD room = size - 1;
-  EXPECT_FALSE(dws.WAV2DWD(reinterpret_cast<const BYTE*>(wave.data()), static_cast<DWORD>(wave.size()),
-                           reinterpret_cast<BYTE*>(out.data()), &room));
+  EXPECT_FALSE(dws.WAV2DWD(reinterpret_cast<const BYTE*>(wave.data()),
+                           static_cast<DWORD>(wave.size()), reinterpret_cast<BYTE*>(out.data()),
+                           &room));
   room = size;
-  ASSERT_TRUE(dws.WAV2DWD(reinterpret_cast<const BYTE*>(wave.data()), static_cast<DWORD>(wave.size()),
-                          reinterpret_cast<BYTE*>(out.data()), &room));
+  ASSERT_TRUE(dws.WAV2DWD(reinterpret_cast<const BYTE*>(wave.data()),
+                          static_cast<DWORD>(wave.size()), reinterpret_cast<BYTE*>(out.data()),
+                          &room));
   EXPECT_EQ(out, own);
-  EXPECT_FALSE(dws.WAV2DWD(reinterpret_cast<const BYTE*>(own.data()), static_cast<DWORD>(own.size()), nullptr, &size));
+  EXPECT_FALSE(dws.WAV2DWD(reinterpret_cast<const BYTE*>(own.data()),
+                           static_cast<DWORD>(own.size()), nullptr, &size));
   EXPECT_EQ(dws.ErrNo(), dws_WAV2DWD_UNSUPPORTEDFORMAT);
   WORD rate = 0;
   ASSERT_TRUE(dws.DGetRateFromDWD(Block(own), &rate));

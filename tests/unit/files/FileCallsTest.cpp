@@ -109,8 +109,10 @@ TEST_F(FilesTest, CreateFileDispositions) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "disposition " << c.disposition << " existed " << c.existed);
     ::unlink(host.c_str());
-    if (c.existed) PutC("Anim/file.idx", "old");
-    else PutC("Anim/.keep");
+    if (c.existed)
+      PutC("Anim/file.idx", "old");
+    else
+      PutC("Anim/.keep");
     SetLastError(12345);
     HANDLE h = CreateFileA("C:\\ANIM\\FILE.IDX", c.access, FILE_SHARE_READ, nullptr, c.disposition,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -118,14 +120,17 @@ TEST_F(FilesTest, CreateFileDispositions) {
     EXPECT_EQ(GetLastError(), c.error);
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
     struct stat st;
-    if (c.after) EXPECT_EQ(ReadHostFile(c_ + "/Anim/" + (c.existed ? "file.idx" : "FILE.IDX")), c.after);
-    else EXPECT_NE(::stat((c_ + "/Anim/FILE.IDX").c_str(), &st), 0);
+    if (c.after)
+      EXPECT_EQ(ReadHostFile(c_ + "/Anim/" + (c.existed ? "file.idx" : "FILE.IDX")), c.after);
+    else
+      EXPECT_NE(::stat((c_ + "/Anim/FILE.IDX").c_str(), &st), 0);
     ::unlink((c_ + "/Anim/FILE.IDX").c_str());
   }
 
   // Reads at the end succeed with nothing; a handle of another kind is refused.
   PutC("Anim/a.ani", "abc");
-  HANDLE h = CreateFileA("C:\\Anim\\A.ANI", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE h = CreateFileA("C:\\Anim\\A.ANI", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   char buf[8];
   DWORD got = 99;
@@ -148,12 +153,14 @@ TEST_F(FilesTest, CreateFileDispositions) {
     char path[64], target[PATH_MAX];
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
     ssize_t n = fl >= 0 ? ::readlink(path, target, sizeof target - 1) : -1;
-    if (n > 0 && std::string(target, n) == c_ + "/Anim/a.ani" && !(fl & FD_CLOEXEC)) allCloexec = false;
+    if (n > 0 && std::string(target, n) == c_ + "/Anim/a.ani" && !(fl & FD_CLOEXEC))
+      allCloexec = false;
   }
   EXPECT_TRUE(allCloexec);
   CloseHandle(h);
 
-  h = CreateFileA("C:\\Anim\\temp.bin", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  h = CreateFileA("C:\\Anim\\temp.bin", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                  FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   CloseHandle(h);
   EXPECT_EQ(GetFileAttributesA("C:\\Anim\\temp.bin"), INVALID_FILE_ATTRIBUTES);
@@ -162,7 +169,8 @@ TEST_F(FilesTest, CreateFileDispositions) {
 // SetFilePointer and GetFileSize clear the last error on success, so a result equal to the
 // failure value is told apart by GetLastError when a high part is used.
 TEST_F(FilesTest, FilePointerAndSizeLastError) {
-  HANDLE h = CreateFileA("C:\\big.bin", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  HANDLE h = CreateFileA("C:\\big.bin", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                         nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   DWORD put;
   ASSERT_TRUE(WriteFile(h, "0123456789", 10, &put, nullptr));
@@ -180,7 +188,8 @@ TEST_F(FilesTest, FilePointerAndSizeLastError) {
       {3, false, 0, FILE_CURRENT, 7, 0, 0},
       {-2, false, 0, FILE_END, 8, 0, 0},
       {-20, false, 0, FILE_CURRENT, INVALID_SET_FILE_POINTER, 0, ERROR_NEGATIVE_SEEK},
-      {-1, true, 0, FILE_BEGIN, 0xFFFFFFFFu, 0, 0},  // position 0xFFFFFFFF: the failure value, no error
+      {-1, true, 0, FILE_BEGIN, 0xFFFFFFFFu, 0,
+       0},  // position 0xFFFFFFFF: the failure value, no error
       {5, true, 1, FILE_BEGIN, 5, 1, 0},
       {-1, true, -1, FILE_CURRENT, 4, 1, 0},
       {-1, false, 0, FILE_BEGIN, INVALID_SET_FILE_POINTER, 0, ERROR_NEGATIVE_SEEK},
@@ -262,7 +271,7 @@ TEST_F(FilesTest, DrivesAndDiskSpace) {
     const char* root;
     UINT type;
   } cases[] = {
-      {"A:\\", DRIVE_REMOVABLE}, {"C:\\", DRIVE_FIXED},        {"c:", DRIVE_FIXED},
+      {"A:\\", DRIVE_REMOVABLE}, {"C:\\", DRIVE_FIXED},       {"c:", DRIVE_FIXED},
       {"D:/", DRIVE_CDROM},      {"E:\\", DRIVE_NO_ROOT_DIR}, {"C:\\GullWing", DRIVE_NO_ROOT_DIR},
       {"", DRIVE_NO_ROOT_DIR},   {nullptr, DRIVE_FIXED},
   };
@@ -306,7 +315,8 @@ TEST_F(FilesTest, ModuleFileName) {
 
   // Under a drive: the program's place there.
   std::string folder = self.substr(0, self.find_last_of('/'));
-  testsupport::WriteHostFile(dir_.path() + "/m2/machine.ini", "[drives]\nE = fixed " + folder + "\n");
+  testsupport::WriteHostFile(dir_.path() + "/m2/machine.ini",
+                             "[drives]\nE = fixed " + folder + "\n");
   w32::MachineUse(dir_.path() + "/m2");
   EXPECT_EQ(GetModuleFileNameA(nullptr, buf, sizeof buf), 3 + base.size());
   EXPECT_EQ(std::string(buf), "E:\\" + base);

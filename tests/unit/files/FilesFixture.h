@@ -20,8 +20,9 @@ class FilesTest : public ::testing::Test {
     d_ = dir_.Sub("d");
     testsupport::WriteHostFile(c_ + "/.keep", "");
     testsupport::WriteHostFile(d_ + "/.keep", "");
-    testsupport::WriteHostFile(dir_.path() + "/machine/machine.ini",
-                               "[drives]\nC = fixed " + c_ + "\nD = cdrom " + d_ + "\nA = removable\n");
+    testsupport::WriteHostFile(
+        dir_.path() + "/machine/machine.ini",
+        "[drives]\nC = fixed " + c_ + "\nD = cdrom " + d_ + "\nA = removable\n");
     w32::MachineUse(dir_.path() + "/machine");
     w32::SetEffectSink([this](const std::string& line) { effects_.push_back(line); });
   }

@@ -134,8 +134,9 @@ TEST_F(FindTest, TreeWalkEndsDespiteLinkLoop) {
   };
   ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
   walk();
-  EXPECT_EQ(files, (NameList{"C:\\\\.keep", "C:\\F\\Alpha.PAL", "C:\\F\\beta.pal", "C:\\F\\gamma.txt",
-                          "C:\\F\\Link", "C:\\F\\noext", "C:\\F\\Sub\\inner.pal", "C:\\F\\Sub\\Up"}));
+  EXPECT_EQ(files,
+            (NameList{"C:\\\\.keep", "C:\\F\\Alpha.PAL", "C:\\F\\beta.pal", "C:\\F\\gamma.txt",
+                      "C:\\F\\Link", "C:\\F\\noext", "C:\\F\\Sub\\inner.pal", "C:\\F\\Sub\\Up"}));
   char cur[MAX_PATH];
   GetCurrentDirectoryA(sizeof cur, cur);
   EXPECT_STREQ(cur, "C:\\");

@@ -24,7 +24,10 @@ TEST(HostFile, ReadFileStopsAtTheLimitAndSaysSo) {
     size_t limit;
     bool ok;
     const char* got;
-  } cases[] = {{host::kNoLimit, true, "0123456789"}, {10, true, "0123456789"}, {9, false, "012345678"}, {0, false, ""}};
+  } cases[] = {{host::kNoLimit, true, "0123456789"},
+               {10, true, "0123456789"},
+               {9, false, "012345678"},
+               {0, false, ""}};
   for (const auto& c : cases) {
     std::string out = "junk";
     errno = 0;
@@ -131,7 +134,8 @@ TEST(TestFolders, RootsOfEndedRunsAreRemoved) {
   const std::string gone = dir.path() + "/gwingl-test-" + std::to_string(GonePid()) + "-a1B2c3";
   const std::string live = dir.path() + "/gwingl-test-" + std::to_string(getpid()) + "-d4E5f6";
   const std::string other = dir.path() + "/gwingl-test-Xy12Zw";
-  for (const std::string& d : {gone, live, other}) ASSERT_TRUE(WriteHostFile(d + "/machine/registry.reg", "x"));
+  for (const std::string& d : {gone, live, other})
+    ASSERT_TRUE(WriteHostFile(d + "/machine/registry.reg", "x"));
   testsupport::RemoveRootsOfEndedRuns(dir.path());
   EXPECT_NE(access(gone.c_str(), F_OK), 0);
   EXPECT_EQ(access(live.c_str(), F_OK), 0);

@@ -84,10 +84,14 @@ TEST(MachineFolder, ParsesWhatMachineIniSays) {
   EXPECT_EQ(rel.drives[0].root, "/machine/games");
 
   // Bad lines are passed over and reported; the rest stands.
-  const char* bad[] = {"[drives]\nC = floppy-ish /x\n", "[drives]\nCC = fixed /x\n",
-                       "[display]\ndesktop = 640x480\n", "[display]\nscale = 0\n",
-                       "[system]\nplatform = os2\n",    "[drives\n",
-                       "no equals sign\n",              "[cdaudio]\ntracks = 1:75\n"};
+  const char* bad[] = {"[drives]\nC = floppy-ish /x\n",
+                       "[drives]\nCC = fixed /x\n",
+                       "[display]\ndesktop = 640x480\n",
+                       "[display]\nscale = 0\n",
+                       "[system]\nplatform = os2\n",
+                       "[drives\n",
+                       "no equals sign\n",
+                       "[cdaudio]\ntracks = 1:75\n"};
   for (const char* b : bad) {
     SCOPED_TRACE(b);
     w32::MachineConfig c;
@@ -102,18 +106,22 @@ TEST(MachineFolder, ParsesWhatMachineIniSays) {
 TEST(MachineIni, BadLinesAreReportedWithTheirNumbers) {
   std::vector<std::string> problems;
   w32::MachineConfig c;
-  EXPECT_FALSE(w32::MachineParse("; comment\n[display]\nscale = 0\n\n[drives\nno equals sign\n", "/m", c, &problems));
+  EXPECT_FALSE(w32::MachineParse("; comment\n[display]\nscale = 0\n\n[drives\nno equals sign\n",
+                                 "/m", c, &problems));
   ASSERT_EQ(problems.size(), 3u);
   EXPECT_EQ(problems[0], "line 3: a bad value for \"scale\" in [display]: \"0\"");
   EXPECT_EQ(problems[1], "line 5: a section header without ']'");
   EXPECT_EQ(problems[2], "line 6: not a \"key = value\" line");
 
   testsupport::TempDir dir;
-  ASSERT_TRUE(testsupport::WriteHostFile(dir.path() + "/machine.ini", "[display]\nscale = 3\nscale = many\n"));
+  ASSERT_TRUE(testsupport::WriteHostFile(dir.path() + "/machine.ini",
+                                         "[display]\nscale = 3\nscale = many\n"));
   testing::internal::CaptureStderr();
   w32::MachineUse(dir.path());
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find(dir.path() + "/machine.ini: line 3: a bad value for \"scale\""), std::string::npos) << err;
+  EXPECT_NE(err.find(dir.path() + "/machine.ini: line 3: a bad value for \"scale\""),
+            std::string::npos)
+      << err;
   EXPECT_EQ(w32::Machine().scale, 3);
 }
 
@@ -134,7 +142,9 @@ TEST(MachineIni, AFileCutByTheLimitKeepsNoPartOfALine) {
   w32::MachineUse(dir.path());
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(w32::Machine().scale, 2);  // the default, not 1
-  EXPECT_NE(err.find("machine.ini: longer than 1048576 bytes; read only to line"), std::string::npos) << err;
+  EXPECT_NE(err.find("machine.ini: longer than 1048576 bytes; read only to line"),
+            std::string::npos)
+      << err;
 }
 
 // A machine folder that is a file, or cannot be written, is said once; the program goes on with
@@ -158,7 +168,9 @@ TEST(MachineFolder, AFolderThatCannotBeUsedIsSaid) {
   w32::MachineUse(locked);
   err = testing::internal::GetCapturedStderr();
   chmod(locked.c_str(), 0755);
-  EXPECT_NE(err.find("machine folder " + locked + ": cannot be written: Permission denied"), std::string::npos) << err;
+  EXPECT_NE(err.find("machine folder " + locked + ": cannot be written: Permission denied"),
+            std::string::npos)
+      << err;
   EXPECT_EQ(w32::Machine().scale, 4);
 }
 

@@ -98,17 +98,22 @@ TEST_F(Mapping, PartsOfAFileAndTheRefusals) {
 
   EXPECT_EQ(CreateFileMappingA(f, nullptr, PAGE_READWRITE, 0, 0, nullptr), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-  EXPECT_EQ(CreateFileMappingA(f, nullptr, PAGE_READONLY, 0, static_cast<DWORD>(bytes.size() + 1), nullptr), nullptr)
+  EXPECT_EQ(CreateFileMappingA(f, nullptr, PAGE_READONLY, 0, static_cast<DWORD>(bytes.size() + 1),
+                               nullptr),
+            nullptr)
       << "more than a read-only file holds";
-  EXPECT_EQ(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READONLY, 0, 100, nullptr), nullptr);
+  EXPECT_EQ(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READONLY, 0, 100, nullptr),
+            nullptr);
   EXPECT_EQ(MapViewOfFile(f, FILE_MAP_READ, 0, 0, 0), nullptr) << "a file is no mapping";
   CloseHandle(f);
   HANDLE empty = Open("C:\\empty.bin");
   EXPECT_EQ(CreateFileMappingA(empty, nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID)) << "an empty file cannot be mapped";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID))
+      << "an empty file cannot be mapped";
   CloseHandle(empty);
   HANDLE writeOnly = Open("C:\\big.bin", GENERIC_WRITE);
-  EXPECT_EQ(CreateFileMappingA(writeOnly, nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr) << "not open for reading";
+  EXPECT_EQ(CreateFileMappingA(writeOnly, nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr)
+      << "not open for reading";
   CloseHandle(writeOnly);
 }
 

@@ -44,9 +44,9 @@ TEST_F(PathsTest, MapsWindowsPathsToHostPaths) {
       {"C:launch.mnu", "GullWing/Menu/Launch.mnu", 0},
       {"D:launch.mnu", "@d/launch.mnu", 0},
       {"C:\\GULLWING\\NewDir\\New.TXT", "GullWing/NewDir/New.TXT", 0},
-      {"C:\\DUP.TXT", "DUP.TXT", 0},   // the exact name first
+      {"C:\\DUP.TXT", "DUP.TXT", 0},  // the exact name first
       {"C:\\Dup.txt", "Dup.txt", 0},
-      {"C:\\dup.TXT", "DUP.TXT", 0},   // else the first of the names that match
+      {"C:\\dup.TXT", "DUP.TXT", 0},  // else the first of the names that match
       {"C:\\", "", 0},
       {"Q:\\GullWing", nullptr, ERROR_PATH_NOT_FOUND},
       {"A:\\setup.exe", nullptr, ERROR_NOT_READY},
@@ -97,8 +97,10 @@ TEST_F(PathsTest, FullPathsAndTheCurrentDirectory) {
     DWORD n = GetFullPathNameA(c.in, sizeof buf, buf, &part);
     EXPECT_EQ(n, std::strlen(c.full));
     EXPECT_STREQ(buf, c.full);
-    if (c.filePart) EXPECT_STREQ(part, c.filePart);
-    else EXPECT_EQ(part, nullptr);
+    if (c.filePart)
+      EXPECT_STREQ(part, c.filePart);
+    else
+      EXPECT_EQ(part, nullptr);
   }
 
   // Each drive keeps its own current directory; "C:" names C's.
@@ -144,7 +146,8 @@ TEST_F(PathsTest, CacheFollowsCreateDeleteAndRename) {
   ASSERT_TRUE(w32::MapPath("C:\\data\\other.TXT", host));
   EXPECT_EQ(host, c_ + "/Data/Other.txt");
 
-  HANDLE h = CreateFileA("C:\\data\\FILE.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileA("C:\\data\\FILE.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   CloseHandle(h);
   ASSERT_TRUE(w32::MapPath("C:\\DATA\\file.txt", host));

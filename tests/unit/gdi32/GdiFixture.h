@@ -34,9 +34,9 @@ inline LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 class GdiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(testsupport::WriteHostFile(
-        dir_.Sub("machine.ini"),
-        "[display]\ndesktop = 640x480x8\nmodes = 640x480x8 800x600x8 1024x768x8 640x480x16\nscale = 2\n"));
+    ASSERT_TRUE(testsupport::WriteHostFile(dir_.Sub("machine.ini"),
+                                           "[display]\ndesktop = 640x480x8\nmodes = 640x480x8 "
+                                           "800x600x8 1024x768x8 640x480x16\nscale = 2\n"));
     w32::MachineUse(dir_.path());
     w32::SetBackend(w32::MakeBackend("headless"));
     w32::TestResetWindows();

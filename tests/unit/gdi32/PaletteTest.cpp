@@ -13,8 +13,8 @@ struct Logical {
 };
 
 PALETTEENTRY Colour(int i, int salt) {
-  return PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>((i * 7 + salt) & 0xFF),
-                      PC_RESERVED | PC_NOCOLLAPSE};
+  return PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(255 - i),
+                      static_cast<BYTE>((i * 7 + salt) & 0xFF), PC_RESERVED | PC_NOCOLLAPSE};
 }
 
 HPALETTE MakePalette(int salt, int plainEntry = -1) {
@@ -75,7 +75,8 @@ TEST_P(RealizeTest, ForegroundRealisationTakesEveryFreeSlot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Uses, RealizeTest,
-                         ::testing::Values(UseCase{SYSPAL_STATIC, 10, 246}, UseCase{SYSPAL_NOSTATIC, 1, 255},
+                         ::testing::Values(UseCase{SYSPAL_STATIC, 10, 246},
+                                           UseCase{SYSPAL_NOSTATIC, 1, 255},
                                            UseCase{SYSPAL_NOSTATIC256, 0, 256}));
 
 class PaletteTest : public GdiTest {};

@@ -86,7 +86,8 @@ TEST_F(ScreenTest, FrameHashIsXxh3OfTheRowsAndThePalettesColours) {
   uint8_t palette[256][4];
   std::string bytes = {1, 2, 3, 4, 5, 6};
   for (int i = 0; i < 256; ++i) {
-    palette[i][0] = (uint8_t)i, palette[i][1] = (uint8_t)(i ^ 0x5A), palette[i][2] = (uint8_t)(3 * i);
+    palette[i][0] = (uint8_t)i, palette[i][1] = (uint8_t)(i ^ 0x5A),
+    palette[i][2] = (uint8_t)(3 * i);
     palette[i][3] = (uint8_t)(i & 1 ? PC_NOCOLLAPSE : 0);
     bytes.append(reinterpret_cast<const char*>(palette[i]), 3);
   }

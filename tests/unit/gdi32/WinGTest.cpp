@@ -63,7 +63,8 @@ void PrintTo(const BlitCase& c, std::ostream* os) { *os << c.name; }
 constexpr int kSrcW = 64, kSrcH = 40;
 constexpr uint8_t kBackground = 0xEE;
 
-class BlitTest : public GdiTest, public ::testing::WithParamInterface<std::tuple<BlitCase, bool>> {};
+class BlitTest : public GdiTest,
+                 public ::testing::WithParamInterface<std::tuple<BlitCase, bool>> {};
 
 TEST_P(BlitTest, LandsByteExactClippedToClientAndDisplay) {
   const BlitCase c = std::get<0>(GetParam());
@@ -98,11 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
                           BlitCase{"negative destination", 100, 50, 80, 60, -5, -3, 30, 20, 0, 0},
                           BlitCase{"past the source", 100, 50, 80, 60, 0, 0, 60, 60, 30, 25},
                           BlitCase{"negative source", 100, 50, 80, 60, 10, 10, 30, 30, -4, -6},
-                          BlitCase{"window past the display", 600, 460, 100, 100, 0, 0, 64, 40, 0, 0},
+                          BlitCase{"window past the display", 600, 460, 100, 100, 0, 0, 64, 40, 0,
+                                   0},
                           BlitCase{"nothing left", 100, 50, 80, 60, 90, 0, 10, 10, 0, 0}),
         ::testing::Bool()),
     [](const auto& info) {
-      std::string n = std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_topdown" : "_bottomup");
+      std::string n = std::string(std::get<0>(info.param).name) +
+                      (std::get<1>(info.param) ? "_topdown" : "_bottomup");
       for (char& ch : n)
         if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "ImagesEnv.h"
-#include "support/ObjFiles.h"
 #include "SpriteBanks.h"
+#include "support/ObjFiles.h"
 
 namespace imagestest {
 namespace {
@@ -12,12 +12,13 @@ namespace {
 constexpr size_t kPtr = sizeof(void*);
 
 // The records of n random sprites of w x h.
-std::vector<std::vector<uint8_t>> Records(int n, int w, int h, uint32_t seed, int transparent = 30) {
+std::vector<std::vector<uint8_t>> Records(int n, int w, int h, uint32_t seed,
+                                          int transparent = 30) {
   std::vector<std::vector<uint8_t>> out;
   for (int i = 0; i < n; ++i) {
     const gwtools::SpritePicture p = gwtools::RandomSpritePicture(seed, w + i, h, 0, transparent);
-    out.push_back(gwtools::MakeSpriteRecord(gwtools::EncodeSpriteBody(p, 0), p.width, p.height, (int16_t)i,
-                                            (int16_t)(2 * i), 7, 8, true));
+    out.push_back(gwtools::MakeSpriteRecord(gwtools::EncodeSpriteBody(p, 0), p.width, p.height,
+                                            (int16_t)i, (int16_t)(2 * i), 7, 8, true));
   }
   return out;
 }
@@ -45,14 +46,17 @@ struct Loader {
 
 const Loader kLoaders[] = {
     {"objects", LoadObject, objareas.start, &objareas.count, &objareas.total, 64, 0,
-     "Attempting to Load to many Objects. Overflowing objareas[]", "Object not loaded Function: LoadObject",
-     "Index problem Function: LoadObject", "Can't load sprites Function: LoadObject"},
+     "Attempting to Load to many Objects. Overflowing objareas[]",
+     "Object not loaded Function: LoadObject", "Index problem Function: LoadObject",
+     "Can't load sprites Function: LoadObject"},
     {"misc", MiscObject, miscareas.start, &miscareas.count, &miscareas.total, 110, 12,
-     "Attempting to Load to many Misc Objects. Overflowing miscareas[]", "Object not loaded Function: MiscObject",
-     "Index problem Function: MiscObject", "Can't load sprites Function: MiscObject"},
+     "Attempting to Load to many Misc Objects. Overflowing miscareas[]",
+     "Object not loaded Function: MiscObject", "Index problem Function: MiscObject",
+     "Can't load sprites Function: MiscObject"},
     {"sprites", LoadSprites, spriteareas.start, &spriteareas.count, nullptr, 40, 14,
-     "Attempting to Load to many Sprites. Overflowing spriteareas[]", "Sprites not loaded Function: LoadSprites",
-     "Index problem Function: LoadSprite", "Can't load sprites Function: LoadSprite"},
+     "Attempting to Load to many Sprites. Overflowing spriteareas[]",
+     "Sprites not loaded Function: LoadSprites", "Index problem Function: LoadSprite",
+     "Can't load sprites Function: LoadSprite"},
 };
 
 TEST_F(ImagesTest, ABankBecomesPointersThenRecords) {
@@ -124,7 +128,8 @@ TEST_F(ImagesTest, BanksThatDoNotLoadLeaveTheTableAsItWas) {
   std::string lostIndex = gwtools::BuildSpriteBank(Records(2, 5, 5, 7));
   gwtools::PutLe32(lostIndex, 4, 5000000);  // the index lies past the end
   std::string lyingRecord = gwtools::BuildSpriteBank(Records(2, 5, 5, 8));
-  gwtools::PutLe32(lyingRecord, 32 + 12, 9999);  // an index entry whose size disagrees with the record
+  gwtools::PutLe32(lyingRecord, 32 + 12,
+                   9999);  // an index entry whose size disagrees with the record
   const struct {
     const char* name;
     std::string bank;  // empty: no file
@@ -134,12 +139,14 @@ TEST_F(ImagesTest, BanksThatDoNotLoadLeaveTheTableAsItWas) {
                {"an index larger than the scratch port", lyingIndex, 2},
                {"an index that does not read", lostIndex, 1},
                {"a record that disagrees with its index", lyingRecord, 2}};
-  const std::string first = WriteC("banks/first.SPR", gwtools::BuildSpriteBank(Records(3, 6, 6, 9)));
+  const std::string first =
+      WriteC("banks/first.SPR", gwtools::BuildSpriteBank(Records(3, 6, 6, 9)));
   for (const Loader& l : kLoaders) {
     ASSERT_EQ(l.load(first.c_str()), l.total ? 2 : 1);
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(l.name) + ": " + c.name);
-      const std::string path = c.bank.empty() ? "C:\\banks\\none.SPR" : WriteC("banks/bad.SPR", c.bank);
+      const std::string path =
+          c.bank.empty() ? "C:\\banks\\none.SPR" : WriteC("banks/bad.SPR", c.bank);
       uint8_t* const end = l.start[1];
       const int32_t total = l.total ? *l.total : 0;
       w32::TestClearShownBoxes();
@@ -195,8 +202,10 @@ class ObjectFiles : public ImagesTest {
       for (int sx = 0; sx < o.width; ++sx) {
         const int px = x + sx, py = y + sy;
         if (o.pixels[(size_t)sy * o.width + sx] == o.key) continue;
-        if (px < std::max<int>(gClipRect.left, 0) || px >= std::min<int>(gClipRect.right, 640)) continue;
-        if (py < std::max<int>(gClipRect.top, 0) || py >= std::min<int>(gClipRect.bottom, 480)) continue;
+        if (px < std::max<int>(gClipRect.left, 0) || px >= std::min<int>(gClipRect.right, 640))
+          continue;
+        if (py < std::max<int>(gClipRect.top, 0) || py >= std::min<int>(gClipRect.bottom, 480))
+          continue;
         out[(size_t)py * 640 + px] = Pattern(px, py);
       }
     return out;
@@ -225,13 +234,16 @@ TEST_F(ObjectFiles, LoadIntoTheNextSpriteArea) {
   for (int16_t index : {-1, 1, 4, 99}) EXPECT_EQ(LoadObjectFile(index, 0), 0) << index;
   EXPECT_TRUE(BoxTexts().empty());
   EXPECT_EQ(LoadObjectFile(2, 0), 0);
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Can't load sprites Function: LoadObjectFileC:\\TestData\\spr\\big.obj"});
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{
+                "Can't load sprites Function: LoadObjectFileC:\\TestData\\spr\\big.obj"});
   EXPECT_EQ(spriteareas.count, 2);
   // The 41st area is refused.
   spriteareas.count = 40;
   w32::TestClearShownBoxes();
   EXPECT_EQ(LoadObjectFile(0, 0), 0);
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Attempting to Load to many Sprites. Overflowing spriteareas[]"});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                            "Attempting to Load to many Sprites. Overflowing spriteareas[]"});
   spriteareas.count = 2;
   // An empty file makes an empty area.
   ObjectFileNames[1] = "empty.obj";
@@ -253,8 +265,9 @@ TEST_F(ObjectFiles, StencilCopyThroughASpriteShape) {
     int index, x, y;
     Rect16 clip;
   } cases[] = {
-      {0, 100, 50, {0, 0, 640, 480}},  {1, -1, 7, {0, 0, 640, 480}},    {2, 30, -1, {0, 0, 640, 480}},
-      {0, 100, 50, {105, 52, 112, 55}}, {1, 630, 470, {0, 0, 1344, 672}}, {2, -1, -1, {12, 0, 20, 480}},
+      {0, 100, 50, {0, 0, 640, 480}},   {1, -1, 7, {0, 0, 640, 480}},
+      {2, 30, -1, {0, 0, 640, 480}},    {0, 100, 50, {105, 52, 112, 55}},
+      {1, 630, 470, {0, 0, 1344, 672}}, {2, -1, -1, {12, 0, 20, 480}},
       {1, 0, 0, {-50, -50, 10, 3}},
   };
   for (const auto& c : cases) {
@@ -289,7 +302,8 @@ TEST_F(ObjectFiles, TruncatedAndLyingFilesAreReadOnlyWithinThemselves) {
     CopySpriteShapeSized(&PicPort, &WorkPort, bytes.data(), (int32_t)n, 2, 40, 40);
     const std::vector<uint8_t> got = PortRect(&WorkPort, 0, 0, 640, 480);
     // Whatever a cut file gives is part of what the whole one gives.
-    for (size_t i = 0; i < got.size(); ++i) ASSERT_TRUE(got[i] == 0 || got[i] == full[i]) << n << " " << i;
+    for (size_t i = 0; i < got.size(); ++i)
+      ASSERT_TRUE(got[i] == 0 || got[i] == full[i]) << n << " " << i;
     if (n == file_.size()) {
       EXPECT_TRUE(got == full);
     }

@@ -14,16 +14,27 @@ void GreyRamp() {
 }
 
 // Sets all three components to the value the parameter points at.
-void SetTo(double* r, double* g, double* b, void* value) { *r = *g = *b = *static_cast<double*>(value); }
+void SetTo(double* r, double* g, double* b, void* value) {
+  *r = *g = *b = *static_cast<double*>(value);
+}
 
 TEST_F(ImagesTest, RemapRoundsClampsAndDropsNaN) {
   GreyRamp();
   const struct {
     double value;
     uint8_t index;
-  } cases[] = {{100.4, 100}, {100.5, 101}, {99.49, 99}, {253.6, 254}, {254.5, 254}, {300.2, 254},
-               {-0.7, 1},    {1.5, 2},     {0.49, 1},  {std::numeric_limits<double>::quiet_NaN(), 1},
-               {std::numeric_limits<double>::infinity(), 254}, {-std::numeric_limits<double>::infinity(), 1}};
+  } cases[] = {{100.4, 100},
+               {100.5, 101},
+               {99.49, 99},
+               {253.6, 254},
+               {254.5, 254},
+               {300.2, 254},
+               {-0.7, 1},
+               {1.5, 2},
+               {0.49, 1},
+               {std::numeric_limits<double>::quiet_NaN(), 1},
+               {std::numeric_limits<double>::infinity(), 254},
+               {-std::numeric_limits<double>::infinity(), 1}};
   for (const auto& c : cases) {
     uint8_t table[256];
     double v = c.value;
@@ -37,7 +48,8 @@ TEST_F(ImagesTest, RemapRoundsClampsAndDropsNaN) {
   GamePalette[22] = PalEntry{0, 0, 1, 0};
   uint8_t mask[256] = {};
   mask[20] = mask[21] = mask[22] = 1;
-  for (const auto& [value, index] : {std::pair{254.5, 20}, std::pair{254.4, 21}, std::pair{-0.7, 22}}) {
+  for (const auto& [value, index] :
+       {std::pair{254.5, 20}, std::pair{254.4, 21}, std::pair{-0.7, 22}}) {
     uint8_t table[256];
     double v = value;
     BuildColourRemapMasked(table, SetTo, &v, mask);
@@ -51,8 +63,9 @@ TEST_F(ImagesTest, ShiftsAndTheMatrix) {
     double amount;
     double out[3];
   } cases[] = {
-      {ColourShiftRed, 0, {10, 20, 30}},   {ColourShiftGreen, 0, {10, 20, 30}}, {ColourShiftBlue, 0, {10, 20, 30}},
-      {ColourShiftRed, 1, {60, 0, 0}},     {ColourShiftGreen, 1, {0, 60, 0}},   {ColourShiftBlue, 1, {0, 0, 60}},
+      {ColourShiftRed, 0, {10, 20, 30}},   {ColourShiftGreen, 0, {10, 20, 30}},
+      {ColourShiftBlue, 0, {10, 20, 30}},  {ColourShiftRed, 1, {60, 0, 0}},
+      {ColourShiftGreen, 1, {0, 60, 0}},   {ColourShiftBlue, 1, {0, 0, 60}},
       {ColourShiftRed, 0.5, {35, 10, 15}}, {ColourShiftBlue, 0.5, {5, 10, 45}},
   };
   for (const auto& c : cases) {
@@ -95,7 +108,7 @@ TEST_F(ImagesTest, NearestEntryExclusionsTiesAndMasks) {
   GamePalette[31] = PalEntry{40, 50, 59, 0};
   EXPECT_EQ(NearestPaletteIndex(10, 20, 30, -1), 7);  // entry 0 matches exactly but is never chosen
   EXPECT_EQ(NearestPaletteIndex(10, 20, 30, 7), 9);   // the excluded entry, then the lower of a tie
-  EXPECT_EQ(NearestPaletteIndex(40, 50, 60, -1), 30); // 255 never; 30 and 31 tie
+  EXPECT_EQ(NearestPaletteIndex(40, 50, 60, -1), 30);  // 255 never; 30 and 31 tie
   uint8_t mask[256] = {};
   EXPECT_EQ(NearestPaletteIndexMasked(10, 20, 30, nullptr), 1);
   EXPECT_EQ(NearestPaletteIndexMasked(10, 20, 30, mask), 1);

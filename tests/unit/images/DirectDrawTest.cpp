@@ -11,7 +11,8 @@
 namespace imagestest {
 namespace {
 
-Port* const kPorts[] = {&WorkPort, &PristinePort, &PicPort, &ButtonPort, &GeneralPort, &ScreenBufferPort};
+Port* const kPorts[] = {&WorkPort,   &PristinePort, &PicPort,
+                        &ButtonPort, &GeneralPort,  &ScreenBufferPort};
 
 class DirectDrawReaders : public ImagesTest {
  protected:
@@ -49,10 +50,12 @@ TEST_F(DirectDrawReaders, LoadersGiveBackTheirLocks) {
   const Picture8 pic = gwtools::RandomPicture8(seed, 64, 32);
   WriteC("pics/a.pcx", gwtools::MakePcxFile(pic, RandomPalette(1)));
   const std::string run = WriteC("pics/a.img", gwtools::MakeRunImage(pic, {}));
-  const std::string flc = WriteC("anim/a.flc", gwtools::MakeFlcFile(64, 32, 0, {{{gwtools::FlcChunk::ByteRun}, pic, {}}}));
+  const std::string flc = WriteC(
+      "anim/a.flc", gwtools::MakeFlcFile(64, 32, 0, {{{gwtools::FlcChunk::ByteRun}, pic, {}}}));
   const gwtools::SpritePicture sp = gwtools::RandomSpritePicture(seed, 12, 7, 0, 30);
-  const std::string bank = WriteC("banks/a.SPR", gwtools::BuildSpriteBank(
-      {gwtools::MakeSpriteRecord(gwtools::EncodeSpriteBody(sp, 0), sp.width, sp.height)}));
+  const std::string bank =
+      WriteC("banks/a.SPR", gwtools::BuildSpriteBank({gwtools::MakeSpriteRecord(
+                                gwtools::EncodeSpriteBody(sp, 0), sp.width, sp.height)}));
   testsupport::ObjSprite shape{0, 0, sp.width, sp.height, sp.pixels, 0};
   const std::string obj = testsupport::BuildObjFile({shape});
 
@@ -73,7 +76,8 @@ TEST_F(DirectDrawReaders, LoadersGiveBackTheirLocks) {
   EXPECT_EQ(LoadSprites(bank.c_str()), 1);
   EXPECT_TRUE(AllReleased());
   gClipRect = {0, 0, 640, 480};
-  CopySpriteShapeSized(&PicPort, &WorkPort, (const uint8_t*)obj.data(), (int32_t)obj.size(), 0, 5, 5);
+  CopySpriteShapeSized(&PicPort, &WorkPort, (const uint8_t*)obj.data(), (int32_t)obj.size(), 0, 5,
+                       5);
   const Rect16 frame{10, 10, 30, 20};
   PortDrawFrame(&WorkPort, &frame, 4, 2);
   EXPECT_TRUE(AllReleased());
@@ -86,7 +90,8 @@ TEST_F(DirectDrawReaders, AFailedLockIsReportedAndDrawsNothing) {
   const std::string pcxFile = gwtools::MakePcxFile(pic, RandomPalette(1));
   const std::string pcx = WriteC("pics/a.pcx", pcxFile);
   const std::string run = WriteC("pics/a.img", gwtools::MakeRunImage(pic, {}));
-  const std::string flc = WriteC("anim/a.flc", gwtools::MakeFlcFile(16, 8, 0, {{{gwtools::FlcChunk::ByteRun}, pic, {}}}));
+  const std::string flc = WriteC(
+      "anim/a.flc", gwtools::MakeFlcFile(16, 8, 0, {{{gwtools::FlcChunk::ByteRun}, pic, {}}}));
   testsupport::ObjSprite shape{0, 0, 4, 2, std::vector<uint8_t>(8, 5), 0};
   const std::string obj = testsupport::BuildObjFile({shape});
   std::vector<uint8_t> buffer(pcxFile.size());
@@ -98,19 +103,43 @@ TEST_F(DirectDrawReaders, AFailedLockIsReportedAndDrawsNothing) {
     int result;
     const char* box;
   } cases[] = {
-      {"LoadPicture", [] { snprintf(PictureName, sizeof PictureName, "C:\\pics\\a"); return (int)LoadPicture(1); }, 0, "DD Error"},
-      {"PcxLoad", [&] { return PcxLoadSized(pcx.c_str(), &PicPort, buffer.data(), (int32_t)buffer.size()); }, 0,
-       "Failed to get base addr!"},
-      {"PcxOverlay", [&] { PcxOverlaySized(pcx.c_str(), &PicPort, buffer.data(), (int32_t)buffer.size()); return 0; }, 0,
-       "DD Error"},
-      {"LoadRunImage", [&] { return LoadRunImage(run.c_str(), &PicPort); }, 0, "DD Error"},
-      {"FlcOpen", [&] { HFILE h; return (int)FlcOpen(flc.c_str(), &h); }, 0, "DD Error"},
-      {"PlayFlc", [&] { return PlayFlc(flc.c_str()); }, 0, "DD Error"},
-      {"CopySpriteShape", [&] {
-         CopySpriteShapeSized(&PicPort, &WorkPort, (const uint8_t*)obj.data(), (int32_t)obj.size(), 0, 0, 0);
+      {"LoadPicture",
+       [] {
+         snprintf(PictureName, sizeof PictureName, "C:\\pics\\a");
+         return (int)LoadPicture(1);
+       },
+       0, "DD Error"},
+      {"PcxLoad",
+       [&] { return PcxLoadSized(pcx.c_str(), &PicPort, buffer.data(), (int32_t)buffer.size()); },
+       0, "Failed to get base addr!"},
+      {"PcxOverlay",
+       [&] {
+         PcxOverlaySized(pcx.c_str(), &PicPort, buffer.data(), (int32_t)buffer.size());
          return 0;
-       }, 0, "DD Error"},
-      {"PortDrawFrame", [] { const Rect16 r{0, 0, 5, 5}; PortDrawFrame(&WorkPort, &r, 1, 1); return 0; }, 0, "DD Error"},
+       },
+       0, "DD Error"},
+      {"LoadRunImage", [&] { return LoadRunImage(run.c_str(), &PicPort); }, 0, "DD Error"},
+      {"FlcOpen",
+       [&] {
+         HFILE h;
+         return (int)FlcOpen(flc.c_str(), &h);
+       },
+       0, "DD Error"},
+      {"PlayFlc", [&] { return PlayFlc(flc.c_str()); }, 0, "DD Error"},
+      {"CopySpriteShape",
+       [&] {
+         CopySpriteShapeSized(&PicPort, &WorkPort, (const uint8_t*)obj.data(), (int32_t)obj.size(),
+                              0, 0, 0);
+         return 0;
+       },
+       0, "DD Error"},
+      {"PortDrawFrame",
+       [] {
+         const Rect16 r{0, 0, 5, 5};
+         PortDrawFrame(&WorkPort, &r, 1, 1);
+         return 0;
+       },
+       0, "DD Error"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

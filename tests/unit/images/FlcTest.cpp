@@ -25,18 +25,23 @@ Picture8 Changed(Picture8 p, uint32_t& seed, bool sparse = false) {
       for (int x = x0; x < std::min(w, x0 + w / 6 + 1); ++x) p.pixels[(size_t)y * w + x] = v;
   }
   if (sparse) return p;
-  for (size_t i = 0; i < p.pixels.size() / 40; ++i) p.pixels[next() % p.pixels.size()] = (uint8_t)next();
+  for (size_t i = 0; i < p.pixels.size() / 40; ++i)
+    p.pixels[next() % p.pixels.size()] = (uint8_t)next();
   for (int y = 0; y < h; y += 3) p.pixels[(size_t)y * w + w - 1] ^= 0x5A;
   return p;
 }
 
 std::vector<FlcFrame> Animation(int w, int h, uint32_t seed) {
   std::vector<FlcFrame> f(6);
-  f[0] = {{FlcChunk::Color256, FlcChunk::ByteRun}, gwtools::RandomPicture8(seed, w, h), RandomPalette(seed)};
+  f[0] = {{FlcChunk::Color256, FlcChunk::ByteRun},
+          gwtools::RandomPicture8(seed, w, h),
+          RandomPalette(seed)};
   f[1] = {{FlcChunk::DeltaFlc}, Changed(f[0].picture, seed), {}};
   std::vector<Rgb> pal = f[0].palette;
   for (int i = 30; i < 40; ++i) pal[i] = Rgb{(uint8_t)(i * 5), 63, 252};
-  f[2] = {{FlcChunk::Color64, FlcChunk::Literal, FlcChunk::PStamp}, gwtools::RandomPicture8(seed, w, h), pal};
+  f[2] = {{FlcChunk::Color64, FlcChunk::Literal, FlcChunk::PStamp},
+          gwtools::RandomPicture8(seed, w, h),
+          pal};
   f[3] = {{FlcChunk::DeltaFli, FlcChunk::DeltaFlc}, Changed(f[2].picture, seed, true), {}};
   Picture8 ones{w, h, std::vector<uint8_t>((size_t)w * h, 1)};
   f[4] = {{FlcChunk::Black, FlcChunk::DeltaFlc}, Changed(ones, seed), {}};
@@ -85,10 +90,12 @@ std::string RawChunk(int type, const std::string& data, int64_t stated = -1) {
 std::string RawFrame(const std::vector<std::string>& chunks, int magic = 0xF1FA) {
   std::string body;
   for (const auto& c : chunks) body += c;
-  return Le(16 + (uint32_t)body.size(), 4) + Le(magic, 2) + Le((uint32_t)chunks.size(), 2) + std::string(8, '\0') + body;
+  return Le(16 + (uint32_t)body.size(), 4) + Le(magic, 2) + Le((uint32_t)chunks.size(), 2) +
+         std::string(8, '\0') + body;
 }
 
-std::string RawFlc(int w, int h, const std::vector<std::string>& frames, uint32_t speed = 0, uint32_t first = 128) {
+std::string RawFlc(int w, int h, const std::vector<std::string>& frames, uint32_t speed = 0,
+                   uint32_t first = 128) {
   std::string s(128, '\0');
   s.replace(6, 2, Le((uint32_t)frames.size(), 2));
   s.replace(8, 2, Le(w, 2));
@@ -151,43 +158,70 @@ TEST_F(FlcTest, ChunkRules) {
   std::string colours256 = Bytes({1, 0, 0, 0});
   colours256.resize(4);
   for (int i = 0; i < 768; ++i) colours256.push_back((char)(i * 7));
-  std::string past255 = Le(2, 2) + Bytes({250, 3}) + std::string(9, '\x21') + Bytes({0, 10}) + std::string(30, '\x42');
+  std::string past255 = Le(2, 2) + Bytes({250, 3}) + std::string(9, '\x21') + Bytes({0, 10}) +
+                        std::string(30, '\x42');
   const std::string literal(48, '\x5C');
   const struct {
     const char* name;
     std::string chunk;
     int result;
     std::vector<std::pair<Point16, uint8_t>> pixels;  // work-port pixels after the frame
-    Rect16 changed;  // min x, min y, max x, max y; left 8 for none
+    Rect16 changed;                                   // min x, min y, max x, max y; left 8 for none
   } cases[] = {
       {"a line skip of 3 before the packets",
-       RawChunk(7, Le(1, 2) + Le(0xFFFD, 2) + Le(1, 2) + Bytes({2, 1, 0xAB, 0xCD})), 1,
-       {{{2, 3}, 0xAB}, {{3, 3}, 0xCD}, {{2, 2}, kGuard}, {{4, 3}, kGuard}}, {2, 3, 4, 3}},
+       RawChunk(7, Le(1, 2) + Le(0xFFFD, 2) + Le(1, 2) + Bytes({2, 1, 0xAB, 0xCD})),
+       1,
+       {{{2, 3}, 0xAB}, {{3, 3}, 0xCD}, {{2, 2}, kGuard}, {{4, 3}, kGuard}},
+       {2, 3, 4, 3}},
       {"a last pixel where the packets end",
-       RawChunk(7, Le(1, 2) + Le(0x8077, 2) + Le(1, 2) + Bytes({0, 1, 0x11, 0x22})), 1,
-       {{{0, 0}, 0x11}, {{1, 0}, 0x22}, {{2, 0}, 0x77}, {{3, 0}, kGuard}}, {0, 0, 2, 0}},
-      {"a repeated word", RawChunk(7, Le(1, 2) + Le(1, 2) + Bytes({1, -2 & 0xFF, 0x44, 0x33})), 1,
-       {{{0, 0}, kGuard}, {{1, 0}, 0x44}, {{2, 0}, 0x33}, {{3, 0}, 0x44}, {{4, 0}, 0x33}, {{5, 0}, kGuard}}, {1, 0, 5, 0}},
-      {"LITERAL read as its stated size + 2", RawChunk(16, literal, 6 + 48 - 2), 1,
-       {{{0, 0}, 0x5C}, {{7, 5}, 0x5C}, {{8, 0}, kGuard}}, {0, 0, 7, 5}},
+       RawChunk(7, Le(1, 2) + Le(0x8077, 2) + Le(1, 2) + Bytes({0, 1, 0x11, 0x22})),
+       1,
+       {{{0, 0}, 0x11}, {{1, 0}, 0x22}, {{2, 0}, 0x77}, {{3, 0}, kGuard}},
+       {0, 0, 2, 0}},
+      {"a repeated word",
+       RawChunk(7, Le(1, 2) + Le(1, 2) + Bytes({1, -2 & 0xFF, 0x44, 0x33})),
+       1,
+       {{{0, 0}, kGuard},
+        {{1, 0}, 0x44},
+        {{2, 0}, 0x33},
+        {{3, 0}, 0x44},
+        {{4, 0}, 0x33},
+        {{5, 0}, kGuard}},
+       {1, 0, 5, 0}},
+      {"LITERAL read as its stated size + 2",
+       RawChunk(16, literal, 6 + 48 - 2),
+       1,
+       {{{0, 0}, 0x5C}, {{7, 5}, 0x5C}, {{8, 0}, kGuard}},
+       {0, 0, 7, 5}},
       {"DELTA_FLI passed over", RawChunk(12, "\x01\x02\x03"), 1, {{{0, 0}, kGuard}}, {8, 0, 0, 0}},
       {"PSTAMP passed over", RawChunk(18, "\x01\x02\x03"), 1, {{{0, 0}, kGuard}}, {8, 0, 0, 0}},
       {"a type without a name", RawChunk(5, "\x01\x02"), 0, {{{0, 0}, kGuard}}, {8, 0, 0, 0}},
       {"BLACK", RawChunk(13, ""), 1, {{{0, 0}, 1}, {{639, 479}, 1}}, {8, 0, 0, 0}},
-      {"BYTE_RUN runs passing the width", RawChunk(15, Bytes({1, 20, 9, 1, -3 & 0xFF, 1, 2, 3, 2, 5, 6})), 1,
-       {{{7, 0}, 9}, {{8, 0}, kGuard}, {{0, 1}, 1}, {{2, 1}, 3}, {{4, 1}, 5}, {{5, 1}, kGuard}, {{0, 2}, kGuard}},
+      {"BYTE_RUN runs passing the width",
+       RawChunk(15, Bytes({1, 20, 9, 1, -3 & 0xFF, 1, 2, 3, 2, 5, 6})),
+       1,
+       {{{7, 0}, 9},
+        {{8, 0}, kGuard},
+        {{0, 1}, 1},
+        {{2, 1}, 3},
+        {{4, 1}, 5},
+        {{5, 1}, kGuard},
+        {{0, 2}, kGuard}},
        {0, 0, 7, 5}},
       {"a delta passing the frame",
-       RawChunk(7, Le(3, 2) + Le(1, 2) + Bytes({6, 3, 1, 2, 3, 4, 5, 6}) + Le(0xFFFF - 7, 2) + Le(1, 2) +
-                       Bytes({0, 1, 7, 7}) + Le(1000, 2)),
-       1, {{{6, 0}, 1}, {{7, 0}, 2}, {{8, 0}, kGuard}, {{0, 6}, kGuard}, {{0, 9}, kGuard}}, {6, 0, 7, 0}},
+       RawChunk(7, Le(3, 2) + Le(1, 2) + Bytes({6, 3, 1, 2, 3, 4, 5, 6}) + Le(0xFFFF - 7, 2) +
+                       Le(1, 2) + Bytes({0, 1, 7, 7}) + Le(1000, 2)),
+       1,
+       {{{6, 0}, 1}, {{7, 0}, 2}, {{8, 0}, kGuard}, {{0, 6}, kGuard}, {{0, 9}, kGuard}},
+       {6, 0, 7, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const HFILE file = Open("anim/c.flc", RawFlc(8, 6, {RawFrame({c.chunk})}));
     FillPort(&WorkPort, kGuard);
     EXPECT_EQ(FlcPlayFrames(file, 1), c.result);
-    for (const auto& [at, v] : c.pixels) EXPECT_EQ(PortGetPixel(&WorkPort, at.x, at.y), v) << at.x << "," << at.y;
+    for (const auto& [at, v] : c.pixels)
+      EXPECT_EQ(PortGetPixel(&WorkPort, at.x, at.y), v) << at.x << "," << at.y;
     // BLACK clears the work port's 640 x 480; nothing else writes outside the frame.
     if (c.chunk[4] != FLC_BLACK) {
       EXPECT_EQ(GuardDamage(&WorkPort, 8, 6, kGuard), 0);
@@ -206,8 +240,11 @@ TEST_F(FlcTest, ChunkRules) {
   // Colour packets: COLOR_64 scales 63 to 252, a count of 0 sets 256 entries, entries past 255
   // are dropped, the flag byte is kept.
   for (PalEntry& e : GamePalette) e = PalEntry{9, 9, 9, 7};
-  HFILE file = Open("anim/p.flc", RawFlc(8, 6, {RawFrame({RawChunk(11, Le(1, 2) + Bytes({5, 1, 63, 0, 32}))}),
-                                                RawFrame({RawChunk(4, colours256)}), RawFrame({RawChunk(4, past255)})}));
+  HFILE file =
+      Open("anim/p.flc",
+           RawFlc(8, 6,
+                  {RawFrame({RawChunk(11, Le(1, 2) + Bytes({5, 1, 63, 0, 32}))}),
+                   RawFrame({RawChunk(4, colours256)}), RawFrame({RawChunk(4, past255)})}));
   ASSERT_EQ(FlcPlayFrames(file, 1), 1);
   EXPECT_EQ(GamePalette[5].red, 252);
   EXPECT_EQ(GamePalette[5].blue, 128);
@@ -235,7 +272,8 @@ TEST_F(FlcTest, BadFilesAreRefused) {
       {"a short frame header", RawFlc(8, 6, {frame.substr(0, 10)}), 1, 0},
       {"a bad frame magic", RawFlc(8, 6, {RawFrame({}, 0xF100)}), 1, 0},
       {"a chunk size below 6", RawFlc(8, 6, {RawFrame({RawChunk(16, "", 3)})}), 1, 0},
-      {"chunk data larger than the chunk buffer", RawFlc(8, 6, {RawFrame({RawChunk(16, "", 0x7FFFFFF0)})}), 1, 0},
+      {"chunk data larger than the chunk buffer",
+       RawFlc(8, 6, {RawFrame({RawChunk(16, "", 0x7FFFFFF0)})}), 1, 0},
       {"a chunk cut short", RawFlc(8, 6, {frame.substr(0, frame.size() - 5)}), 1, 0},
       {"the frame count beyond the frames", RawFlc(8, 6, {frame}).replace(6, 2, Le(3, 2)), 1, 0},
   };

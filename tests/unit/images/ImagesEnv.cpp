@@ -47,7 +47,8 @@ void ImagesTest::LoadFonts() {
   static const char* names[6] = {"f0.chr", "f1.chr", "f2.chr", nullptr};
   memcpy(ChrFontFileNames, names, sizeof names);
   for (int i = 0; i < 3; ++i)
-    WriteC(std::string("TestData/") + names[i], gwtools::EncodeChrFont(gwtools::GeneratedGlyphs(6 + i)));
+    WriteC(std::string("TestData/") + names[i],
+           gwtools::EncodeChrFont(gwtools::GeneratedGlyphs(6 + i)));
   ChrFontLoadAll();
   ASSERT_EQ(ChrFontCount, 3);
 }
@@ -94,7 +95,8 @@ int GuardDamage(Port* port, int w, int h, uint8_t value) {
 }
 
 MemPort::MemPort(int width, int height, int pitch, uint8_t fill, int guard)
-    : mem_((size_t)pitch * height + 2 * guard, 0xA7), guard_(guard),
+    : mem_((size_t)pitch * height + 2 * guard, 0xA7),
+      guard_(guard),
       port_(testsupport::PortOver(mem_.data() + guard, width, height, pitch)) {
   std::fill(mem_.begin() + guard, mem_.end() - guard, fill);
 }

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "DisplayEnv.h"
 #include "Core/display/Coregraf.h"
 #include "Core/platform/AppHooks.h"
 #include "Core/platform/CoreInit.h"
@@ -17,6 +16,7 @@
 #include "Core/platform/Corerout.h"
 #include "Core/platform/Log.h"
 #include "Core/sprites/Sprite.h"
+#include "DisplayEnv.h"
 #include "ImageFiles.h"
 #include "Machine.h"
 #include "Testing.h"

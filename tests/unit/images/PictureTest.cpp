@@ -140,7 +140,8 @@ TEST_F(ImagesTest, BadPcxFilesAreRefusedOrClipped) {
       {"short of its palette", good.substr(0, 128 + 767), 0, 0, 0},
       {"codes for two of six rows", RawPcx(0, 0, 11, 5, 12, twoRows), 0, 1, 25},
       {"a run without its value", RawPcx(0, 0, 11, 0, 12, {0x05, 0xC7}), 0, 1, -1},
-      {"a window far larger than the port", RawPcx(0, 0, 32000, 32000, 0, std::vector<uint8_t>(4000, 0xFF)), 0, 1, -1},
+      {"a window far larger than the port",
+       RawPcx(0, 0, 32000, 32000, 0, std::vector<uint8_t>(4000, 0xFF)), 0, 1, -1},
       {"an empty window", RawPcx(5, 5, 4, 4, 12, twoRows), 0, 1, 0},
   };
   for (const auto& c : cases) {
@@ -209,13 +210,21 @@ TEST_F(ImagesTest, BadRunImagesAreRefusedOrClipped) {
       {"more than 256 colours", RawRun(257, 257, 2, 1, {0x02, 0x05}), 0, {{-1, -1}}},
       {"too short for its size", std::string("\x01\x00\x01\x02\x03", 5), 0, {{-1}}},
       {"colour table cut short", RawRun(200, 10, 2, 1, {}), 0, {{-1}}},
-      {"a run passing the width", RawRun(0, 0, 4, 2, {0x0A, 0x33, 0x83, 1, 2, 3, 0x01, 9}), 1,
+      {"a run passing the width",
+       RawRun(0, 0, 4, 2, {0x0A, 0x33, 0x83, 1, 2, 3, 0x01, 9}),
+       1,
        {{0x33, 0x33, 0x33, 0x33, -1, -1}, {1, 2, 3, 9, -1}}},
-      {"a skip passing the width", RawRun(0, 0, 4, 2, {0x80, 200, 0x04, 7}), 1, {{-1, -1, -1, -1}, {7, 7, 7, 7, -1}}},
+      {"a skip passing the width",
+       RawRun(0, 0, 4, 2, {0x80, 200, 0x04, 7}),
+       1,
+       {{-1, -1, -1, -1}, {7, 7, 7, 7, -1}}},
       {"wider than the port", RawRun(0, 0, 40, 1, {0x28, 5}), 1, {std::vector<int>(16, 5)}},
       {"taller than the port", RawRun(0, 0, 1, 20, std::vector<uint8_t>(40, 6)), 1,
        std::vector<std::vector<int>>(8, {6, -1})},
-      {"codes for one of three rows", RawRun(0, 0, 2, 3, {0x02, 4}), 1, {{4, 4}, {-1, -1}, {-1, -1}}},
+      {"codes for one of three rows",
+       RawRun(0, 0, 2, 3, {0x02, 4}),
+       1,
+       {{4, 4}, {-1, -1}, {-1, -1}}},
       {"a literal cut short", RawRun(0, 0, 5, 1, {0x85, 1, 2}), 1, {{1, 2, -1, -1, -1}}},
       {"a run without its value", RawRun(0, 0, 5, 2, {0x01, 3, 0x04}), 1, {{3, -1}, {-1}}},
   };
@@ -227,10 +236,12 @@ TEST_F(ImagesTest, BadRunImagesAreRefusedOrClipped) {
     EXPECT_TRUE(port.GuardsIntact());
     for (size_t y = 0; y < c.rows.size(); ++y)
       for (size_t x = 0; x < c.rows[y].size(); ++x)
-        EXPECT_EQ(port.At((int)x, (int)y), c.rows[y][x] < 0 ? kUntouched : c.rows[y][x]) << x << "," << y;
+        EXPECT_EQ(port.At((int)x, (int)y), c.rows[y][x] < 0 ? kUntouched : c.rows[y][x])
+            << x << "," << y;
   }
   // A file larger than the GENERAL port's pixel area.
-  const std::string path = WriteC("pics/huge.img", RawRun(0, 0, 1, 1, std::vector<uint8_t>(1472 * 736, 1)));
+  const std::string path =
+      WriteC("pics/huge.img", RawRun(0, 0, 1, 1, std::vector<uint8_t>(1472 * 736, 1)));
   MemPort port(16, 8, 16, kUntouched);
   EXPECT_EQ(LoadRunImage(path.c_str(), port.get()), 0);
   EXPECT_EQ(port.At(0, 0), kUntouched);
@@ -243,7 +254,8 @@ class PictureLoaders : public ImagesTest {
     uint32_t seed = 77;
     for (int i = 0; i < 2; ++i) {
       pics_[i] = gwtools::RandomPicture8(seed, 640, 480);
-      WriteC(i == 0 ? "pics/a.pcx" : "pics/b.pcx", gwtools::MakePcxFile(pics_[i], RandomPalette(i)));
+      WriteC(i == 0 ? "pics/a.pcx" : "pics/b.pcx",
+             gwtools::MakePcxFile(pics_[i], RandomPalette(i)));
     }
     PictureNames[0] = "C:\\pics\\a";
     PictureNames[1] = "C:\\pics\\b";
@@ -252,7 +264,8 @@ class PictureLoaders : public ImagesTest {
   }
   // Clears PIC, the work port, PRISTINE, BUTTON and the screen.
   void ClearAll() {
-    for (Port* p : {&PicPort, &WorkPort, &PristinePort, &ButtonPort, &ScreenBufferPort}) FillPort(p, 0);
+    for (Port* p : {&PicPort, &WorkPort, &PristinePort, &ButtonPort, &ScreenBufferPort})
+      FillPort(p, 0);
     BitBlit(&ScreenPort, 0, 0, 640, 480, &ScreenBufferPort, 0, 0);
   }
   bool Shows(Port* p, int i) { return PortRect(p, 0, 0, 640, 480) == pics_[i].pixels; }
@@ -309,7 +322,8 @@ TEST_F(PictureLoaders, ByIndexKeepsCurrentPictureUnderARequester) {
   // A long name is cut so that ".pcx" fits (the file then is not found).
   EXPECT_THROW(LoadPictureByIndex(3, 5), w32::ExitCalled);
   EXPECT_EQ(strlen(PictureName), 251u);
-  EXPECT_EQ(BoxTexts().back(), "(E0) - Cannot find file:" + (longName_.substr(0, 251) + ".pcx").substr(0, 127));
+  EXPECT_EQ(BoxTexts().back(),
+            "(E0) - Cannot find file:" + (longName_.substr(0, 251) + ".pcx").substr(0, 127));
 }
 
 TEST_F(PictureLoaders, ShowAndButtonPictures) {
@@ -344,7 +358,8 @@ TEST_F(PictureLoaders, PcxFileByNameInThePicFolder) {
 TEST_F(PictureLoaders, BlankScreenClearsToColourOneAndFadesIn) {
   for (int i = 0; i < 256; ++i) GamePalette[i] = PalEntry{(uint8_t)i, (uint8_t)i, (uint8_t)i, 0};
   BlankScreen();
-  for (Port* p : {&WorkPort, &PristinePort}) EXPECT_EQ(PortRect(p, 0, 0, 640, 480), std::vector<uint8_t>(640 * 480, 1));
+  for (Port* p : {&WorkPort, &PristinePort})
+    EXPECT_EQ(PortRect(p, 0, 0, 640, 480), std::vector<uint8_t>(640 * 480, 1));
   const w32::TestFrame f = w32::TestCaptureScreen();
   EXPECT_EQ(f.pixels, std::vector<uint8_t>(640 * 480, 1));
   EXPECT_EQ(PaletteFadedIn, 1);

@@ -46,7 +46,8 @@ class RequesterTest : public ImagesTest {
   }
   // Clicks the middle of an entry's area.
   std::string Click(const ButtonEntry& e) {
-    return "click " + std::to_string(e.area.left + 10) + " " + std::to_string(e.area.top + 5) + "\n";
+    return "click " + std::to_string(e.area.left + 10) + " " + std::to_string(e.area.top + 5) +
+           "\n";
   }
   int16_t Run(std::vector<ButtonEntry>& items, const std::string& script, int16_t repaint = 0) {
     Script(script);
@@ -81,11 +82,14 @@ TEST_F(RequesterTest, PushButtonsEndItWithTheirIds) {
 }
 
 TEST_F(RequesterTest, RadioGroupsAndToggles) {
-  std::vector<ButtonEntry> items = {Item(REQ_RADIO, 250, 120, 120), Item(REQ_RADIO, 200, 150, 120, 1),
-                                    Item(REQ_RADIO, 298, 180, 120, 1), Item(REQ_RADIO, 299, 210, 120, 1),
-                                    Item(REQ_TOGGLE, 5, 240, 120), Item(REQ_TOGGLE, 6, 270, 120),
-                                    Item(REQ_PUSH, 1, 300, 120)};
-  EXPECT_EQ(Run(items, Click(items[0]) + Click(items[4]) + Click(items[5]) + Click(items[5]) + Click(items[6])), 1);
+  std::vector<ButtonEntry> items = {
+      Item(REQ_RADIO, 250, 120, 120),    Item(REQ_RADIO, 200, 150, 120, 1),
+      Item(REQ_RADIO, 298, 180, 120, 1), Item(REQ_RADIO, 299, 210, 120, 1),
+      Item(REQ_TOGGLE, 5, 240, 120),     Item(REQ_TOGGLE, 6, 270, 120),
+      Item(REQ_PUSH, 1, 300, 120)};
+  EXPECT_EQ(Run(items, Click(items[0]) + Click(items[4]) + Click(items[5]) + Click(items[5]) +
+                           Click(items[6])),
+            1);
   // 250 turned off every entry from 200 to 298, not 299, and went on itself.
   const int16_t on[] = {1, 0, 0, 1, 1, 0};
   const int look[] = {3, 2, 2, 3, 3, 2};
@@ -99,12 +103,14 @@ TEST_F(RequesterTest, RadioGroupsAndToggles) {
 TEST_F(RequesterTest, TextAndNumericEntries) {
   char text[EDIT_TEXT_BYTES] = "old text";
   char number[EDIT_TEXT_BYTES] = "12";
-  std::vector<ButtonEntry> items = {Item(REQ_TEXT, 0, 120, 120, 0, text), Item(REQ_NUMBER, 0, 120, 150, 0, number),
+  std::vector<ButtonEntry> items = {Item(REQ_TEXT, 0, 120, 120, 0, text),
+                                    Item(REQ_NUMBER, 0, 120, 150, 0, number),
                                     Item(REQ_PUSH, 1, 300, 120)};
   items[0].area.right = 300;
   items[1].area.right = 300;
-  const std::string script = Click(items[0]) + "text ab\nchar 0x08\nchar c\nchar 13\n" + Click(items[1]) +
-                             "char 0x08\ntext 1a+,-.x9\nchar 13\n" + Click(items[2]);
+  const std::string script = Click(items[0]) + "text ab\nchar 0x08\nchar c\nchar 13\n" +
+                             Click(items[1]) + "char 0x08\ntext 1a+,-.x9\nchar 13\n" +
+                             Click(items[2]);
   EXPECT_EQ(Run(items, script), 1);
   EXPECT_STREQ(text, "ac");
   EXPECT_STREQ(number, "1+,-.9");
@@ -127,10 +133,8 @@ TEST_F(RequesterTest, EditorCapacityBackspaceAndClick) {
     int32_t capacity;
     const char* text;
   } cases[] = {
-      {"text abcdef\nchar 13\n", 5, "abc"},
-      {"char 0x08\nchar 0x08\nchar q\nchar 13\n", 129, "q"},
-      {"text xy\nclick 5 5\n", 129, "xy"},
-      {"text ab\nchar 0x07\nchar 127\nchar 13\n", 129, "ab"},
+      {"text abcdef\nchar 13\n", 5, "abc"}, {"char 0x08\nchar 0x08\nchar q\nchar 13\n", 129, "q"},
+      {"text xy\nclick 5 5\n", 129, "xy"},  {"text ab\nchar 0x07\nchar 127\nchar 13\n", 129, "ab"},
       {"char z\nchar 13\n", 2, ""},
   };
   for (const auto& c : cases) {
@@ -154,11 +158,16 @@ TEST_F(RequesterTest, OpenDrawsItemsByTypeAndCloseGivesThemBack) {
   char label[] = "LABEL";
   char wrapped[] = "one two three";
   char number[] = "42";
-  std::vector<ButtonEntry> items = {Item(REQ_PUSH, 1, 120, 120), Item(REQ_INERT, 0, 150, 120),
-                                    Item(REQ_TEXT, 0, 180, 120, 0, label), Item(REQ_RADIO, 300, 210, 120, 1),
-                                    Item(REQ_RADIO, 301, 240, 120, 0), Item(REQ_TOGGLE, 0, 270, 120, 0),
-                                    Item(REQ_TOGGLE, 0, 300, 120, 1), Item(REQ_LABEL, 0, 120, 150, 0, label),
-                                    Item(REQ_WRAPPED, 0, 120, 180, 0, wrapped), Item(REQ_NUMBER, 0, 120, 220, 0, number),
+  std::vector<ButtonEntry> items = {Item(REQ_PUSH, 1, 120, 120),
+                                    Item(REQ_INERT, 0, 150, 120),
+                                    Item(REQ_TEXT, 0, 180, 120, 0, label),
+                                    Item(REQ_RADIO, 300, 210, 120, 1),
+                                    Item(REQ_RADIO, 301, 240, 120, 0),
+                                    Item(REQ_TOGGLE, 0, 270, 120, 0),
+                                    Item(REQ_TOGGLE, 0, 300, 120, 1),
+                                    Item(REQ_LABEL, 0, 120, 150, 0, label),
+                                    Item(REQ_WRAPPED, 0, 120, 180, 0, wrapped),
+                                    Item(REQ_NUMBER, 0, 120, 220, 0, number),
                                     Item(REQ_LABEL, 0, 120, 250)};
   for (int i : {7, 8}) {
     items[i].area.right = 300;
@@ -214,7 +223,8 @@ TEST_F(RequesterTest, ItemCountsAreClampedAndPicturesKept) {
 
   // A requester's own picture leaves CurrentPicture alone; closing reloads the current one.
   uint32_t seed = 4;
-  const Picture8 a = gwtools::RandomPicture8(seed, 640, 480), b = gwtools::RandomPicture8(seed, 640, 480);
+  const Picture8 a = gwtools::RandomPicture8(seed, 640, 480),
+                 b = gwtools::RandomPicture8(seed, 640, 480);
   WriteC("pics/a.pcx", gwtools::MakePcxFile(a, RandomPalette(0)));
   WriteC("pics/b.pcx", gwtools::MakePcxFile(b, RandomPalette(1)));
   PictureNames[0] = "C:\\pics\\a";
@@ -235,7 +245,8 @@ TEST_F(RequesterTest, TextTailAndFit) {
     const char* text;
     Rect16 rect;
     const char* drawn;
-  } cases[] = {{"AAAA", r20, "AA"}, {"AAAA", r22, "AAAA"}, {"A", Rect16{0, 0, 2, 10}, "A"}, {"", r22, ""}};
+  } cases[] = {
+      {"AAAA", r20, "AA"}, {"AAAA", r22, "AAAA"}, {"A", Rect16{0, 0, 2, 10}, "A"}, {"", r22, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     FillPort(&WorkPort, 0);
@@ -271,7 +282,8 @@ TEST_F(RequesterTest, FramesRingByRing) {
         const int ring = std::min({x - r.left, r.right - 1 - x, y - r.top, r.bottom - 1 - y});
         // A ring of thickness 9 is cut short where the rectangle runs out (3 rings of 6 rows).
         const bool drawn = inside && ring < std::min<int>(thickness, 3);
-        ASSERT_EQ(PortGetPixel(&WorkPort, x, y), drawn ? 5 : 0) << thickness << ": " << x << "," << y;
+        ASSERT_EQ(PortGetPixel(&WorkPort, x, y), drawn ? 5 : 0)
+            << thickness << ": " << x << "," << y;
       }
   }
 }
@@ -295,15 +307,11 @@ TEST_F(ImagesTest, ButtonBarRepeatTiming) {
     int16_t repeats, delayAfter;
     int32_t counterAfter;
   } steps[] = {
-      {0, 1, 0, 0, 10, 3},  // up: the counter is held at the re-arm count
-      {1, 0, 3, 0, 10, 3},  // pressed: nothing until the counter runs out
-      {1, 0, 1, 0, 10, 1},
-      {1, 0, 0, 1, 8, 10},  // the first repeat, a re-arm count after the press
-      {1, 0, 0, 1, 6, 8},
-      {1, 0, 0, 1, 4, 6},   // 6 was above the minimum: it ends 1 below it
-      {1, 0, 0, 1, 4, 4},
-      {1, 0, 2, 0, 4, 2},
-      {0, 1, 2, 0, 10, 3},  // released: back to the start
+      {0, 1, 0, 0, 10, 3},                       // up: the counter is held at the re-arm count
+      {1, 0, 3, 0, 10, 3},                       // pressed: nothing until the counter runs out
+      {1, 0, 1, 0, 10, 1}, {1, 0, 0, 1, 8, 10},  // the first repeat, a re-arm count after the press
+      {1, 0, 0, 1, 6, 8},  {1, 0, 0, 1, 4, 6},   // 6 was above the minimum: it ends 1 below it
+      {1, 0, 0, 1, 4, 4},  {1, 0, 2, 0, 4, 2},  {0, 1, 2, 0, 10, 3},  // released: back to the start
   };
   int16_t delay = 10;
   for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {

@@ -20,11 +20,12 @@ class Boxes : public ::testing::Test {
 
 TEST_F(Boxes, ScriptAnswersByTextFirstThenInOrderAndLogsEachBox) {
   std::string err;
-  ASSERT_TRUE(w32::TestSetScript("# answers\n"
-                                 "box IDNO\n"
-                                 "box yes \"really want to quit\"\n"
-                                 "box 2\n",
-                                 &err))
+  ASSERT_TRUE(
+      w32::TestSetScript("# answers\n"
+                         "box IDNO\n"
+                         "box yes \"really want to quit\"\n"
+                         "box 2\n",
+                         &err))
       << err;
   w32::EffectCapture cap;
   EXPECT_EQ(MessageBoxA(nullptr, "Vexilo can't find the CD Rom.", "CDROM Error", MB_YESNO), IDNO);
@@ -52,18 +53,24 @@ TEST_F(Boxes, UnansweredBoxesTakeTheFirstButtonOfTheirStyle) {
   const struct {
     UINT style;
     int answer;
-  } cases[] = {{MB_OK | MB_ICONERROR, IDOK},   {MB_OKCANCEL, IDOK},
-               {MB_ABORTRETRYIGNORE, IDABORT}, {MB_YESNOCANCEL | MB_DEFBUTTON2, IDYES},
-               {MB_YESNO, IDYES},              {MB_RETRYCANCEL, IDRETRY}};
-  for (const auto& c : cases) EXPECT_EQ(MessageBoxA(nullptr, "t", "c", c.style), c.answer) << c.style;
+  } cases[] = {{MB_OK | MB_ICONERROR, IDOK},
+               {MB_OKCANCEL, IDOK},
+               {MB_ABORTRETRYIGNORE, IDABORT},
+               {MB_YESNOCANCEL | MB_DEFBUTTON2, IDYES},
+               {MB_YESNO, IDYES},
+               {MB_RETRYCANCEL, IDRETRY}};
+  for (const auto& c : cases)
+    EXPECT_EQ(MessageBoxA(nullptr, "t", "c", c.style), c.answer) << c.style;
   w32::TestQueueBoxAnswer(IDNO, "quit");
-  EXPECT_EQ(MessageBoxA(nullptr, "t", "c", MB_YESNO), IDYES);  // the queued answer is for another box
+  EXPECT_EQ(MessageBoxA(nullptr, "t", "c", MB_YESNO),
+            IDYES);  // the queued answer is for another box
   EXPECT_EQ(MessageBoxA(nullptr, "quit now?", nullptr, MB_YESNO), IDNO);
   EXPECT_EQ(w32::TestShownBoxes().back().caption, "Error");
 }
 
 TEST_F(Boxes, LoadStringCopiesBoundedText) {
-  w32::RegisterStringTable({{1, "Do you really want to quit?"}, {2, "The CD must be in the drive."}});
+  w32::RegisterStringTable(
+      {{1, "Do you really want to quit?"}, {2, "The CD must be in the drive."}});
   char buf[8];
   EXPECT_EQ(LoadStringA(nullptr, 1, buf, sizeof buf), 7);
   EXPECT_STREQ(buf, "Do you ");
@@ -113,13 +120,14 @@ TEST(Script, ParseErrorsNameTheLine) {
 
 TEST(Script, EntriesFireInOrderByTheirTriggers) {
   w32::ScriptProgram p;
-  ASSERT_TRUE(w32::ScriptParse("at 100 move 1 1\n"
-                               "after 50 click 2 2\n"
-                               "char a\n"
-                               "when box \"quit\" key VK_RETURN\n"
-                               "at 10 key A\n"  // already past when armed: fires at once
-                               "after 5 close\n",
-                               p));
+  ASSERT_TRUE(
+      w32::ScriptParse("at 100 move 1 1\n"
+                       "after 50 click 2 2\n"
+                       "char a\n"
+                       "when box \"quit\" key VK_RETURN\n"
+                       "at 10 key A\n"  // already past when armed: fires at once
+                       "after 5 close\n",
+                       p));
   const uint32_t s = 5000;
   w32::Script script;
   script.Load(p, s);
@@ -169,11 +177,12 @@ TEST(Script, WhenFileFiresOnceTheFileExists) {
 
 TEST(Script, FileDialogsAreAnsweredByTitleFirstThenInOrder) {
   w32::ScriptProgram p;
-  ASSERT_TRUE(w32::ScriptParse("file C:\\first.txt\n"
-                               "FILE Cancel \"SAVE\"\n"
-                               "file \"cancel\"\n"  // a path, being quoted
-                               "file \"C:\\My Games\\a.sav\" \"Load\"\n",
-                               p));
+  ASSERT_TRUE(
+      w32::ScriptParse("file C:\\first.txt\n"
+                       "FILE Cancel \"SAVE\"\n"
+                       "file \"cancel\"\n"  // a path, being quoted
+                       "file \"C:\\My Games\\a.sav\" \"Load\"\n",
+                       p));
   ASSERT_EQ(p.files.size(), 4u);
   EXPECT_TRUE(p.input.empty());
   EXPECT_TRUE(p.boxes.empty());
@@ -206,9 +215,18 @@ TEST(Script, AnswerWords) {
   const struct {
     const char* word;
     int id;
-  } cases[] = {{"IDOK", IDOK}, {"ok", IDOK},   {"IdCancel", IDCANCEL}, {"abort", IDABORT},
-               {"retry", IDRETRY}, {"ignore", IDIGNORE}, {"YES", IDYES}, {"no", IDNO},
-               {"7", IDNO},     {"8", 0},      {"", 0},                {"IDMAYBE", 0}};
+  } cases[] = {{"IDOK", IDOK},
+               {"ok", IDOK},
+               {"IdCancel", IDCANCEL},
+               {"abort", IDABORT},
+               {"retry", IDRETRY},
+               {"ignore", IDIGNORE},
+               {"YES", IDYES},
+               {"no", IDNO},
+               {"7", IDNO},
+               {"8", 0},
+               {"", 0},
+               {"IDMAYBE", 0}};
   for (const auto& c : cases) EXPECT_EQ(w32::ScriptAnswerId(c.word), c.id) << c.word;
 }
 

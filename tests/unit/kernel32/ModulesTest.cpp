@@ -23,7 +23,8 @@ class Modules : public ::testing::Test {
 TEST_F(Modules, NamesAreMatchedByBaseNameWithoutRegardToCase) {
   HMODULE m = LoadLibraryA("DWSW32.DLL");
   ASSERT_NE(m, nullptr);
-  for (const char* alias : {"dwsw32.dll", "DwsW32", "C:\\WINDOWS\\SYSTEM\\dwsw32.dll", "dwsw32.dll"}) {
+  for (const char* alias :
+       {"dwsw32.dll", "DwsW32", "C:\\WINDOWS\\SYSTEM\\dwsw32.dll", "dwsw32.dll"}) {
     SCOPED_TRACE(alias);
     EXPECT_EQ(LoadLibraryA(alias), m) << "the same module, counted";
   }
@@ -31,10 +32,12 @@ TEST_F(Modules, NamesAreMatchedByBaseNameWithoutRegardToCase) {
   HMODULE s = LoadLibraryA("DWSW32S.DLL");
   ASSERT_NE(s, nullptr);
   EXPECT_NE(s, m) << "the Win32s name is a module of its own";
-  for (const char* other : {"dwsw32.", "DWSW32.EXE", "kernel32.dll", "libc.so.6", "/lib/x86_64-linux-gnu/libc.so.6", ""}) {
+  for (const char* other : {"dwsw32.", "DWSW32.EXE", "kernel32.dll", "libc.so.6",
+                            "/lib/x86_64-linux-gnu/libc.so.6", ""}) {
     SCOPED_TRACE(other);
     SetLastError(0);
-    EXPECT_EQ(LoadLibraryA(other), nullptr) << "only the built-in modules load, never a host library";
+    EXPECT_EQ(LoadLibraryA(other), nullptr)
+        << "only the built-in modules load, never a host library";
     EXPECT_NE(GetLastError(), 0u);
   }
   EXPECT_TRUE(FreeLibrary(s));
@@ -50,10 +53,13 @@ TEST_F(Modules, NamesAreMatchedByBaseNameWithoutRegardToCase) {
 TEST_F(Modules, ExportsByExactNameOrOrdinal) {
   HMODULE m = LoadLibraryA("DWSW32.DLL");
   ASSERT_NE(m, nullptr);
-  const char* names[] = {"dws_ErrNo", "dws_DetectHardWare", "dws_Init", "dws_Kill", "dws_XDig", "dws_DPlay",
-                         "dws_DSetInfo", "dws_DGetInfo", "dws_DGetRateFromDWD", "dws_DDiscard", "dws_DDiscardAO",
-                         "dws_DClear", "dws_DPause", "dws_DUnPause", "dws_WAV2DWD", "dws_MPlay", "dws_MSongStatus",
-                         "dws_MClear", "dws_MPause", "dws_MUnPause", "dws_Update"};
+  const char* names[] = {"dws_ErrNo",    "dws_DetectHardWare", "dws_Init",
+                         "dws_Kill",     "dws_XDig",           "dws_DPlay",
+                         "dws_DSetInfo", "dws_DGetInfo",       "dws_DGetRateFromDWD",
+                         "dws_DDiscard", "dws_DDiscardAO",     "dws_DClear",
+                         "dws_DPause",   "dws_DUnPause",       "dws_WAV2DWD",
+                         "dws_MPlay",    "dws_MSongStatus",    "dws_MClear",
+                         "dws_MPause",   "dws_MUnPause",       "dws_Update"};
   for (size_t i = 0; i < std::size(names); ++i) {
     SCOPED_TRACE(names[i]);
     FARPROC p = GetProcAddress(m, names[i]);

@@ -32,8 +32,8 @@ TEST_F(Sync, WaitAnyLowestSignalledIndexWinsAndOnlyItIsConsumed) {
   ASSERT_TRUE(SetEvent(ev[2]));
   ASSERT_TRUE(SetEvent(ev[1]));
   EXPECT_EQ(WaitForMultipleObjects(3, ev, FALSE, 0), WAIT_OBJECT_0 + 1);
-  EXPECT_EQ(WaitForSingleObject(ev[1], 0), WAIT_TIMEOUT);    // consumed
-  EXPECT_EQ(WaitForSingleObject(ev[2], 0), WAIT_OBJECT_0);   // untouched until now
+  EXPECT_EQ(WaitForSingleObject(ev[1], 0), WAIT_TIMEOUT);   // consumed
+  EXPECT_EQ(WaitForSingleObject(ev[2], 0), WAIT_OBJECT_0);  // untouched until now
   EXPECT_EQ(WaitForMultipleObjects(3, ev, FALSE, 0), WAIT_TIMEOUT);
 }
 
@@ -42,7 +42,8 @@ TEST_F(Sync, WaitAllTakesEveryObjectOnlyWhenAllAreSignalled) {
   HANDLE hs[2] = {c(CreateSemaphoreA(nullptr, 1, 5, nullptr)),
                   c(CreateEventA(nullptr, FALSE, FALSE, nullptr))};
   EXPECT_EQ(WaitForMultipleObjects(2, hs, TRUE, 0), WAIT_TIMEOUT);
-  EXPECT_EQ(WaitForSingleObject(hs[0], 0), WAIT_OBJECT_0);  // semaphore not taken by the failed wait
+  EXPECT_EQ(WaitForSingleObject(hs[0], 0),
+            WAIT_OBJECT_0);  // semaphore not taken by the failed wait
   ASSERT_TRUE(ReleaseSemaphore(hs[0], 1, nullptr));
   ASSERT_TRUE(SetEvent(hs[1]));
   EXPECT_EQ(WaitForMultipleObjects(2, hs, TRUE, 0), WAIT_OBJECT_0);

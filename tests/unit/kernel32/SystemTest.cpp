@@ -23,8 +23,8 @@ TEST(Version, FollowsTheMachinesPlatform) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.platform);
     testsupport::TempDir dir;
-    ASSERT_TRUE(testsupport::WriteHostFile(dir.path() + "/machine.ini",
-                                           std::string("[system]\nplatform = ") + c.platform + "\n"));
+    ASSERT_TRUE(testsupport::WriteHostFile(
+        dir.path() + "/machine.ini", std::string("[system]\nplatform = ") + c.platform + "\n"));
     w32::MachineUse(dir.path());
     OSVERSIONINFOA v;
     std::memset(&v, 0x55, sizeof v);
@@ -54,7 +54,8 @@ TEST(Errors, FormatMessageGivesTheSystemTextOfAnErrorNumber) {
   } refused[] = {
       {sys, 99999, sizeof buf, ERROR_MR_MID_NOT_FOUND},
       {sys, ERROR_ACCESS_DENIED, 19, ERROR_INSUFFICIENT_BUFFER},  // no room for the terminator
-      {sys | FORMAT_MESSAGE_ALLOCATE_BUFFER, ERROR_ACCESS_DENIED, sizeof buf, ERROR_INVALID_PARAMETER},
+      {sys | FORMAT_MESSAGE_ALLOCATE_BUFFER, ERROR_ACCESS_DENIED, sizeof buf,
+       ERROR_INVALID_PARAMETER},
       {FORMAT_MESSAGE_FROM_STRING, ERROR_ACCESS_DENIED, sizeof buf, ERROR_INVALID_PARAMETER},
   };
   for (const auto& r : refused) {

@@ -138,9 +138,9 @@ TEST_F(MenuTest, OurCacheWriterMatchesWhatTheEngineBuildsFromTheText) {
   ASSERT_EQ(MenuLoadFile("same.mnu"), 5);
   ExpectEqual(Snapshot(), fromText);
   // A cache wins over its text, whatever their times.
-  std::filesystem::last_write_time(HostData("Menu", "same.MEN"),
-                                   std::filesystem::file_time_type::clock::now() -
-                                       std::chrono::hours(48));
+  std::filesystem::last_write_time(
+      HostData("Menu", "same.MEN"),
+      std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
   MenuFree();
   EXPECT_EQ(MenuLoadFile("same.mnu"), 5);
 }

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "Core/platform/Corefile.h"
 #include "Core/platform/CoreWndProc.h"
+#include "Core/platform/Corefile.h"
 #include "Core/platform/Corerout.h"
 #include "Machine.h"
-#include "Testing.h"
 #include "SpriteBanks.h"
+#include "Testing.h"
 #include "support/PortOver.h"
 
 namespace menutest {
@@ -19,8 +19,8 @@ std::string BankOf(const std::vector<SpriteSpec>& sprites) {
     p.width = s.width;
     p.height = s.height;
     p.pixels.assign((size_t)s.width * s.height, s.colour);
-    records.push_back(gwtools::MakeSpriteRecord(gwtools::EncodeSpriteBody(p, 0), s.width,
-                                                s.height, (int16_t)s.x, (int16_t)s.y));
+    records.push_back(gwtools::MakeSpriteRecord(gwtools::EncodeSpriteBody(p, 0), s.width, s.height,
+                                                (int16_t)s.x, (int16_t)s.y));
   }
   return gwtools::BuildSpriteBank(records);
 }

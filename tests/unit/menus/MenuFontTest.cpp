@@ -45,10 +45,9 @@ TEST_F(FontTest, CodesPickAnAreaAndASize) {
     int16_t code, area, width, height;
   };
   // "AB": glyphs 4 and 5 wide, 9 high, drawn at 1/(n + 1) rounded up.
-  const Case cases[] = {{10, 1, 9, 9}, {11, 1, 5, 5}, {12, 1, 3, 3}, {13, 1, 2, 1},
-                        {1, 1, 0, 0},  {14, 0, 0, 0}, {9, 0, 0, 0},  {20, 2, 0, 0},
-                        {2, 2, 0, 0},  {24, 0, 0, 0}, {43, 4, 0, 0}, {4, 4, 0, 0},
-                        {0, 0, 0, 0},  {-10, 0, 0, 0}, {44, 0, 0, 0}};
+  const Case cases[] = {{10, 1, 9, 9}, {11, 1, 5, 5}, {12, 1, 3, 3}, {13, 1, 2, 1},  {1, 1, 0, 0},
+                        {14, 0, 0, 0}, {9, 0, 0, 0},  {20, 2, 0, 0}, {2, 2, 0, 0},   {24, 0, 0, 0},
+                        {43, 4, 0, 0}, {4, 4, 0, 0},  {0, 0, 0, 0},  {-10, 0, 0, 0}, {44, 0, 0, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(FontAreaOfCode(c.code), c.area) << c.code;
     EXPECT_EQ(FontAreaTextWidth(c.code, "AB"), c.width) << c.code;
@@ -171,8 +170,8 @@ TEST_F(FontTest, DrawingTextCentresOneLineInTheRectangle) {
     Rect16 r = {20, 30, 60, 50};  // 20 high: the top moves down by 10 - 4
     EXPECT_EQ(FontAreaDrawText(&WorkPort, 10, &r, "AB", 0, c.justify), 1);
     EXPECT_EQ(r.top, 36);
-    EXPECT_EQ(Row(36, 20, 60), std::string(c.left - 20, '.') + Drawn("AB") +
-                                   std::string(60 - c.left - 9, '.'));
+    EXPECT_EQ(Row(36, 20, 60),
+              std::string(c.left - 20, '.') + Drawn("AB") + std::string(60 - c.left - 9, '.'));
     EXPECT_EQ(Row(35, 20, 60), std::string(40, '.'));
     EXPECT_EQ(Row(44, 20, 60), Row(36, 20, 60));
     EXPECT_EQ(Row(45, 20, 60), std::string(40, '.'));
@@ -213,11 +212,11 @@ TEST_F(FontTest, TextBoxLayout) {
     int32_t columns, lines, rows, lastFirst;
   };
   const Count counts[] = {{"", 1, 0, 0, 0},
-                         {"A\nB\n", 1, 3, 3, 0},
-                         {"A\nB\nC\nD\nE", 2, 5, 3, 0},
-                         {"A\nB\nC\nD\nE\nA\nB\nC\nD\nE", 1, 10, 10, 6},
-                         {"A", 0, 1, 1, 0},
-                         {"A", -3, 1, 1, 0}};
+                          {"A\nB\n", 1, 3, 3, 0},
+                          {"A\nB\nC\nD\nE", 2, 5, 3, 0},
+                          {"A\nB\nC\nD\nE\nA\nB\nC\nD\nE", 1, 10, 10, 6},
+                          {"A", 0, 1, 1, 0},
+                          {"A", -3, 1, 1, 0}};
   for (const Count& c : counts) {
     TextBoxInit(&box, c.text, &r, c.columns, 0, 0, font, nullptr, 0, 0);
     EXPECT_EQ(box.columns, std::max(1, c.columns));

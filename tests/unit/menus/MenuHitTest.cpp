@@ -18,10 +18,9 @@ namespace {
 // overlap; 3, 4 and 8 items of menu 2, 5 and 6 items of menu 5 (5 right over 4); 9 a hover look
 // for 3; 10 the background of the pop-up menu 7.
 const std::vector<menutest::SpriteSpec> kSprites = {
-    {10, 10, 20, 20, 1},     {100, 100, 300, 200, 2}, {250, 150, 200, 200, 3},
-    {120, 120, 40, 40, 4},   {260, 160, 40, 40, 5},   {260, 160, 40, 40, 6},
-    {400, 300, 30, 30, 7},   {0, 0, 1, 1, 8},         {340, 240, 20, 20, 9},
-    {120, 120, 40, 40, 10},  {500, 10, 50, 50, 11},
+    {10, 10, 20, 20, 1},   {100, 100, 300, 200, 2}, {250, 150, 200, 200, 3}, {120, 120, 40, 40, 4},
+    {260, 160, 40, 40, 5}, {260, 160, 40, 40, 6},   {400, 300, 30, 30, 7},   {0, 0, 1, 1, 8},
+    {340, 240, 20, 20, 9}, {120, 120, 40, 40, 10},  {500, 10, 50, 50, 11},
 };
 
 MnuItem Item(int id, int type, int sprite, char hotkey = '-') {
@@ -83,11 +82,11 @@ TEST_F(MenuTest, TheFrontMostMenuWinsAndItsBackgroundCovers) {
   ASSERT_EQ(DrawStack[0].menuId, 1);
   ASSERT_EQ(DrawStack[1].menuId, 2);
   ASSERT_EQ(DrawStack[2].menuId, 5);
-  EXPECT_EQ(HitAt(15, 15), (Hit{0, 0}));     // entry 0 is never tested
-  EXPECT_EQ(HitAt(130, 130), (Hit{2, 1}));   // menu 2 alone
-  EXPECT_EQ(HitAt(270, 170), (Hit{5, 1}));   // menu 5's item over menu 2's
-  EXPECT_EQ(HitAt(345, 245), (Hit{0, 0}));   // menu 2's item under menu 5's background
-  EXPECT_EQ(HitAt(410, 310), (Hit{5, 2}));   // type 80: its second sprite
+  EXPECT_EQ(HitAt(15, 15), (Hit{0, 0}));    // entry 0 is never tested
+  EXPECT_EQ(HitAt(130, 130), (Hit{2, 1}));  // menu 2 alone
+  EXPECT_EQ(HitAt(270, 170), (Hit{5, 1}));  // menu 5's item over menu 2's
+  EXPECT_EQ(HitAt(345, 245), (Hit{0, 0}));  // menu 2's item under menu 5's background
+  EXPECT_EQ(HitAt(410, 310), (Hit{5, 2}));  // type 80: its second sprite
   EXPECT_EQ(HitAt(600, 400), (Hit{0, 0}));
   // The key decides, not the order on the stack.
   std::swap(DrawStack[1], DrawStack[2]);
@@ -117,14 +116,14 @@ TEST_F(MenuTest, EachTestConsidersItsOwnItemTypes) {
   f.menus = {Menu(1, 0, -1, {}), Menu(3, 3, 0, {it})};
   ASSERT_EQ(LoadText(f, sprites), 1);
   const std::set<int> hitSprite = {3, 20, 50, 200};
-  const std::set<int> hitSecond = {30, 31, 32, 33, 40, 41, 45, 60, 61, 70, 80, 90, 91, 100, 110,
-                                   120, 205, 220, 221, 230, 231, 232};
+  const std::set<int> hitSecond = {30, 31, 32,  33,  40,  41,  45,  60,  61,  70,  80,
+                                   90, 91, 100, 110, 120, 205, 220, 221, 230, 231, 232};
   const std::set<int> hintSprite = {3, 20, 200};
-  const std::set<int> hintSecond = {30, 31, 32, 33, 40, 45, 60, 61, 70, 120, 220, 221, 230, 231,
-                                    232};
+  const std::set<int> hintSecond = {30, 31,  32,  33,  40,  45,  60, 61,
+                                    70, 120, 220, 221, 230, 231, 232};
   const std::set<int> dragSprite = {3, 20, 200};
-  const std::set<int> dragSecond = {30, 31, 32, 33, 40, 41, 45, 60, 61, 70, 90, 91, 100, 110, 120,
-                                    205, 220, 221, 230, 231, 232};
+  const std::set<int> dragSecond = {30, 31,  32,  33,  40,  41,  45,  60,  61,  70, 90,
+                                    91, 100, 110, 120, 205, 220, 221, 230, 231, 232};
   std::set<int> types = {0, 1, 10, 199, 255, 256, -3};
   types.insert(hitSprite.begin(), hitSprite.end());
   types.insert(hitSecond.begin(), hitSecond.end());

@@ -1,8 +1,8 @@
 // The menu sprites: loading the bank into the sprite buffer (and everything it refuses), the
 // lookup over the buffer and the sprite areas, drawing, and the changed rectangle.
 #include "MenuEnv.h"
-#include "Testing.h"
 #include "SpriteBanks.h"
+#include "Testing.h"
 
 using menutest::MenuTest;
 
@@ -46,7 +46,8 @@ TEST_F(MenuTest, TheSpriteBankLoadsIntoTheBufferOrNotAtAll) {
       {"a row without its end", Bank({{0x03, 5, 0, 0x03, 5}}), {load}},
       {"a record without pixels", Bank({{0}}, 0, 1), {load}},
       {"no sprites", Bank({}), {memory}},
-      {"more sprites than a count holds", Header(40000, 320000, 100),
+      {"more sprites than a count holds",
+       Header(40000, 320000, 100),
        {"WARNING: Could not load sprites."}},
       {"more bytes than a buffer holds", Header(1, 8, INT32_MAX - 10), {memory}},
       {"no memory", Bank({good}), {memory}, 1},
@@ -189,9 +190,9 @@ TEST_F(MenuTest, LoadsAndFreesGiveBackEverything) {
   EXPECT_EQ(MenuLoadFile("cycle.mnu"), 0);
   RemoveData("Menu", "cycle.MEN");
   EXPECT_EQ(MenuLoadFile("cycle.mnu"), 0);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"WARNING: Could not load sprites.",
-                                                "WARNING: Could not load menus sprites",
-                                                "WARNING: Could not load sprites.",
-                                                "WARNING: Could not load menus sprites"}));
+  EXPECT_EQ(Boxes(),
+            (std::vector<std::string>{
+                "WARNING: Could not load sprites.", "WARNING: Could not load menus sprites",
+                "WARNING: Could not load sprites.", "WARNING: Could not load menus sprites"}));
   EXPECT_EQ(gSpriteBanksOpen, 0);
 }

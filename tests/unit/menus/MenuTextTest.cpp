@@ -143,30 +143,40 @@ TEST_F(MenuTest, GrammarLimitsAndWhatFollowsThem) {
   const std::string bad = "WARNING: Could not load .mnu data file.";
   const Case cases[] = {
       {"40 menus", many(40, 1), 1, {}, [] { EXPECT_EQ(MenuCount, 39); }},
-      {"the 41st menu ends the body", many(41, 1) + "junk\n", 1, {"WARNING: Too many menus."},
+      {"the 41st menu ends the body",
+       many(41, 1) + "junk\n",
+       1,
+       {"WARNING: Too many menus."},
        [] {
          EXPECT_EQ(MenuCount, 39);
          EXPECT_EQ(MenuTable[39].id, 40);
        }},
       {"59 items", many(1, 59), 1, {}, [] { EXPECT_EQ(MenuTable[0].itemCount, 59); }},
-      {"the 60th item ends the body, later menus too", many(1, 60) + "*\n" + MenuBlock(2), 1,
+      {"the 60th item ends the body, later menus too",
+       many(1, 60) + "*\n" + MenuBlock(2),
+       1,
        {"WARNING: too many sub menus."},
        [] {
          EXPECT_EQ(MenuCount, 0);
          EXPECT_EQ(MenuTable[0].itemCount, 59);
        }},
-      {"comment lines between menus and items", kHeader + "# a\n" + MenuBlock(1) + "; b\n" +
-                                                    ItemBlock(4) + "#c\n" + ItemBlock(5),
-       1, {}, [] { EXPECT_EQ(MenuTable[0].itemCount, 2); }},
+      {"comment lines between menus and items",
+       kHeader + "# a\n" + MenuBlock(1) + "; b\n" + ItemBlock(4) + "#c\n" + ItemBlock(5),
+       1,
+       {},
+       [] { EXPECT_EQ(MenuTable[0].itemCount, 2); }},
       {"clean lines of a block may follow comments",
        kHeader + "id:3\n\n# x\nlc:0\n;y\nl:0\nv:1\nbg:-1\nc:x\ns:0\np:0\nx:6\ny:7\n  \nn:n\n",
-       1, {},
+       1,
+       {},
        [] {
          EXPECT_EQ(MenuTable[0].x, 6);
          EXPECT_STREQ(MenuTable[0].name, "n");
        }},
-      {"an empty raw line starts a block", kHeader + MenuBlock(1) + "\n" + ItemBlock(4).substr(5),
-       1, {},
+      {"an empty raw line starts a block",
+       kHeader + MenuBlock(1) + "\n" + ItemBlock(4).substr(5),
+       1,
+       {},
        [] {
          ASSERT_EQ(MenuTable[0].itemCount, 1);
          EXPECT_EQ(MenuTable[0].items[0].id, 0);
@@ -175,7 +185,8 @@ TEST_F(MenuTest, GrammarLimitsAndWhatFollowsThem) {
       {"numbers keep their low 16 bits",
        kHeader + "id:70000\nlc: -70000\nl:+12\nv:  -3abc\nbg:abc\nc:x\ns:123456789\n" +
            "p:0\nx:0\ny:0\nn:\n",
-       1, {},
+       1,
+       {},
        [] {
          const MenuDef& m = MenuTable[0];
          EXPECT_EQ(m.id, 4464);
@@ -188,7 +199,8 @@ TEST_F(MenuTest, GrammarLimitsAndWhatFollowsThem) {
       {"a line without a colon reads 0 or empty",
        kHeader + "id:2\nlc 5\nl:1\nv:1\nbg:-1\nc\ns:0\np:0\nx:0\ny:0\nname\n" +
            "id:1\nt 9\nf:0\ne:1\ns:0\nh\nv:0\ns2:-1\nsnd:0\ntext\n",
-       1, {},
+       1,
+       {},
        [] {
          const MenuDef& m = MenuTable[0];
          EXPECT_EQ(m.layerCode, 0);
@@ -200,7 +212,8 @@ TEST_F(MenuTest, GrammarLimitsAndWhatFollowsThem) {
        }},
       {"a file ending inside a menu block",
        kHeader + "id:5\nlc:0\nl:2\nv:1\nbg:-1\nc:x\ns:0\np:0\nx:9\n",
-       1, {},
+       1,
+       {},
        [] {
          EXPECT_EQ(MenuCount, 0);
          EXPECT_EQ(MenuTable[0].x, 9);
@@ -208,7 +221,8 @@ TEST_F(MenuTest, GrammarLimitsAndWhatFollowsThem) {
        }},
       {"a file ending inside an item block",
        kHeader + MenuBlock(1) + "id:4\nt:50\nf:11\ne:1\ns:7\n",
-       1, {},
+       1,
+       {},
        [] {
          ASSERT_EQ(MenuTable[0].itemCount, 1);
          const MenuItem& it = MenuTable[0].items[0];
@@ -219,18 +233,26 @@ TEST_F(MenuTest, GrammarLimitsAndWhatFollowsThem) {
        }},
       {"a sprite file name of 63 characters",
        std::string(63, 'b') + kHeader.substr(9) + MenuBlock(1),
-       0, {"WARNING: Could not load sprites.", "WARNING: Could not load menus sprites"}, [] {}},
+       0,
+       {"WARNING: Could not load sprites.", "WARNING: Could not load menus sprites"},
+       [] {}},
       {"a sprite file name of 64 characters",
        std::string(64, 'b') + kHeader.substr(9) + MenuBlock(1),
-       0, {bad}, [] {}},
+       0,
+       {bad},
+       [] {}},
       {"a font name of 14 characters",
        "menus.spr\nhb:-1\ntc:253\nhf:0\n" + std::string(14, 'f') + "\nNULL\nNULL\nNULL\n" +
            MenuBlock(1),
-       1, {}, [] { EXPECT_STREQ(MenuTable[0].fontName[0], std::string(14, 'f').c_str()); }},
+       1,
+       {},
+       [] { EXPECT_STREQ(MenuTable[0].fontName[0], std::string(14, 'f').c_str()); }},
       {"a font name of 15 characters",
        "menus.spr\nhb:-1\ntc:253\nhf:0\nNULL\n" + std::string(15, 'f') + "\nNULL\nNULL\n" +
            MenuBlock(1),
-       0, {bad}, [] {}},
+       0,
+       {bad},
+       [] {}},
       {"no menu block", kHeader + "# nothing\n~\n", 0, {bad}, [] {}},
       {"a header cut short", "menus.spr\nhb:-1\n", 0, {bad}, [] {}},
   };

@@ -12,10 +12,10 @@
 #include "Src/MovieDecode.h"
 #include "Src/MovieScale.h"
 
-using gwtools::MovieBlock;
-using gwtools::MovieBytes;
 using encoderblocks::SetRow;
 using encoderblocks::Uniform;
+using gwtools::MovieBlock;
+using gwtools::MovieBytes;
 
 namespace {
 
@@ -44,9 +44,7 @@ struct Example {
 std::vector<Example> Examples() {
   std::vector<Example> v;
   const MovieBlock none = Uniform(0xEE);
-  {
-    v.push_back({"a fill", gwtools::kOpFill, {}, none, Uniform(0x33), {0x00, 0x33}});
-  }
+  { v.push_back({"a fill", gwtools::kOpFill, {}, none, Uniform(0x33), {0x00, 0x33}}); }
   {
     // Row 0 takes a literal in each half: both indexes come before the row's literals.
     MovieBlock b = Uniform(1);
@@ -58,13 +56,22 @@ std::vector<Example> Examples() {
   {
     MovieBlock b = Uniform(1);
     SetRow(b, 3, {1, 2, 3, 1, 1, 1, 1, 2});
-    v.push_back({"one patterned row", gwtools::kOpRowPattern, {1, 2, 3}, none, b, {0x08, 1, 2, 3, 0x10, 0x18, 0x01}});
+    v.push_back({"one patterned row",
+                 gwtools::kOpRowPattern,
+                 {1, 2, 3},
+                 none,
+                 b,
+                 {0x08, 1, 2, 3, 0x10, 0x18, 0x01}});
   }
   {
     MovieBlock b = Uniform(1);
     SetRow(b, 0, {1, 2, 3, 0x44, 1, 1, 1, 1});
     SetRow(b, 7, {1, 1, 1, 1, 0x55, 3, 2, 1});
-    v.push_back({"half rows 0 and 15", gwtools::kOpHalfPatternFill, {1, 2, 3}, none, b,
+    v.push_back({"half rows 0 and 15",
+                 gwtools::kOpHalfPatternFill,
+                 {1, 2, 3},
+                 none,
+                 b,
                  {0x0C, 1, 2, 3, 0x01, 0x80, 0x1B, 0x44, 0xE4, 0x55}});
   }
   {
@@ -73,13 +80,18 @@ std::vector<Example> Examples() {
     SetRow(b, 0, {9, 8, 7, 6, 1, 2, 3, 1});
     MovieBytes bytes = {0x10, 1, 2, 3, 0xFF, 0x7F, 9, 8, 7, 6, 0x18};
     bytes.resize(bytes.size() + 14, 0x00);
-    v.push_back({"raw and patterned halves", gwtools::kOpHalfPatternRaw, {1, 2, 3}, none, b, bytes});
+    v.push_back(
+        {"raw and patterned halves", gwtools::kOpHalfPatternRaw, {1, 2, 3}, none, b, bytes});
   }
   {
     MovieBlock b = Uniform(0x55);
     for (int r = 0; r < 8; ++r) SetRow(b, r, {1, 1, 1, 1, 0x55, 3, 2, 1});
     for (int r = 1; r < 8; ++r) SetRow(b, r, {1, 2, 3, 0x44});
-    v.push_back({"columns repeated", gwtools::kOpColumnRepeat, {1, 2, 3}, none, b,
+    v.push_back({"columns repeated",
+                 gwtools::kOpColumnRepeat,
+                 {1, 2, 3},
+                 none,
+                 b,
                  {0x14, 1, 2, 3, 0x80, 0x40, 0x1B, 0x44, 0xE4, 0x55}});
   }
   {
@@ -90,21 +102,35 @@ std::vector<Example> Examples() {
       SetRow(b, r, {1, 2, 3, static_cast<uint8_t>(0x40 + r)});
       bytes.push_back(static_cast<uint8_t>(0x40 + r));
     }
-    v.push_back({"a repeated index with a literal", gwtools::kOpColumnRepeatCodes, {1, 2, 3}, none, b, bytes});
+    v.push_back({"a repeated index with a literal",
+                 gwtools::kOpColumnRepeatCodes,
+                 {1, 2, 3},
+                 none,
+                 b,
+                 bytes});
   }
   {
     MovieBlock b = Uniform(1);
     SetRow(b, 0, {0x99, 1, 2, 3, 4, 5, 6, 7});
     MovieBytes bytes = {0x1C, 1, 2, 3, 4, 5, 6, 7, 0x88, 0xC6, 0xFA, 0x99};
     for (int r = 1; r < 8; ++r) bytes.insert(bytes.end(), {0x49, 0x92, 0x24});
-    v.push_back({"3-bit codes, a literal for pixel 0", gwtools::kOpCode3, {1, 2, 3, 4, 5, 6, 7}, none, b, bytes});
+    v.push_back({"3-bit codes, a literal for pixel 0",
+                 gwtools::kOpCode3,
+                 {1, 2, 3, 4, 5, 6, 7},
+                 none,
+                 b,
+                 bytes});
   }
   {
     // Each patterned row's index comes right before its own literals.
     MovieBlock b = Uniform(1);
     SetRow(b, 0, {0x40, 1, 1, 1, 0x50, 1, 1, 1});
     SetRow(b, 1, {2, 1, 1, 1, 1, 1, 1, 2});
-    v.push_back({"a patterned row and mono rows", gwtools::kOpRowMono, {1, 2, 3}, none, b,
+    v.push_back({"a patterned row and mono rows",
+                 gwtools::kOpRowMono,
+                 {1, 2, 3},
+                 none,
+                 b,
                  {0x20, 1, 2, 3, 0x80, 0xC0, 0x40, 0xC0, 0x50, 0x81, 0, 0, 0, 0, 0, 0}});
   }
   {
@@ -117,23 +143,30 @@ std::vector<Example> Examples() {
   {
     MovieBytes bytes = {0x24, 5, 9};
     bytes.resize(bytes.size() + 16, 0xAA);
-    v.push_back({"the last literal starts at 0", gwtools::kOpCode2, {5, 9}, none, Uniform(0), bytes});
+    v.push_back(
+        {"the last literal starts at 0", gwtools::kOpCode2, {5, 9}, none, Uniform(0), bytes});
   }
   {
     // The last literal carries from half row 0 to half row 5.
     MovieBlock b = Uniform(5);
     SetRow(b, 0, {5, 9, 0x30, 0x30});
     SetRow(b, 2, {5, 5, 5, 5, 0x30, 5, 5, 5});
-    v.push_back({"2-bit codes by half rows", gwtools::kOpHalfCode2, {5, 9}, none, b,
+    v.push_back({"2-bit codes by half rows",
+                 gwtools::kOpHalfCode2,
+                 {5, 9},
+                 none,
+                 b,
                  {0x28, 5, 9, 0x00, 0x84, 0x1E, 0x30, 0x80}});
   }
-  {
-    v.push_back({"a skip", gwtools::kOpSkip, {}, Uniform(7), Uniform(7), {0x2C}});
-  }
+  { v.push_back({"a skip", gwtools::kOpSkip, {}, Uniform(7), Uniform(7), {0x2C}}); }
   {
     MovieBlock b = Uniform(7);
     SetRow(b, 1, {7, 7, 7, 7, 1, 2, 3, 4});
-    v.push_back({"one half changed", gwtools::kOpHalfPatternSkip, {1, 2, 3}, Uniform(7), b,
+    v.push_back({"one half changed",
+                 gwtools::kOpHalfPatternSkip,
+                 {1, 2, 3},
+                 Uniform(7),
+                 b,
                  {0x30, 1, 2, 3, 0x00, 0x10, 0x1B, 0x04}});
   }
   return v;
@@ -284,7 +317,8 @@ TEST(MovieEncode, TheBudgetRefusesAFrameAndKeepsTheModel) {
   EXPECT_EQ(w.Frames().size(), 1u);
   EXPECT_EQ(w.Shown(), grey);
   // The same noise at half size fits.
-  EXPECT_TRUE(w.AddFrame(gwtools::kFrameHalf, std::vector<uint8_t>(noise.begin(), noise.begin() + 76800)));
+  EXPECT_TRUE(
+      w.AddFrame(gwtools::kFrameHalf, std::vector<uint8_t>(noise.begin(), noise.begin() + 76800)));
   EXPECT_LE(w.LargestFrame(), gwtools::kMovieFrameBudget);
   EXPECT_FALSE(w.AddFrame(gwtools::kFrameQuarter, grey)) << "an image of the wrong size";
 }
@@ -320,7 +354,8 @@ TEST(MovieEncode, PaletteCuesAndSounds) {
   eight[1][0] = 255;
   EXPECT_EQ(static_cast<uint8_t>(gwtools::MakeMoviePal8(eight)[3]), 63);
 
-  EXPECT_EQ(gwtools::MakeCueList({{"BOOM", 0, 0}, {"HORN", 12, 40}}), "BOOM,0,0\r\nHORN,12,40\r\n*\r\n");
+  EXPECT_EQ(gwtools::MakeCueList({{"BOOM", 0, 0}, {"HORN", 12, 40}}),
+            "BOOM,0,0\r\nHORN,12,40\r\n*\r\n");
   EXPECT_EQ(gwtools::MakeCueList({{"A", 1, 2}}, false), "A,1,2\r\n");
   const std::string wav = gwtools::MakeCueWave(std::string(100, '\x80'));
   EXPECT_EQ(wav.substr(0, 4), "RIFF");

@@ -18,10 +18,10 @@
 #include "Src/MovieDecode.h"
 #include "Testing.h"
 
-using gwtools::MovieBlock;
-using gwtools::MovieBytes;
 using encoderblocks::SetRow;
 using encoderblocks::Uniform;
+using gwtools::MovieBlock;
+using gwtools::MovieBytes;
 using namespace w32;
 
 namespace {
@@ -31,7 +31,8 @@ constexpr uint8_t kBackground = 0xEE;
 // The block's bytes through `decode` (a decoder's routine for their opcode, called directly) into
 // the block at x = 8 of a strip of 8 lines `pitch` wide that holds `before` there. The bytes must
 // be consumed exactly and nothing beside the block written.
-MovieBlock Direct(const MovieBytes& bytes, const MovieBlock& before, int pitch, BlockOpcode decode) {
+MovieBlock Direct(const MovieBytes& bytes, const MovieBlock& before, int pitch,
+                  BlockOpcode decode) {
   std::vector<uint8_t> strip(static_cast<size_t>(pitch) * 8, kBackground);
   for (int y = 0; y < 8; ++y) std::copy_n(before.begin() + 8 * y, 8, strip.begin() + y * pitch + 8);
   MovieBytes stream = bytes;
@@ -83,9 +84,16 @@ std::vector<Example> Examples() {
     // most frequent colour when not given.
     MovieBlock blk = Uniform(a);
     SetRow(blk, 0, {a, a, a, a, a, l1, a, l2});
-    v.push_back({"a masked row", gwtools::kOpMaskRows, {}, blk, {0x40, a, 0x05, l1, l2, 0, 0, 0, 0, 0, 0, 0}});
+    v.push_back({"a masked row",
+                 gwtools::kOpMaskRows,
+                 {},
+                 blk,
+                 {0x40, a, 0x05, l1, l2, 0, 0, 0, 0, 0, 0, 0}});
   }
-  v.push_back({"eight indexes 0x00: 9 operand bytes", gwtools::kOpMaskRows, {a}, Uniform(a),
+  v.push_back({"eight indexes 0x00: 9 operand bytes",
+               gwtools::kOpMaskRows,
+               {a},
+               Uniform(a),
                {0x40, a, 0, 0, 0, 0, 0, 0, 0, 0}});
   {
     MovieBlock blk;
@@ -100,18 +108,25 @@ std::vector<Example> Examples() {
     v.push_back({"eight indexes 0xFF: 73 operand bytes", gwtools::kOpMaskRows, {a}, blk, bytes});
     EXPECT_EQ(bytes.size(), 1u + 73);
   }
-  v.push_back({"row mask 0x00: 2 operand bytes", gwtools::kOpRowMask, {a}, Uniform(a), {0x44, a, 0x00}});
+  v.push_back(
+      {"row mask 0x00: 2 operand bytes", gwtools::kOpRowMask, {a}, Uniform(a), {0x44, a, 0x00}});
   {
     MovieBlock blk = Uniform(a);
     SetRow(blk, 0, {a, a, a, a, a, l1, a, l2});
-    v.push_back({"row mask 0x80: an index for row 0 only", gwtools::kOpRowMask, {a}, blk,
+    v.push_back({"row mask 0x80: an index for row 0 only",
+                 gwtools::kOpRowMask,
+                 {a},
+                 blk,
                  {0x44, a, 0x80, 0x05, l1, l2}});
   }
   {
     // MonoRows[0x55]: A B A B A B A B; every row an index, no literal.
     MovieBlock blk;
     for (int r = 0; r < 8; ++r) SetRow(blk, r, {a, b, a, b, a, b, a, b});
-    v.push_back({"row mask 0x00: eight two-colour rows", gwtools::kOpMaskMono, {a, b}, blk,
+    v.push_back({"row mask 0x00: eight two-colour rows",
+                 gwtools::kOpMaskMono,
+                 {a, b},
+                 blk,
                  {0x48, a, b, 0x00, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}});
   }
   {
@@ -119,7 +134,10 @@ std::vector<Example> Examples() {
     MovieBlock blk;
     for (int r = 0; r < 8; ++r) SetRow(blk, r, {a, b, a, b, a, b, a, b});
     SetRow(blk, 3, {a, b, l1, a, a, a, a, a});
-    v.push_back({"a masked row among two-colour rows", gwtools::kOpMaskMono, {a, b}, blk,
+    v.push_back({"a masked row among two-colour rows",
+                 gwtools::kOpMaskMono,
+                 {a, b},
+                 blk,
                  {0x48, a, b, 0x10, 0x55, 0x55, 0x55, 0x60, b, l1, 0x55, 0x55, 0x55, 0x55}});
   }
   {
@@ -128,10 +146,16 @@ std::vector<Example> Examples() {
     MovieBlock blk = Uniform(l2);
     SetRow(blk, 0, {7, 7, 7, 7, 7, 7, 7, 7});
     SetRow(blk, 1, {7, l1, l1, l1, l1, l2, l2, l2});
-    v.push_back({"runs carried from row to row", gwtools::kOpRunRows, {}, blk,
+    v.push_back({"runs carried from row to row",
+                 gwtools::kOpRunRows,
+                 {},
+                 blk,
                  {0x58, 0x80, 7, 0x44, l1, l2, 0, 0, 0, 0, 0, 0}});
   }
-  v.push_back({"index 0x00 in row 0 is colour 0", gwtools::kOpRunRows, {}, Uniform(0),
+  v.push_back({"index 0x00 in row 0 is colour 0",
+               gwtools::kOpRunRows,
+               {},
+               Uniform(0),
                {0x58, 0, 0, 0, 0, 0, 0, 0, 0}});
   return v;
 }
@@ -176,7 +200,8 @@ MovieBlock RandomBlock(std::mt19937& rng) {
 
 TEST(MovieEncodeRowTables, RandomBlocksThroughTheRoutinesThemselves) {
   std::mt19937 rng(5110);
-  for (uint8_t op : {gwtools::kOpMaskRows, gwtools::kOpRowMask, gwtools::kOpMaskMono, gwtools::kOpRunRows}) {
+  for (uint8_t op :
+       {gwtools::kOpMaskRows, gwtools::kOpRowMask, gwtools::kOpMaskMono, gwtools::kOpRunRows}) {
     SCOPED_TRACE(testing::Message() << "opcode 0x" << std::hex << int(op));
     for (int i = 0; i < 400; ++i) {
       const MovieBlock block = RandomBlock(rng);
@@ -233,7 +258,8 @@ TEST(MovieEncode320, EachOpcodeThroughItsTableEntry) {
   const MovieBlock block = RandomBlock(rng);
   for (uint8_t op : {0x02, 0x2C, 0x30, 0x40, 0x58, 0xFF})
     EXPECT_TRUE(gwtools::EncodeBlock320(op, block, &block).empty()) << int(op);
-  EXPECT_TRUE(gwtools::EncodeBlock320(gwtools::kOp320Skip, block, nullptr).empty()) << "unknown pixels";
+  EXPECT_TRUE(gwtools::EncodeBlock320(gwtools::kOp320Skip, block, nullptr).empty())
+      << "unknown pixels";
 }
 
 TEST(MovieEncode320, TheShortestCodingWaitsForNoKey) {
@@ -247,7 +273,8 @@ TEST(MovieEncode320, TheShortestCodingWaitsForNoKey) {
     ASSERT_NE(best[0], gwtools::kOp320KeyWait);
     for (int op = 0; op <= gwtools::kOp320Skip; op += 4) {
       if (op == gwtools::kOp320KeyWait) continue;
-      const MovieBytes coded = gwtools::EncodeBlock320(static_cast<uint8_t>(op), block, known ? &before : nullptr);
+      const MovieBytes coded =
+          gwtools::EncodeBlock320(static_cast<uint8_t>(op), block, known ? &before : nullptr);
       if (!coded.empty()) {
         ASSERT_LE(best.size(), coded.size()) << "opcode " << op;
       }
@@ -265,11 +292,13 @@ TEST(MovieEncode320, TheShortestCodingWaitsForNoKey) {
 std::vector<uint8_t> Picture(std::mt19937& rng, int columns, int rows) {
   std::vector<uint8_t> image(static_cast<size_t>(columns) * rows * 64);
   for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < columns; ++c) RandomBlock(rng, image.data() + (r * 8 * columns + c) * 8, columns * 8);
+    for (int c = 0; c < columns; ++c)
+      RandomBlock(rng, image.data() + (r * 8 * columns + c) * 8, columns * 8);
   return image;
 }
 
-std::vector<uint8_t> Changed(std::mt19937& rng, std::vector<uint8_t> image, int columns, int rows, int percent) {
+std::vector<uint8_t> Changed(std::mt19937& rng, std::vector<uint8_t> image, int columns, int rows,
+                             int percent) {
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
       if (static_cast<int>(rng() % 100) >= percent) continue;
@@ -289,8 +318,8 @@ uint32_t LengthWord(const MovieBytes& frame) {
 }
 
 MovieBytes LengthThen(uint32_t length) {
-  return {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length >> 16),
-          static_cast<uint8_t>(length >> 24)};
+  return {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+          static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
 }
 
 class MovieEncode320Frames : public testing::Test {
@@ -304,7 +333,8 @@ class MovieEncode320Frames : public testing::Test {
   // Decodes the frame into the guarded buffer: the result is its length word, every block decoded.
   void Decode(const MovieBytes& frame) {
     ASSERT_EQ(frame.size(), 4 + LengthWord(frame));
-    ASSERT_EQ(DecodeFrame320Bounded(frame.data(), frame.size(), out.data(), out.size()), LengthWord(frame));
+    ASSERT_EQ(DecodeFrame320Bounded(frame.data(), frame.size(), out.data(), out.size()),
+              LengthWord(frame));
     ASSERT_TRUE(out.GuardsIntact());
   }
   std::vector<uint8_t> Out() { return std::vector<uint8_t>(out.data(), out.data() + out.size()); }

@@ -76,7 +76,7 @@ TEST_F(Arch, ShortReadsAndWritesReportTheirCounts) {
   EXPECT_EQ(ArchWrite(buf, 10, in), 0);
   ArchClose(in);
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"GZREAD Failure - Read 60 of 100 bytes",
-                                                   "GZWRITE Failure - Wrote 0 of 10 bytes"}));
+                                                  "GZWRITE Failure - Wrote 0 of 10 bytes"}));
   for (const auto& b : Boxes()) EXPECT_EQ(b.caption, "LogErr");
 }
 
@@ -93,7 +93,8 @@ TEST_F(Arch, BufferFilesCarryTheirLengthFirst) {
   ASSERT_EQ(ArchLoadBuffer("C:\\ten.gz", &block, &size), 1);
   EXPECT_EQ(size, 10);
   EXPECT_EQ(std::string(static_cast<char*>(block), 10), data);
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Buffer size 100 - need 10", "Read 14 bytes of 14 bytes"}));
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<std::string>{"Buffer size 100 - need 10", "Read 14 bytes of 14 bytes"}));
   CORE_FREE_PTR(block);
 }
 
@@ -153,13 +154,14 @@ TEST_F(Arch, ReadBufferFailuresKeepTheCallersBlock) {
   EXPECT_EQ(block, given);
   EXPECT_EQ(size, 16);
   memset(block, 1, 16);  // still the caller's, still locked
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"GZREAD Failure - Read 2 of 4 bytes", "Buffer size 16 - need 1000",
-                                                   "Allocation error - size 1000"}));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"GZREAD Failure - Read 2 of 4 bytes",
+                                                  "Buffer size 16 - need 1000",
+                                                  "Allocation error - size 1000"}));
   w32::TestClearShownBoxes();
   EXPECT_EQ(ArchLoadBuffer("C:\\nope.gz", &block, &size), 0);
   EXPECT_EQ(ArchSaveBuffer("Q:\\nope.gz", "x", 1), 0);
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Failed to open C:\\nope.gz for reading!",
-                                                   "Failed to open Q:\\nope.gz for writing!"}));
+                                                  "Failed to open Q:\\nope.gz for writing!"}));
   CORE_FREE_PTR(block);
 }
 
@@ -198,7 +200,7 @@ TEST_F(Arch, TheTestToolsCompressAndRestoreAFile) {
   w32::TestResetGlobalAllocFailures();
   EXPECT_EQ(ArchTestSize, 120);
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"C:\\small.bin - File Size 120",
-                                                   "Unable to allocate input buffer of size 120"}));
+                                                  "Unable to allocate input buffer of size 120"}));
   snprintf(ArchTestFileName, sizeof ArchTestFileName, "%s", "C:\\data.bin.old");
   Put('C', "data.bin.old", data.substr(0, 50));
   ZlibUtilEncodeBuffer();

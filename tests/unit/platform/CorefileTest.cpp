@@ -29,9 +29,10 @@ TEST_F(Files, DataPathJoinsRootFolderAndNameByCode) {
     int32_t code;
     const char* folder;  // host folder under the data root; "" for none
   };
-  const Case cases[] = {{1, "Obj"},    {2, ""},      {3, "Data"},   {6, "Anim"},  {9, "Wav"},    {10, "Menu"},
-                        {11, "Cursor"}, {14, "Misc"}, {18, "Fonts"}, {19, "Sounds"}, {20, "Flic"}, {21, "Idx"},
-                        {22, "Midi"},  {23, "Flic"}, {26, "Smk"},   {0, ""},      {27, ""},      {-4, ""}};
+  const Case cases[] = {{1, "Obj"},   {2, ""},        {3, "Data"},  {6, "Anim"},   {9, "Wav"},
+                        {10, "Menu"}, {11, "Cursor"}, {14, "Misc"}, {18, "Fonts"}, {19, "Sounds"},
+                        {20, "Flic"}, {21, "Idx"},    {22, "Midi"}, {23, "Flic"},  {26, "Smk"},
+                        {0, ""},      {27, ""},       {-4, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     const std::string folder = c.folder;
@@ -103,11 +104,9 @@ TEST_F(Files, ChangeExtensionAndSplitPathParts) {
     const char* want;
   };
   const Ext exts[] = {
-      {"C:\\A\\B.pal", ".CCP", "C:\\A\\B.CCP"},
-      {"C:\\A\\B.pal", ".pal", "C:\\A\\B.pal"},
+      {"C:\\A\\B.pal", ".CCP", "C:\\A\\B.CCP"}, {"C:\\A\\B.pal", ".pal", "C:\\A\\B.pal"},
       {"C:\\A\\B.PAL", ".pal", "C:\\A\\B.pal"},  // the comparison is case-sensitive
-      {"C:\\A\\B", ".MEN", "C:\\A\\B.MEN"},
-      {"menu.mnu", ".MEN", "menu.MEN"},
+      {"C:\\A\\B", ".MEN", "C:\\A\\B.MEN"},     {"menu.mnu", ".MEN", "menu.MEN"},
   };
   for (const Ext& e : exts) {
     char path[256];
@@ -156,7 +155,8 @@ TEST_F(Files, CoreFileSeekOriginsTellAndSize) {
     int32_t tell;
   };
   // Each read moves one byte on.
-  const Step steps[] = {{3, 1, '3', 4}, {-2, 2, '8', 9}, {-5, 3, '4', 5}, {0, 3, '5', 6}, {0, 1, '0', 1}};
+  const Step steps[] = {
+      {3, 1, '3', 4}, {-2, 2, '8', 9}, {-5, 3, '4', 5}, {0, 3, '5', 6}, {0, 1, '0', 1}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.offset * 10 + s.origin);
     EXPECT_EQ(CoreFileSeek(h, s.offset, s.origin), 1);
@@ -280,7 +280,10 @@ TEST_F(Files, WinFileReadLineSplitsAtLineEndsAndStopsAtTheEnd) {
       {"ab\rcd\r\n", 80, {"ab", "cd"}},
       {"ab\r\ncd", 80, {"ab", "cd"}},
       {"x\r", 80, {"x"}},  // a final CR gives no endless empty lines
-      {"a\x1a" "b\n", 80, {"a", "b\n"}},
+      {"a\x1a"
+       "b\n",
+       80,
+       {"a", "b\n"}},
       {"\r\r\n", 80, {"", ""}},
       {"abcdefg", 3, {"abc", "def", "g"}},
       {"", 80, {}},
@@ -340,12 +343,20 @@ TEST_F(Files, ReadScriptLineStripsCommentsAndBlanks) {
   };
   const Case cases[] = {
       {"the worked example", "  alpha\t\t beta  ;comment\n", "r", 256, {"alpha\tbeta"}},
-      {"comments and empty lines", "# all comment\n\n \t \n; semi\nx # tail\ny;z\n", "r", 256, {"x", "y"}},
+      {"comments and empty lines",
+       "# all comment\n\n \t \n; semi\nx # tail\ny;z\n",
+       "r",
+       256,
+       {"x", "y"}},
       {"runs of blanks", "a  b \t c\t\n", "r", 256, {"a b c"}},
       {"last line without newline", "one\nlast line", "r", 256, {"one", "last line"}},
       {"CR LF in text mode", "one\r\ntwo \r\n\r\n", "r", 256, {"one", "two"}},
       {"CR is ordinary in binary mode", "one\r\n", "rb", 256, {"one\r"}},
-      {"an over-long line comes in pieces", "abcdefghijklmnop\nq\n", "r", 8, {"abcdefg", "hijklmn", "op", "q"}},
+      {"an over-long line comes in pieces",
+       "abcdefghijklmnop\nq\n",
+       "r",
+       8,
+       {"abcdefg", "hijklmn", "op", "q"}},
       {"empty file", "", "r", 256, {}},
   };
   for (const Case& c : cases) {
@@ -379,7 +390,8 @@ TEST_F(Files, ListFilesKeepEntriesWithTheirLineEnds) {
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(GetListFileEntry(3, out), 0);
   EXPECT_EQ(GetListFileEntry(-1, out), 0);
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Index out of range index = 3", "Index out of range index = -1"}));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Index out of range index = 3",
+                                                  "Index out of range index = -1"}));
 
   // No more than the table holds; the end of the file ends the list too.
   std::string many;
@@ -401,7 +413,8 @@ TEST_F(Files, ListFilesKeepEntriesWithTheirLineEnds) {
 
 std::string BlockFile(int32_t length, const std::string& data) {
   std::string s = "HEAD";
-  for (int i = 0; i < 4; ++i) s += static_cast<char>((static_cast<uint32_t>(length) >> (8 * i)) & 0xff);
+  for (int i = 0; i < 4; ++i)
+    s += static_cast<char>((static_cast<uint32_t>(length) >> (8 * i)) & 0xff);
   return s + data;
 }
 
@@ -435,7 +448,8 @@ TEST_F(Files, BadBlockFilesEndTheProgram) {
   };
   const Case cases[] = {
       {"missing.vla", "", "Could Not Load File C:"},
-      {"long.vla", BlockFile(BLOCK_DATA_MAX + 1, std::string(BLOCK_DATA_MAX + 1, 'a')), "Could not Read File C:"},
+      {"long.vla", BlockFile(BLOCK_DATA_MAX + 1, std::string(BLOCK_DATA_MAX + 1, 'a')),
+       "Could not Read File C:"},
       {"negative.vla", BlockFile(-1, "abc"), "Could not Read File C:"},
       {"short.vla", BlockFile(10, "abc"), "Could not Read File C:"},
       {"header.vla", "HEA", "Could not Read File C:"},

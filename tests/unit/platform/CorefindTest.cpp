@@ -55,14 +55,32 @@ TEST_F(Finder, FindDataFileTakesTheFirstFixedDriveHoldingTheFile) {
     const char* drive;
   };
   const Case cases[] = {
-      {"in a folder of D", {{'D', "Games/GullWing/gwing.PAL"}, {'E', "GWING.pal"}}, 1,
-       "D:\\Games\\GullWing\\gwing.PAL", "\\Games\\GullWing\\", "D:"},
-      {"C before D", {{'D', "GWING.pal"}, {'C', "Deep/er/GWING.pal"}}, 1, "C:\\Deep\\er\\GWING.pal", "\\Deep\\er\\", "C:"},
+      {"in a folder of D",
+       {{'D', "Games/GullWing/gwing.PAL"}, {'E', "GWING.pal"}},
+       1,
+       "D:\\Games\\GullWing\\gwing.PAL",
+       "\\Games\\GullWing\\",
+       "D:"},
+      {"C before D",
+       {{'D', "GWING.pal"}, {'C', "Deep/er/GWING.pal"}},
+       1,
+       "C:\\Deep\\er\\GWING.pal",
+       "\\Deep\\er\\",
+       "C:"},
       {"the root of D", {{'D', "GWING.pal"}}, 1, "D:\\\\GWING.pal", "\\", "D:"},
-      {"removable after fixed", {{'A', "Disk/GWING.pal"}, {'E', "GWING.pal"}}, 1, "A:\\Disk\\GWING.pal", "\\Disk\\",
+      {"removable after fixed",
+       {{'A', "Disk/GWING.pal"}, {'E', "GWING.pal"}},
+       1,
+       "A:\\Disk\\GWING.pal",
+       "\\Disk\\",
        "A:"},
       {"never the CD-ROM", {{'E', "GWING.pal"}}, 0, "", "\\GullWing\\", ""},
-      {"name and extension must both match", {{'C', "GWING.cyc"}, {'C', "GWINGX.pal"}}, 0, "", "\\GullWing\\", ""},
+      {"name and extension must both match",
+       {{'C', "GWING.cyc"}, {'C', "GWINGX.pal"}},
+       0,
+       "",
+       "\\GullWing\\",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,14 +144,15 @@ TEST_F(Finder, PatternSearchesKeepTheDriveTable) {
 
 TEST_F(Finder, SortingLooksAtTheFirstLetterOnly) {
   FindClearHits();
-  const char* paths[] = {"C:\\x\\Bravo.pal", "C:\\y\\alpha.pal", "C:\\Charlie.pal", "C:\\z\\apple.pal"};
+  const char* paths[] = {"C:\\x\\Bravo.pal", "C:\\y\\alpha.pal", "C:\\Charlie.pal",
+                         "C:\\z\\apple.pal"};
   for (const char* p : paths) {
     snprintf(FindHitList[FindHitCount].path, 256, "%s", p);
     FindHitList[FindHitCount++].used = 1;
   }
   EXPECT_EQ(FindSortHits(), 0);
-  EXPECT_EQ(Hits(), (std::vector<std::string>{"C:\\y\\alpha.pal", "C:\\z\\apple.pal", "C:\\x\\Bravo.pal",
-                                              "C:\\Charlie.pal"}));
+  EXPECT_EQ(Hits(), (std::vector<std::string>{"C:\\y\\alpha.pal", "C:\\z\\apple.pal",
+                                              "C:\\x\\Bravo.pal", "C:\\Charlie.pal"}));
 }
 
 TEST_F(Finder, FiltersAreUpperCasedCopiesAndOverLongOnesMatchNothing) {

@@ -40,7 +40,8 @@ TEST_F(DiceTest, RangesAndFigures) {
   const Case cases[] = {
       {"3d6+2", Sizes(2, {6, 6, 6}), 5, 20, 11, 5, 20},
       {"a 0 ends the throw, not the figures", Sizes(2, {6, 0, 4}), 4, 12, 7, 3, 8},
-      {"fifteen dice, the last of them thrown", Sizes(0, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}), 15, 16, 8, 15, 16},
+      {"fifteen dice, the last of them thrown",
+       Sizes(0, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}), 15, 16, 8, 15, 16},
       {"no dice", Sizes(-3, {}), -3, -3, -3, -3, -3},
       {"a size beyond 16 bits ends the throw", Sizes(1, {4, 40000, 6}), 4, 40011, 20006, 2, 5},
       {"a negative size ends the throw", Sizes(0, {3, -5, 6}), 2, 4, 2, 1, 3},
@@ -179,8 +180,10 @@ TEST_F(DiceTest, MalformedAndOverflowingTexts) {
     const int32_t* fields[16] = {&d.Modifier};
     for (int i = 0; i < 15; ++i) fields[i + 1] = &d.Sizes[i];
     for (int i = 0; i < 16; ++i) {
-      if (i >= c.fieldsRead) EXPECT_EQ(*fields[i], -1) << "field " << i;
-      else EXPECT_NE(*fields[i], -1) << "field " << i;
+      if (i >= c.fieldsRead)
+        EXPECT_EQ(*fields[i], -1) << "field " << i;
+      else
+        EXPECT_NE(*fields[i], -1) << "field " << i;
     }
   }
   Dice d;

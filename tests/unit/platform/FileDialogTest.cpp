@@ -47,13 +47,19 @@ TEST_F(FileDialogs, FiltersAsTheDialogsTakeThem) {
     std::vector<std::string> list;  // as built
   };
   const Case cases[] = {
-      {"two pairs", false, "Saved Games (*.sav)|*.sav|Text (*.txt)|*.txt|", 1,
+      {"two pairs",
+       false,
+       "Saved Games (*.sav)|*.sav|Text (*.txt)|*.txt|",
+       1,
        {"Saved Games (*.sav)", "*.sav", "Text (*.txt)", "*.txt"}},
       {"another separator", false, "Maps;*.map;Any;*.*;", 1, {"Maps", "*.map", "Any", "*.*"}},
       {"null: the default", true, "", 1, {"All Files (*.*)", "*.*"}},
       {"empty: the default", false, "", 1, {"All Files (*.*)", "*.*"}},
       {"255 characters", false, std::string(250, 'd') + "|*.x|", 1, {std::string(250, 'd'), "*.x"}},
-      {"256 characters: refused", false, std::string(251, 'd') + "|*.x|", 0,
+      {"256 characters: refused",
+       false,
+       std::string(251, 'd') + "|*.x|",
+       0,
        {"All Files (*.*)", "*.*"}},
   };
   for (const Case& c : cases) {
@@ -130,7 +136,8 @@ TEST_F(FileDialogs, AMissingFileIsRefusedAndTheDialogAsksAgain) {
   const auto lines = Logged([] { EXPECT_EQ(SaveFileDialog(nullptr), 1); });
   EXPECT_STREQ(ChosenFile, "C:\\here.dat");
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_NE(lines[0].find("\"answer\":\"C:\\\\gone.dat\",\"refused\":\"file not found\""), std::string::npos);
+  EXPECT_NE(lines[0].find("\"answer\":\"C:\\\\gone.dat\",\"refused\":\"file not found\""),
+            std::string::npos);
   EXPECT_NE(lines[1].find("\"refused\":\"path not found\""), std::string::npos);
   EXPECT_NE(lines[2].find("\"refused\":\"not a file name\""), std::string::npos);
   EXPECT_EQ(lines[3].find("refused"), std::string::npos);

@@ -25,8 +25,8 @@ class Help : public platformtest::Machine {
 
   void SetPath(DWORD type, const std::string& bytes) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExA(key, "Path", 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
                              static_cast<DWORD>(bytes.size())),
@@ -39,7 +39,8 @@ class Help : public platformtest::Machine {
   void PutBrowser(const std::string& folder) {
     const std::string path = Host('C', folder + "/Iexplore.exe");
     ASSERT_TRUE(testsupport::WriteHostFile(
-        path, "#!/bin/sh\nprintf '%s\\n' \"$PWD\" \"$@\" > started.tmp && mv started.tmp started.txt\n"));
+        path,
+        "#!/bin/sh\nprintf '%s\\n' \"$PWD\" \"$@\" > started.tmp && mv started.tmp started.txt\n"));
     ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
   }
 
@@ -63,7 +64,8 @@ TEST_F(Help, FindBrowserPathTakesTheFolderOutOfTheValue) {
     std::string folder;  // afterwards
   };
   const Case cases[] = {
-      {"with ';'", REG_SZ, std::string("C:\\PROGRA~1\\INTERN~1;\0", 22), 1, "C:\\PROGRA~1\\INTERN~1"},
+      {"with ';'", REG_SZ, std::string("C:\\PROGRA~1\\INTERN~1;\0", 22), 1,
+       "C:\\PROGRA~1\\INTERN~1"},
       {"without ';'", REG_SZ, std::string("C:\\IE\0", 6), 1, "C:\\IE"},
       {"not terminated", REG_SZ, "D:\\Web;", 1, "D:\\Web"},
       {"empty", REG_SZ, std::string("\0", 1), 0, kInitialFolder},
@@ -103,9 +105,11 @@ TEST_F(Help, TheBrowserStartsInItsFolderOnTheIndexPage) {
   const auto starts = cap.Of("process");
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0],
-            "{\"effect\":\"process\",\"program\":\"C:\\\\Program Files\\\\Internet Explorer\\\\Iexplore.exe\","
+            "{\"effect\":\"process\",\"program\":\"C:\\\\Program Files\\\\Internet "
+            "Explorer\\\\Iexplore.exe\","
             "\"command\":\"\\\"C:\\\\Program Files\\\\Internet Explorer\\\\Iexplore.exe\\\" "
-            "C:\\\\Palisade\\\\Help\\\\QRINDEX.htm\",\"folder\":\"C:\\\\Program Files\\\\Internet Explorer\\\\\"}");
+            "C:\\\\Palisade\\\\Help\\\\QRINDEX.htm\",\"folder\":\"C:\\\\Program Files\\\\Internet "
+            "Explorer\\\\\"}");
   // A second start builds the same command line.
   ::unlink(started.c_str());
   ASSERT_EQ(StartHelpBrowser(1), 1);
@@ -120,7 +124,8 @@ TEST_F(Help, TheInitialFolderNamesAFileSoTheStartFails) {
   PutBrowser("Program Files/Internet");
   w32::EffectCapture cap;
   EXPECT_EQ(StartHelpBrowser(1), 0);
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"CoreHelp.cpp", "Failed To Start Internet Explorer!"}));
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<std::string>{"CoreHelp.cpp", "Failed To Start Internet Explorer!"}));
   EXPECT_EQ(Boxes()[0].caption, "LogWinMsg");
   EXPECT_EQ(Boxes()[1].caption, "LogErr");
   EXPECT_TRUE(cap.Of("process").empty());
@@ -140,12 +145,15 @@ TEST_F(Help, WinHelpOpensTheContentsThenPlacesTheWindow) {
     EXPECT_EQ(StartHelpBrowser(mode), TRUE);
     const auto calls = cap.Of("winhelp");
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0],
-              "{\"effect\":\"winhelp\",\"file\":\"C:\\\\aidbench\\\\hlp\\\\aidbench.hlp\",\"command\":3,"
-              "\"data\":0}");
-    EXPECT_EQ(calls[1],
-              "{\"effect\":\"winhelp\",\"file\":\"C:\\\\aidbench\\\\hlp\\\\aidbench.hlp\",\"command\":515,"
-              "\"size\":28,\"x\":300,\"y\":100,\"width\":400,\"height\":600,\"show\":5,\"window\":\"\"}");
+    EXPECT_EQ(
+        calls[0],
+        "{\"effect\":\"winhelp\",\"file\":\"C:\\\\aidbench\\\\hlp\\\\aidbench.hlp\",\"command\":3,"
+        "\"data\":0}");
+    EXPECT_EQ(
+        calls[1],
+        "{\"effect\":\"winhelp\",\"file\":\"C:\\\\aidbench\\\\hlp\\\\aidbench.hlp\",\"command\":"
+        "515,"
+        "\"size\":28,\"x\":300,\"y\":100,\"width\":400,\"height\":600,\"show\":5,\"window\":\"\"}");
     EXPECT_TRUE(cap.Of("process").empty());
   }
   EXPECT_TRUE(Boxes().empty());

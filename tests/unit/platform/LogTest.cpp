@@ -60,7 +60,8 @@ TEST_F(Machine, FailedAllocationIsTracedNotShownAndLeavesTheTotal) {
   EXPECT_EQ(CORE_ALLOC_PTR(GMEM_ZEROINIT, 100), nullptr);
   EXPECT_EQ(LogAllocTotal, before);
   char want[256];
-  snprintf(want, sizeof want, "CORE_ALLOC_PTR: ** ERROR ** 100 Bytes Allocated - %d Bytes Running Total", before);
+  snprintf(want, sizeof want,
+           "CORE_ALLOC_PTR: ** ERROR ** 100 Bytes Allocated - %d Bytes Running Total", before);
   EXPECT_STREQ(LogAllocFailText, want);
   EXPECT_TRUE(Boxes().empty());
   // A negative size is refused the same way.

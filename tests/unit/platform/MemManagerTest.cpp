@@ -62,12 +62,20 @@ TEST_F(MemManager, TenByteBlockCases) {
       {"two chunks, then too many",
        {{Alloc, 3, 1, 0, 7, {}},
         {Alloc, 3, 1, 1, 4, {}},
-        {Alloc, 1, 0, -1, 4,
+        {Alloc,
+         1,
+         0,
+         -1,
+         4,
          {"Allocation Error - Too many chunks", "MemManager - Allocate Chunk of size 1 failed!",
           "MMAllocateMem - Allocate Mem size 1 failure!"}}}},
       {"not enough memory",
        {{Alloc, 8, 1, 0, 2, {}},
-        {Alloc, 3, 0, -1, 2,
+        {Alloc,
+         3,
+         0,
+         -1,
+         2,
          {"Allocation Error - Not enough memory", "MemManager - Allocate Chunk of size 3 failed!",
           "MMAllocateMem - Allocate Mem size 3 failure!"}}}},
       {"a freed ID is taken again, behind the chunk that moved down",
@@ -78,19 +86,35 @@ TEST_F(MemManager, TenByteBlockCases) {
       {"a freed ID is refused the second time",
        {{Alloc, 0, 1, 0, 10, {}},
         {FreeId, 0, 1, -1, 10, {}},
-        {FreeId, 0, 0, -1, 10,
+        {FreeId,
+         0,
+         0,
+         -1,
+         10,
          {"Free Error - Invalid Chunk ID", "MemManager - Free Chunk 0 failed!",
           "MMFreeMem - Free Mem Block 1  Chunk 0 failure!"}},
-        {FreeId, 9, 0, -1, 10,
+        {FreeId,
+         9,
+         0,
+         -1,
+         10,
          {"Free Error - Invalid Chunk ID", "MemManager - Free Chunk 9 failed!",
           "MMFreeMem - Free Mem Block 1  Chunk 9 failure!"}}}},
       {"a negative size",
-       {{Alloc, -1, 0, -1, 10,
+       {{Alloc,
+         -1,
+         0,
+         -1,
+         10,
          {"Allocation Error - Invalid size", "MemManager - Allocate Chunk of size -1 failed!",
           "MMAllocateMem - Allocate Mem size -1 failure!"}}}},
       {"a copy out with too little room",
        {{Alloc, 5, 1, 0, 5, {}},
-        {CopyOutShort, 0, 0, -1, 5,
+        {CopyOutShort,
+         0,
+         0,
+         -1,
+         5,
          {"CMemBlock - CopyFromChunk 0 FAILED!",
           "CMemManager - CopyFromChunk Block 1 Chunk 0 FAILED!"}}}},
   };
@@ -108,7 +132,8 @@ TEST_F(MemManager, TenByteBlockCases) {
         case Alloc: EXPECT_EQ(MMAllocateMem(1, s.arg, &id), s.result); break;
         case FreeId: EXPECT_EQ(MMFreeMem(1, s.arg), s.result); break;
         case CopyOutShort:
-          EXPECT_EQ(MMCopyFromChunk(1, s.arg, out, Block()->GetChunk(s.arg)->GetSize() - 1), s.result);
+          EXPECT_EQ(MMCopyFromChunk(1, s.arg, out, Block()->GetChunk(s.arg)->GetSize() - 1),
+                    s.result);
           break;
       }
       if (s.op == Alloc) {
@@ -144,9 +169,7 @@ TEST_F(MemManager, FreeMovesTheDataBehindDown) {
 }
 
 TEST_F(MemManager, SeededSequencesAgreeWithTheModel) {
-  const struct {
-    int32_t size, minChunk;
-  } blocks[] = {{10, 4}, {64, 4}, {40, 1}, {0, 4}, {3, 4}};
+  const struct { int32_t size, minChunk; } blocks[] = {{10, 4}, {64, 4}, {40, 1}, {0, 4}, {3, 4}};
   for (const auto& shape : blocks) {
     for (uint32_t seed = 1; seed <= 20; ++seed) {
       SCOPED_TRACE("block " + std::to_string(shape.size) + "/" + std::to_string(shape.minChunk) +
@@ -178,7 +201,8 @@ TEST_F(MemManager, ChunkCopiesAreBoundedByTheChunk) {
   for (int32_t count : {4, -1}) {
     SCOPED_TRACE(count);
     EXPECT_EQ(MMCopyToChunk(1, a, "xxxxxxxx", count), 0);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"CMemManager - CopyToChunk Block 1 Chunk 0 FAILED!"});
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"CMemManager - CopyToChunk Block 1 Chunk 0 FAILED!"});
     w32::TestClearShownBoxes();
   }
   EXPECT_EQ(std::memcmp(Base() + 3, "bbb", 3), 0);
@@ -188,8 +212,9 @@ TEST_F(MemManager, ChunkCopiesAreBoundedByTheChunk) {
   EXPECT_EQ(chunk->CopyTo(nullptr, 2), 0);
   // IDs and blocks that hold nothing.
   EXPECT_EQ(MMCopyToChunk(1, 7, "x", 1), 0);
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"CMemBlock - CopyToChunk 7 INVALID CHUNK!",
-                                                  "CMemManager - CopyToChunk Block 1 Chunk 7 FAILED!"}));
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<std::string>{"CMemBlock - CopyToChunk 7 INVALID CHUNK!",
+                                      "CMemManager - CopyToChunk Block 1 Chunk 7 FAILED!"}));
   w32::TestClearShownBoxes();
   char out[4];
   EXPECT_EQ(MMCopyFromChunk(1, -1, out, 4), 0);
@@ -218,9 +243,9 @@ TEST_F(MemManager, BlocksThatCannotBeMadeAreReportedAndLeftOut) {
     int failNew;  // nothrow allocations to fail: 1 the block, 2 its first table, 3 its second
   };
   const Case cases[] = {
-      {"no smallest chunk", true, 10, 0, 0},  {"a negative smallest chunk", true, 10, -4, 0},
-      {"a negative size", true, -10, 4, 0},   {"no region", false, 10, 4, 0},
-      {"the block object", true, 10, 4, 1},   {"the ID table", true, 10, 4, 2},
+      {"no smallest chunk", true, 10, 0, 0}, {"a negative smallest chunk", true, 10, -4, 0},
+      {"a negative size", true, -10, 4, 0},  {"no region", false, 10, 4, 0},
+      {"the block object", true, 10, 4, 1},  {"the ID table", true, 10, 4, 2},
       {"the chunk table", true, 10, 4, 3},
   };
   for (const Case& c : cases) {
@@ -234,7 +259,8 @@ TEST_F(MemManager, BlocksThatCannotBeMadeAreReportedAndLeftOut) {
     if (c.failNew) platformtest::FailNothrowNew(1, c.failNew);
     gMemManager = new CMemManager(regions, sizes, mins, 2);
     platformtest::FailNothrowNew(0);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"MemManager - Block creation failure BLOCK ID 1"});
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"MemManager - Block creation failure BLOCK ID 1"});
     EXPECT_EQ(gMemManager->GetBlock(1), nullptr);
     ASSERT_NE(gMemManager->GetBlock(2), nullptr);
     w32::TestClearShownBoxes();
@@ -306,7 +332,8 @@ TEST_F(MemManager, DumpTexts) {
   ASSERT_TRUE(MMAllocateMem(1, 0, &b));
   EXPECT_EQ(MMDump(), 1);
   char base[32], second[32];
-  snprintf(base, sizeof base, "%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(Base())));
+  snprintf(base, sizeof base, "%llx",
+           static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(Base())));
   snprintf(second, sizeof second, "%llx",
            static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(Base() + 3)));
   const std::vector<std::string> want = {

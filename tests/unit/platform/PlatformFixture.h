@@ -49,11 +49,15 @@ class Machine : public ::testing::Test {
     return dir_.path() + "/drives" + std::to_string(generation_) + "/" + std::string(1, drive);
   }
   // Host path of a file on a drive: Host('C', "GullWing/Menu/x") .
-  std::string Host(char drive, const std::string& rel) const { return DriveRoot(drive) + "/" + rel; }
+  std::string Host(char drive, const std::string& rel) const {
+    return DriveRoot(drive) + "/" + rel;
+  }
   bool Put(char drive, const std::string& rel, const std::string& bytes) const {
     return testsupport::WriteHostFile(Host(drive, rel), bytes);
   }
-  std::string Get(char drive, const std::string& rel) const { return testsupport::ReadHostFile(Host(drive, rel)); }
+  std::string Get(char drive, const std::string& rel) const {
+    return testsupport::ReadHostFile(Host(drive, rel));
+  }
 
   std::string Cwd() const {
     char buf[300] = {};

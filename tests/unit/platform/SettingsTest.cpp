@@ -30,7 +30,8 @@ class Settings : public platformtest::Machine {
   }
   static void SetValue(const char* path, const char* name, DWORD type, const std::string& data) {
     HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                              nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExA(k, name, 0, type, reinterpret_cast<const BYTE*>(data.data()),
                              static_cast<DWORD>(data.size())),
@@ -56,8 +57,8 @@ TEST_F(Settings, NamesComeFromTheProgramFileName) {
     const char* base;
   };
   const Case cases[] = {
-      {"C:\\GWINGL\\GWingL.exe", "GWingL"}, {"C:\\A\\b.c.exe", "b"},      {"C:\\a.dir\\prog", "prog"},
-      {"C:/unix/style.exe", "style"},        {"bare.exe", "bare"},         {"C:\\dir\\", ""},
+      {"C:\\GWINGL\\GWingL.exe", "GWingL"}, {"C:\\A\\b.c.exe", "b"}, {"C:\\a.dir\\prog", "prog"},
+      {"C:/unix/style.exe", "style"},       {"bare.exe", "bare"},    {"C:\\dir\\", ""},
   };
   for (const Case& c : cases) {
     char base[16];
@@ -206,8 +207,8 @@ TEST_F(Settings, RegEditWriteCollapsesDoubledBackslashes) {
   const Case cases[] = {
       {"C:\\\\GAMES\\\\GullWing", "C:\\GAMES\\GullWing"},
       {"C:\\GAMES\\GullWing", "C:\\GAMES\\GullWing"},
-      {"a\\\\\\b", "a\\\\b"},      // three become two
-      {"a\\\\\\\\b", "a\\\\b"},    // four become two
+      {"a\\\\\\b", "a\\\\b"},    // three become two
+      {"a\\\\\\\\b", "a\\\\b"},  // four become two
       {"", ""},
   };
   for (const Case& c : cases) {

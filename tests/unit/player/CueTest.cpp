@@ -14,7 +14,9 @@ namespace {
 // A movie of n full frames of fills.
 std::string FillMovie(int n) {
   gwtools::MovieWriter w;
-  for (int i = 0; i < n; ++i) w.AddFrame(gwtools::kFrameFull, std::vector<uint8_t>(kMovieImageBytes, static_cast<uint8_t>(i)));
+  for (int i = 0; i < n; ++i)
+    w.AddFrame(gwtools::kFrameFull,
+               std::vector<uint8_t>(kMovieImageBytes, static_cast<uint8_t>(i)));
   return w.PatFile();
 }
 
@@ -72,8 +74,12 @@ std::vector<Read> CuesRead() {
   return out;
 }
 
-bool operator==(const Read& a, const Read& b) { return a.wav == b.wav && a.start == b.start && a.stop == b.stop; }
-std::ostream& operator<<(std::ostream& o, const Read& r) { return o << r.wav << "," << r.start << "," << r.stop; }
+bool operator==(const Read& a, const Read& b) {
+  return a.wav == b.wav && a.start == b.start && a.stop == b.stop;
+}
+std::ostream& operator<<(std::ostream& o, const Read& r) {
+  return o << r.wav << "," << r.start << "," << r.stop;
+}
 
 TEST_F(PlayerTest, CueListRules) {
   const std::string longLine = std::string(75, 'L') + ",1,1" + "Z,9,9";  // 84 characters
@@ -87,16 +93,28 @@ TEST_F(PlayerTest, CueListRules) {
       {"a list", "A,1,2\r\nB,3,4\r\n*\r\n", {{w + "A.wav", 1, 2}, {w + "B.wav", 3, 4}}},
       {"the end line first", "*\r\nA,1,2\r\n", {}},
       {"no end line", "A,1,2\r\nB,3,4", {{w + "A.wav", 1, 2}, {w + "B.wav", 3, 4}}},
-      {"a line too long is discarded whole", "A,1,2\n" + longLine + "\nB,3,4\n*\n",
+      {"a line too long is discarded whole",
+       "A,1,2\n" + longLine + "\nB,3,4\n*\n",
        {{w + "A.wav", 1, 2}, {w + "B.wav", 3, 4}}},
       {"a line of 79 characters", line79 + "\n*\n", {{w + std::string(73, 'M') + ".wav", 12, 34}}},
-      {"lines without two commas are skipped", "A,1\r\n\r\nB\r\nC,5,6\r\n*\r\n", {{w + "C.wav", 5, 6}}},
+      {"lines without two commas are skipped",
+       "A,1\r\n\r\nB\r\nC,5,6\r\n*\r\n",
+       {{w + "C.wav", 5, 6}}},
       {"the name as it stands", " B O ,7,8\r\n", {{w + " B O .wav", 7, 8}}},
-      {"numbers as atoi reads them", "A, +12 ,-3\r\nB,x,7y\r\n", {{w + "A.wav", 12, -3}, {w + "B.wav", 0, 7}}},
+      {"numbers as atoi reads them",
+       "A, +12 ,-3\r\nB,x,7y\r\n",
+       {{w + "A.wav", 12, -3}, {w + "B.wav", 0, 7}}},
       {"kept to 16 bits", "A,70000,0\r\n", {{w + "A.wav", 4464, 0}}},
-      {"a line that starts with * ends the list", "A,1,1\r\n*junk\r\nB,2,2\r\n", {{w + "A.wav", 1, 1}}},
-      {"so does a long one", "A,1,1\r\n" + std::string(90, '*') + "\r\nB,2,2\r\n", {{w + "A.wav", 1, 1}}},
-      {"Ctrl-Z ends the text", "A,1,2\r\n\x1A" "B,3,4\r\n", {{w + "A.wav", 1, 2}}},
+      {"a line that starts with * ends the list",
+       "A,1,1\r\n*junk\r\nB,2,2\r\n",
+       {{w + "A.wav", 1, 1}}},
+      {"so does a long one",
+       "A,1,1\r\n" + std::string(90, '*') + "\r\nB,2,2\r\n",
+       {{w + "A.wav", 1, 1}}},
+      {"Ctrl-Z ends the text",
+       "A,1,2\r\n\x1A"
+       "B,3,4\r\n",
+       {{w + "A.wav", 1, 2}}},
   };
   PutMovie(141, TestPalette(), FillMovie(1));
   for (const Case& c : cases) {
@@ -152,7 +170,8 @@ TEST_F(PlayerTest, TheIntroTakesItsCuesFromINTRO) {
 TEST_F(PlayerTest, CuesStartOnePerFrameAndStopWhenACueStarts) {
   StartSound();
   PutMovie(142, TestPalette(), FillMovie(10));
-  PutD("ZDKLOGO1/ZDKLOGO1.seq", gwtools::MakeCueList({{"A", 0, 0}, {"B", 0, 2}, {"C", 4, 0}, {"D", 4, 5}}));
+  PutD("ZDKLOGO1/ZDKLOGO1.seq",
+       gwtools::MakeCueList({{"A", 0, 0}, {"B", 0, 2}, {"C", 4, 0}, {"D", 4, 5}}));
   PutD("ZDKLOGO1/A.wav", Cue(3000, 300));
   PutD("ZDKLOGO1/B.wav", Cue(3000, 400));
   PutD("ZDKLOGO1/C.wav", Cue(3000, 500));
@@ -162,8 +181,9 @@ TEST_F(PlayerTest, CuesStartOnePerFrameAndStopWhenACueStarts) {
   struct After {
     int plays, stops;
     bool playing[4];
-  } after[] = {{1, 0, {1, 0, 0, 0}}, {2, 0, {1, 1, 0, 0}}, {2, 0, {1, 1, 0, 0}}, {2, 0, {1, 1, 0, 0}},
-               {3, 1, {1, 0, 1, 0}}, {4, 2, {1, 0, 1, 0}}, {4, 2, {1, 0, 1, 0}}, {4, 2, {1, 0, 1, 0}}};
+  } after[] = {{1, 0, {1, 0, 0, 0}}, {2, 0, {1, 1, 0, 0}}, {2, 0, {1, 1, 0, 0}},
+               {2, 0, {1, 1, 0, 0}}, {3, 1, {1, 0, 1, 0}}, {4, 2, {1, 0, 1, 0}},
+               {4, 2, {1, 0, 1, 0}}, {4, 2, {1, 0, 1, 0}}};
   for (int f = 0; f < 8; ++f) {
     SCOPED_TRACE(testing::Message() << "frame " << f);
     ASSERT_EQ(MovieNextFrame(), 0);

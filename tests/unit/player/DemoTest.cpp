@@ -46,10 +46,11 @@ TEST_F(PlayerTest, TheDemoCdPlaysItsMoviesWithTheirCues) {
     files[f.path] = f.bytes;
     PutD(f.path, f.bytes);
   }
-  for (const char* p : {"Gulfire1.pal", "KORVID.pal", "KORVID.pat", "ZDKLOGO1.pal", "ZDKLOGO1.pat", "UK_INTRO.pal",
-                        "UK_INTRO.pat", "ZDKLOGO1/ZDKLOGO1.seq", "ZDKLOGO1/SWEEP.wav", "ZDKLOGO1/CHIME.wav",
-                        "INTRO/INTRO.seq", "INTRO/SURF.wav", "INTRO/HORN.wav", "INTRO/GUN1.wav", "INTRO/GUN2.wav",
-                        "INTRO/SPLASH.wav", "INTRO/THEME.wav"}) {
+  for (const char* p :
+       {"Gulfire1.pal", "KORVID.pal", "KORVID.pat", "ZDKLOGO1.pal", "ZDKLOGO1.pat", "UK_INTRO.pal",
+        "UK_INTRO.pat", "ZDKLOGO1/ZDKLOGO1.seq", "ZDKLOGO1/SWEEP.wav", "ZDKLOGO1/CHIME.wav",
+        "INTRO/INTRO.seq", "INTRO/SURF.wav", "INTRO/HORN.wav", "INTRO/GUN1.wav", "INTRO/GUN2.wav",
+        "INTRO/SPLASH.wav", "INTRO/THEME.wav"}) {
     EXPECT_TRUE(files.count(p)) << p;
   }
   EXPECT_EQ(files.size(), 17u);
@@ -66,7 +67,9 @@ TEST_F(PlayerTest, TheDemoCdPlaysItsMoviesWithTheirCues) {
     int number;
     const char* name;
     const char* seq;
-  } movies[] = {{141, "KORVID", nullptr}, {142, "ZDKLOGO1", "ZDKLOGO1/ZDKLOGO1.seq"}, {138, "UK_INTRO", "INTRO/INTRO.seq"}};
+  } movies[] = {{141, "KORVID", nullptr},
+                {142, "ZDKLOGO1", "ZDKLOGO1/ZDKLOGO1.seq"},
+                {138, "UK_INTRO", "INTRO/INTRO.seq"}};
   for (const auto& m : movies) {
     SCOPED_TRACE(m.name);
     const size_t records = Records(files[std::string(m.name) + ".pat"]);

@@ -8,8 +8,8 @@
 #include "Core/platform/Corefile.h"
 #include "Core/platform/Corerout.h"
 #include "Core/sound/Sounds.h"
-#include "Machine.h"
 #include "MMSystem.h"
+#include "Machine.h"
 #include "SoundFiles.h"
 #include "Testing.h"
 #include "Windows.h"
@@ -30,8 +30,8 @@ void Record(const PalEntry* p) {
 
 void WriteValue(const char* name, const char* text, bool dword) {
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                            &key, nullptr),
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
             ERROR_SUCCESS);
   if (!text) {
     RegDeleteValueA(key, name);
@@ -39,7 +39,8 @@ void WriteValue(const char* name, const char* text, bool dword) {
     const DWORD v = 7;
     RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v);
   } else {
-    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(strlen(text) + 1));
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                   static_cast<DWORD>(strlen(text) + 1));
   }
   RegCloseKey(key);
 }
@@ -81,8 +82,8 @@ void PlayerTest::SetUp() {
   wc.style = CS_OWNDC;
   wc.lpszClassName = "PlayerTestClass";
   RegisterClassA(&wc);
-  MainWindow = CreateWindowExA(0, "PlayerTestClass", "player", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr,
-                               nullptr, nullptr);
+  MainWindow = CreateWindowExA(0, "PlayerTestClass", "player", WS_POPUP, 0, 0, 640, 480, nullptr,
+                               nullptr, nullptr, nullptr);
   ASSERT_NE(MainWindow, nullptr);
   ShowWindow(MainWindow, SW_SHOW);
   CoreDDTestScreenPort(MainWindow);
@@ -140,7 +141,9 @@ void PlayerTest::PutD(const std::string& rel, const std::string& bytes) const {
   ASSERT_TRUE(testsupport::WriteHostFile(machine_.Sub("d/" + rel), bytes));
 }
 
-void PlayerTest::RemoveD(const std::string& rel) const { std::filesystem::remove(machine_.Sub("d/" + rel)); }
+void PlayerTest::RemoveD(const std::string& rel) const {
+  std::filesystem::remove(machine_.Sub("d/" + rel));
+}
 
 void PlayerTest::PutMovie(int movie, const std::string& pal, const std::string& pat) const {
   PutD(std::string(MovieNames[movie]) + ".pal", pal);
@@ -158,12 +161,15 @@ void PlayerTest::Reinit() {
 }
 
 void PlayerTest::StartSound() {
-  ASSERT_TRUE(testsupport::WriteHostFile(machine_.Sub("c/Data/Sounds/GWing.ds"), gwtools::MakeGWingBank()));
+  ASSERT_TRUE(
+      testsupport::WriteHostFile(machine_.Sub("c/Data/Sounds/GWing.ds"), gwtools::MakeGWingBank()));
   char bank[256] = "GWing.ds";
   ASSERT_EQ(CS_InitSoundEngine(bank, 150000, 8, 7, 1, 10, MainWindow, 0), 1);
 }
 
-std::vector<uint8_t> PlayerTest::Image() { return std::vector<uint8_t>(scrbuf, scrbuf + kMovieImageBytes); }
+std::vector<uint8_t> PlayerTest::Image() {
+  return std::vector<uint8_t>(scrbuf, scrbuf + kMovieImageBytes);
+}
 
 std::vector<std::string> PlayerTest::BoxTexts() {
   std::vector<std::string> out;

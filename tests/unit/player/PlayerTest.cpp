@@ -72,7 +72,8 @@ TEST_F(PlayerTest, FoldersComeFromTheLaunchersKey) {
 
   RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Korvid_Interactive\\GullWing");
   Reinit();
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Failed To Open Registry Entry for SFX and MOVIES"});
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{"Failed To Open Registry Entry for SFX and MOVIES"});
   EXPECT_STREQ(gMovieFolder, "");
   EXPECT_STREQ(gCueFolder, "");
   EXPECT_EQ(MovieOpen(141, 0), 1);
@@ -105,10 +106,13 @@ TEST_F(PlayerTest, OpenRefusals) {
       {"movie -1", -1, nullptr},
       {"no movie folder", 141, [](PlayerTest& t) { t.SetValue("HWebPath", nullptr); }},
       {"no palette file", 141, [](PlayerTest& t) { t.RemoveD("KORVID.pal"); }},
-      {"a palette of 767 bytes", 141, [&](PlayerTest& t) { t.PutD("KORVID.pal", pal.substr(0, 767)); }},
+      {"a palette of 767 bytes", 141,
+       [&](PlayerTest& t) { t.PutD("KORVID.pal", pal.substr(0, 767)); }},
       {"no frame file", 141, [](PlayerTest& t) { t.RemoveD("KORVID.pat"); }},
-      {"a frame file of 3 bytes", 141, [](PlayerTest& t) { t.PutD("KORVID.pat", std::string(3, '\0')); }},
-      {"a first size of 3", 141, [&](PlayerTest& t) { t.PutD("KORVID.pat", Word(3) + pat.substr(4)); }},
+      {"a frame file of 3 bytes", 141,
+       [](PlayerTest& t) { t.PutD("KORVID.pat", std::string(3, '\0')); }},
+      {"a first size of 3", 141,
+       [&](PlayerTest& t) { t.PutD("KORVID.pat", Word(3) + pat.substr(4)); }},
       {"a first size over the read buffer", 141,
        [&](PlayerTest& t) { t.PutD("KORVID.pat", Word(307193) + pat.substr(4)); }},
       {"the buffers released", 141, [](PlayerTest&) { MovieFree(); }},
@@ -155,7 +159,8 @@ TEST_F(PlayerTest, ThePaletteTimesFourIsShownOnceAfterTheFirstFrame) {
   EXPECT_TRUE(Applied().empty()) << "not at the open";
   ASSERT_EQ(MovieNextFrame(), 0);
   ASSERT_EQ(Applied().size(), 1u);
-  EXPECT_TRUE(AllEqual(ImageAtApply(), 4)) << "the first frame is decoded before the palette changes";
+  EXPECT_TRUE(AllEqual(ImageAtApply(), 4))
+      << "the first frame is decoded before the palette changes";
   const std::vector<PalEntry>& p = Applied()[0];
   EXPECT_EQ(p[0].red, 0);
   EXPECT_EQ(p[0].green, 4);
@@ -180,7 +185,7 @@ TEST_F(PlayerTest, FramesAreRoutedByTypeAndDecodeToTheModel) {
   struct Step {
     uint8_t type;
     int width, height;
-  } steps[] = {{0, 640, 480}, {1, 320, 240}, {4, 160, 120}, {2, 320, 240}, {3, 640, 480},
+  } steps[] = {{0, 640, 480},    {1, 320, 240}, {4, 160, 120}, {2, 320, 240}, {3, 640, 480},
                {0x80, 640, 480}, {4, 160, 120}, {1, 320, 240}, {0, 640, 480}};
   auto keep = [&] {
     shown.push_back(w.Shown());
@@ -233,11 +238,21 @@ std::vector<EndCase> EndCases() {
       {"one frame and the end mark", one + kEnd, {MOVIE_END, MOVIE_END}, 11, 1, 1},
       {"the end mark alone", kEnd, {MOVIE_END, MOVIE_END}, 0x77, 0, 0},
       {"calls after the end", two + kEnd, {0, MOVIE_END, MOVIE_END, MOVIE_END}, 12, 2, 1},
-      {"a file cut in a frame", one + Records({FullFill(12)}).substr(0, 5000), {0, MOVIE_END, MOVIE_END}, 11, 2, 1},
+      {"a file cut in a frame",
+       one + Records({FullFill(12)}).substr(0, 5000),
+       {0, MOVIE_END, MOVIE_END},
+       11,
+       2,
+       1},
       {"a file cut in the first frame", one.substr(0, 100), {MOVIE_END, MOVIE_END}, 0x77, 1, 0},
       {"no end mark", two, {0, MOVIE_END, MOVIE_END}, 12, 2, 1},
       {"a size word cut short", one + "\xFF\xFF", {MOVIE_END}, 11, 1, 1},
-      {"a size over the read buffer", one + Word(307193) + std::string(400, '\0'), {0, MOVIE_END, MOVIE_END}, 11, 1, 1},
+      {"a size over the read buffer",
+       one + Word(307193) + std::string(400, '\0'),
+       {0, MOVIE_END, MOVIE_END},
+       11,
+       1,
+       1},
       {"a size under the header", one + Word(3) + "abc", {0, MOVIE_END}, 11, 1, 1},
       {"a size of 0", one + Word(0) + kEnd, {0, MOVIE_END}, 11, 1, 1},
       {"a frame as large as the read buffer takes", Records({big}) + kEnd, {MOVIE_END}, 11, 1, 1},
@@ -251,7 +266,8 @@ TEST_F(PlayerTest, EndHandling) {
     memset(scrbuf, 0x77, kMovieImageBytes);
     PutMovie(141, TestPalette(), c.pat);
     ASSERT_EQ(MovieOpen(141, 0), 0);
-    for (size_t i = 0; i < c.results.size(); ++i) EXPECT_EQ(MovieNextFrame(), c.results[i]) << "call " << i;
+    for (size_t i = 0; i < c.results.size(); ++i)
+      EXPECT_EQ(MovieNextFrame(), c.results[i]) << "call " << i;
     EXPECT_TRUE(AllEqual(Image(), static_cast<uint8_t>(c.shown)));
     EXPECT_EQ(gMovieFrame, c.frames);
     EXPECT_EQ(Applied().size(), c.palettes);
@@ -283,7 +299,8 @@ TEST_F(PlayerTest, TheBlitCopiesTheImageIntoTheWorkPortClipped) {
   auto expectRows = [&](int width, int height) {
     for (int y = 0; y < 768; ++y) {
       for (int x = 0; x < 1024; ++x) {
-        const uint8_t want = x < width && y < height ? static_cast<uint8_t>((y * 640 + x) % 251) : 0xEE;
+        const uint8_t want =
+            x < width && y < height ? static_cast<uint8_t>((y * 640 + x) % 251) : 0xEE;
         if (work[y * 1024 + x] != want) {
           ADD_FAILURE() << "pixel " << x << ", " << y;
           return;

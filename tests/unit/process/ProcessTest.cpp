@@ -82,9 +82,9 @@ TEST_F(Processes, NamedMutexExistsWhileAnotherProcessHoldsIt) {
   const std::string name = "Gullwing Launcher";
   std::string ready = dir_.path() + "/ready", release = dir_.path() + "/release";
   PROCESS_INFORMATION holder{};
-  ASSERT_EQ(RunHelper("hold " + Q(machine_) + " " + Q(name) + " " + Q(ready) + " " + Q(release),
-                      &holder),
-            0);
+  ASSERT_EQ(
+      RunHelper("hold " + Q(machine_) + " " + Q(name) + " " + Q(ready) + " " + Q(release), &holder),
+      0);
   ASSERT_TRUE(WaitForFile(ready));
   EXPECT_EQ(testsupport::ReadHostFile(ready), "0");  // the first creator
 
@@ -139,13 +139,14 @@ class GameProgram : public Processes {
     std::string game = root_ + "/Games Dir";
     ASSERT_EQ(::mkdir(game.c_str(), 0755), 0);
     exe_ = game + "/GWing.exe";
-    ASSERT_TRUE(testsupport::WriteHostFile(
-        exe_, "#!/bin/sh\n"
-              "stat=$(cat /proc/$$/stat)\n"
-              "rest=${stat#*) }\n"
-              "pgid=$(echo \"$rest\" | cut -d' ' -f3)\n"
-              "{ pwd; printf '%s\\n' \"$0\" \"$pgid\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > '" +
-                  out_ + "'\nexit 3\n"));
+    ASSERT_TRUE(testsupport::WriteHostFile(exe_,
+                                           "#!/bin/sh\n"
+                                           "stat=$(cat /proc/$$/stat)\n"
+                                           "rest=${stat#*) }\n"
+                                           "pgid=$(echo \"$rest\" | cut -d' ' -f3)\n"
+                                           "{ pwd; printf '%s\\n' \"$0\" \"$pgid\"; for a in "
+                                           "\"$@\"; do printf '[%s]\\n' \"$a\"; done; } > '" +
+                                               out_ + "'\nexit 3\n"));
     ASSERT_EQ(::chmod(exe_.c_str(), 0755), 0);
     ASSERT_TRUE(testsupport::WriteHostFile(game + "/Data.exe", "not a program"));
     ASSERT_EQ(::chmod((game + "/Data.exe").c_str(), 0644), 0);
@@ -162,10 +163,14 @@ TEST_F(GameProgram, StartsExactlyTheProgramWithWindowsArgumentsAndFolder) {
     std::vector<std::string> args;
   } cases[] = {
       // The launcher's own form: the folder and "GWing.exe launch", unquoted, blank and all.
-      {nullptr, "C:\\Games Dir\\GWing.exe launch", CREATE_NEW_PROCESS_GROUP,
+      {nullptr,
+       "C:\\Games Dir\\GWing.exe launch",
+       CREATE_NEW_PROCESS_GROUP,
        {"[Dir\\GWing.exe]", "[launch]"}},
-      {nullptr, "\"C:\\Games Dir\\GWing\" launch \"two words\" \"q\\\"uote\" back\\slash a\\\\\"b c\"",
-       0, {"[launch]", "[two words]", "[q\"uote]", "[back\\slash]", "[a\\b c]"}},
+      {nullptr,
+       "\"C:\\Games Dir\\GWing\" launch \"two words\" \"q\\\"uote\" back\\slash a\\\\\"b c\"",
+       0,
+       {"[launch]", "[two words]", "[q\"uote]", "[back\\slash]", "[a\\b c]"}},
       {"c:\\GAMES DIR\\gwing.EXE", "GWing.exe relaunch", CREATE_NEW_PROCESS_GROUP, {"[relaunch]"}},
   };
   for (const auto& c : cases) {
@@ -251,7 +256,8 @@ TEST_F(Processes, WinMainGetsTheTextAfterTheProgramName) {
     ASSERT_EQ(lines.size(), 2u);
     std::string expect = "args " + Q(out) + (*c.args ? " " : "") + c.cmdLine;
     EXPECT_EQ(lines[0], expect);
-    EXPECT_EQ(w32::SplitCommandLine(lines[1]).size(), w32::SplitCommandLine("helper " + expect).size());
+    EXPECT_EQ(w32::SplitCommandLine(lines[1]).size(),
+              w32::SplitCommandLine("helper " + expect).size());
   }
 }
 
@@ -275,8 +281,15 @@ TEST(CommandLine, SplitByTheRuntimeRules) {
 }
 
 TEST(CommandLine, JoinGivesTheArgumentsBack) {
-  const std::vector<std::string> args = {"C:\\Program Files\\GWing.exe", "", "plain", "two words",
-                                         "q\"uote", "trail\\", "trail space\\", "\\\\\"", "\t"};
+  const std::vector<std::string> args = {"C:\\Program Files\\GWing.exe",
+                                         "",
+                                         "plain",
+                                         "two words",
+                                         "q\"uote",
+                                         "trail\\",
+                                         "trail space\\",
+                                         "\\\\\"",
+                                         "\t"};
   EXPECT_EQ(w32::SplitCommandLine(w32::JoinCommandLine(args)), args);
 }
 

@@ -27,7 +27,9 @@ class ClockBackend : public w32::Backend {
   uint32_t Now() override { return now; }
   void Wait(uint32_t ms) override { now += ms; }
   void Idle() override {}
-  w32::BoxAnswer MessageBox(const char*, const char*, UINT) override { return {1, w32::BoxAnswer::User}; }
+  w32::BoxAnswer MessageBox(const char*, const char*, UINT) override {
+    return {1, w32::BoxAnswer::User};
+  }
   bool PollEvent(w32::InputEvent&) override { return false; }
   void DisplayModeChanged(int, int, int) override {}
   void Present(const w32::FrameView&) override {}
@@ -148,8 +150,8 @@ TEST_F(Pump, EmptyQueueStepsStillTickEveryHundredMilliseconds) {
   const struct {
     uint32_t at;
     int32_t counter;
-  } steps[] = {{0, 10}, {99, 10}, {100, 9}, {150, 9}, {199, 9}, {200, 8}, {450, 7}, {549, 7},
-               {550, 6}};
+  } steps[] = {{0, 10},  {99, 10}, {100, 9}, {150, 9}, {199, 9},
+               {200, 8}, {450, 7}, {549, 7}, {550, 6}};
   for (const auto& s : steps) {
     clock_->now = t0 + s.at;
     EXPECT_EQ(Step(), -1);
@@ -273,8 +275,11 @@ TEST_F(Pump, TakeMessageRemovesOnlyThatIdForTheMainWindow) {
   const struct {
     UINT id;
     bool taken;
-  } cases[] = {{WM_USER + 6, true}, {WM_USER + 6, false}, {WM_USER + 7, false},
-               {WM_USER + 8, false}, {WM_QUIT, false}};
+  } cases[] = {{WM_USER + 6, true},
+               {WM_USER + 6, false},
+               {WM_USER + 7, false},
+               {WM_USER + 8, false},
+               {WM_QUIT, false}};
   for (const auto& c : cases) EXPECT_EQ(CoreTakeMessage(c.id) != 0, c.taken) << c.id;
   std::vector<UINT> left;
   for (const MSG& q : w32::TestQueuedMessages()) left.push_back(q.message);
@@ -286,9 +291,7 @@ TEST_F(Pump, TakeMessageRemovesOnlyThatIdForTheMainWindow) {
 
 // The current cursor index takes only indices below the block's cursor count (2 here).
 TEST_F(Pump, CursorIndexBelowTheCursorCountOnly) {
-  const struct {
-    int16_t index, current;
-  } cases[] = {{1, 1}, {2, 1}, {0, 0}, {3, 0}, {1, 1}};
+  const struct { int16_t index, current; } cases[] = {{1, 1}, {2, 1}, {0, 0}, {3, 0}, {1, 1}};
   CurrentCursorIndex = 0;
   for (const auto& c : cases) {
     CoreSetCursorIndex(c.index);
@@ -314,7 +317,8 @@ TEST_F(Pump, HasDisplayModeLooksAtTheFirstTenModesByWidthAndHeight) {
         dir_.path() + "/machine.ini",
         std::string("[display]\ndesktop = 640x480x8\nmodes = ") + c.modes + "\n"));
     w32::MachineReload();
-    for (int16_t mode = 0; mode < 5; ++mode) EXPECT_EQ(CoreHasDisplayMode(mode), c.has[mode]) << mode;
+    for (int16_t mode = 0; mode < 5; ++mode)
+      EXPECT_EQ(CoreHasDisplayMode(mode), c.has[mode]) << mode;
   }
 }
 

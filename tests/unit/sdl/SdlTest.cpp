@@ -69,7 +69,8 @@ class SdlTest : public ::testing::Test {
     GWINGL_NEED_XVFB(Xvfb::Get().ok(), Xvfb::Get().why());
     ASSERT_TRUE(testsupport::WriteHostFile(
         dir_.Sub("machine.ini"),
-        "[display]\ndesktop = 320x240x8\nmodes = 320x240x8 640x480x8\nscale = " + std::to_string(kScale) + "\n"));
+        "[display]\ndesktop = 320x240x8\nmodes = 320x240x8 640x480x8\nscale = " +
+            std::to_string(kScale) + "\n"));
     w32::MachineUse(dir_.path());
     w32::TestResetWindows();
     w32::TestResetScreen();
@@ -111,7 +112,8 @@ TEST_F(SdlTest, WindowShowsTheFrameThroughThePaletteAtTheScale) {
     PALETTEENTRY e[256];
   } lp{0x300, 256, {}};
   for (int i = 0; i < 256; ++i)
-    lp.e[i] = PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(i * 5), static_cast<BYTE>(255 - i), PC_RESERVED};
+    lp.e[i] = PALETTEENTRY{static_cast<BYTE>(i), static_cast<BYTE>(i * 5),
+                           static_cast<BYTE>(255 - i), PC_RESERVED};
   HPALETTE pal = CreatePalette(reinterpret_cast<LOGPALETTE*>(&lp));
   SetSystemPaletteUse(dc, SYSPAL_NOSTATIC);
   SelectPalette(dc, pal, FALSE);
@@ -125,7 +127,8 @@ TEST_F(SdlTest, WindowShowsTheFrameThroughThePaletteAtTheScale) {
   void* bits = nullptr;
   HBITMAP bmp = WinGCreateBitmap(wing, reinterpret_cast<BITMAPINFO*>(&info), &bits);
   ASSERT_NE(bmp, nullptr);
-  for (int i = 0; i < 100 * 60; ++i) static_cast<uint8_t*>(bits)[i] = static_cast<uint8_t>(i % 100 + i / 100);
+  for (int i = 0; i < 100 * 60; ++i)
+    static_cast<uint8_t*>(bits)[i] = static_cast<uint8_t>(i % 100 + i / 100);
   HGDIOBJ old = SelectObject(wing, bmp);
   ASSERT_TRUE(WinGBitBlt(dc, 30, 20, 100, 60, wing, 0, 0));
   HBRUSH brush = CreateSolidBrush(PALETTEINDEX(200));
@@ -162,9 +165,11 @@ TEST_F(SdlTest, OnlyAChangedFrameOrPaletteIsShownAgain) {
   const int W = 320, H = 240, pitch = W + 16;
   std::vector<uint8_t> pixels(static_cast<size_t>(pitch) * H, 0xEE);
   for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) pixels[static_cast<size_t>(y) * pitch + x] = static_cast<uint8_t>(x ^ y);
+    for (int x = 0; x < W; ++x)
+      pixels[static_cast<size_t>(y) * pitch + x] = static_cast<uint8_t>(x ^ y);
   uint8_t palette[256][4] = {};
-  for (int i = 0; i < 256; ++i) palette[i][0] = palette[i][1] = palette[i][2] = static_cast<uint8_t>(i);
+  for (int i = 0; i < 256; ++i)
+    palette[i][0] = palette[i][1] = palette[i][2] = static_cast<uint8_t>(i);
   const w32::FrameView view{pixels.data(), W, H, pitch, palette};
   auto shownAt = [&](int x, int y) {
     std::vector<uint8_t> rgb;
@@ -254,7 +259,8 @@ TEST_F(SdlTest, EventsArriveAsInputInDisplayCoordinates) {
        {{w32::InputEvent::ButtonDown, 101, 61, 0}}},
       {button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 101 * kScale + 1, 61 * kScale + 1),
        {{w32::InputEvent::ButtonUp, 101, 61, 0}}},
-      {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 0, 479), {{w32::InputEvent::ButtonDown, 0, 239, 1}}},
+      {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 0, 479),
+       {{w32::InputEvent::ButtonDown, 0, 239, 1}}},
       {key(SDL_KEYDOWN, SDLK_a, KMOD_LSHIFT), {{w32::InputEvent::KeyDown, 0, 0, 0, 'A'}}},
       {key(SDL_KEYUP, SDLK_F5, 0), {{w32::InputEvent::KeyUp, 0, 0, 0, VK_F5}}},
       {key(SDL_KEYDOWN, SDLK_ESCAPE, 0), {{w32::InputEvent::KeyDown, 0, 0, 0, VK_ESCAPE}}},
@@ -285,7 +291,9 @@ TEST_F(SdlTest, AudioOpensWhereThereIsADeviceAndFailsQuietlyWhereThereIsNone) {
   } cases[] = {{"dummy", true}, {"no-such-driver", false}};
   for (auto& c : cases) {
     setenv("SDL_AUDIODRIVER", c.driver, 1);
-    auto fill = [](void*, int16_t* s, int frames) { std::memset(s, 0, static_cast<size_t>(frames) * 4); };
+    auto fill = [](void*, int16_t* s, int frames) {
+      std::memset(s, 0, static_cast<size_t>(frames) * 4);
+    };
     EXPECT_EQ(sdl_->OpenAudio(22050, fill, nullptr), c.opens) << c.driver;
     sdl_->CloseAudio();
   }
@@ -300,7 +308,8 @@ TEST_F(SdlTest, DirectSoundPlaysThroughTheDeviceOrTheNullSink) {
   wc.lpfnWndProc = DefWindowProcA;
   wc.lpszClassName = "SdlSound";
   RegisterClassA(&wc);
-  HWND hwnd = CreateWindowExA(0, "SdlSound", "s", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
+  HWND hwnd =
+      CreateWindowExA(0, "SdlSound", "s", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(hwnd, nullptr);
   for (const char* driver : {"disk", "no-such-driver"}) {
     SCOPED_TRACE(driver);
@@ -314,7 +323,8 @@ TEST_F(SdlTest, DirectSoundPlaysThroughTheDeviceOrTheNullSink) {
     WAVEFORMATEX f{WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
     std::vector<int16_t> tone(2 * 441);
     for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(i % 2 ? -12000 : 12000);
-    DSBUFFERDESC d{sizeof d, DSBCAPS_GETCURRENTPOSITION2, static_cast<DWORD>(tone.size() * 2), 0, &f};
+    DSBUFFERDESC d{sizeof d, DSBCAPS_GETCURRENTPOSITION2, static_cast<DWORD>(tone.size() * 2), 0,
+                   &f};
     IDirectSoundBuffer* b = nullptr;
     ASSERT_EQ(ds->CreateSoundBuffer(&d, &b, nullptr), DS_OK);
     void *p1, *p2;
@@ -355,7 +365,9 @@ TEST_F(SdlTest, DirectSoundPlaysThroughTheDeviceOrTheNullSink) {
 
 namespace {
 
-LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
+LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return DefWindowProcA(h, m, w, l);
+}
 
 TEST_F(SdlTest, ClickOnTheWindowArrivesAsButtonMessagesAtClientCoordinates) {
   WNDCLASSA wc{};

@@ -63,11 +63,13 @@ TEST_F(CdAudio, EveryCommand) {
       {"pause", 3, 0, 0, 0, 1, MCI_MODE_PAUSE, MCI_MAKE_TMSF(3, 1, 15, 0)},
       {"a paused disc plays on", 3, 0, 0, 0, 1, MCI_MODE_PLAY, MCI_MAKE_TMSF(3, 1, 15, 0)},
       {"next after the last is the first", 4, 0, 0, 0, 1, MCI_MODE_PLAY, MCI_MAKE_TMSF(1, 0, 0, 0)},
-      {"previous before the first is the last", 5, 0, 0, 0, 3, MCI_MODE_PLAY, MCI_MAKE_TMSF(3, 0, 0, 0)},
+      {"previous before the first is the last", 5, 0, 0, 0, 3, MCI_MODE_PLAY,
+       MCI_MAKE_TMSF(3, 0, 0, 0)},
       {"previous", 5, 0, 0, 0, 2, MCI_MODE_PLAY, MCI_MAKE_TMSF(2, 0, 0, 0)},
       {"next", 4, 0, 0, 0, 3, MCI_MODE_PLAY, MCI_MAKE_TMSF(3, 0, 0, 0)},
       {"track 2", 6, 2, 0, 0, 2, MCI_MODE_PLAY, MCI_MAKE_TMSF(2, 0, 0, 0)},
-      {"a track beyond the last plays the first", 6, 9, 0, 0, 1, MCI_MODE_PLAY, MCI_MAKE_TMSF(1, 0, 0, 0)},
+      {"a track beyond the last plays the first", 6, 9, 0, 0, 1, MCI_MODE_PLAY,
+       MCI_MAKE_TMSF(1, 0, 0, 0)},
       {"track 0 is none", 6, 0, 0, 0, 0, MCI_MODE_PLAY, 0},
       {"a negative start does nothing", 0, 2, -5, 0, 0, MCI_MODE_PLAY, 0},
       {"7 does nothing", 7, 1, 1, 1, 0, MCI_MODE_PLAY, 0},
@@ -141,8 +143,9 @@ TEST_F(CdAudio, CommandZerosWaitEndsEarly) {
   } cases[] = {
       {"a mouse press", [] { SetTimer(nullptr, 0, 3000, &PressLeft); }, 1, 0, 30, 3200},
       {"the disc's end", [] {}, 3, 115, 60, 5200},
-      {"a position that cannot be read", [] { w32::TestFailCall("mciSendCommandA MCI_STATUS", MCIERR_HARDWARE, 1, 40); }, 1,
-       0, 30, 1000},
+      {"a position that cannot be read",
+       [] { w32::TestFailCall("mciSendCommandA MCI_STATUS", MCIERR_HARDWARE, 1, 40); }, 1, 0, 30,
+       1000},
       {"the door opened", [] { SetTimer(nullptr, 0, 2000, &OpenDoor); }, 1, 0, 30, 2200},
   };
   for (const auto& c : cases) {
@@ -170,7 +173,8 @@ TEST_F(CdAudio, NoDiscAndNoDrive) {
   w32::MachineReload();
   EXPECT_EQ(CDAudioOpen(), 0) << "a machine without a CD drive";
   gCDDevice = 0;
-  for (int16_t command : {0, 1, 2, 3, 4, 5, 6, 8}) EXPECT_EQ(CDAudioCommand(command, 1, 0, 5), 0) << command;
+  for (int16_t command : {0, 1, 2, 3, 4, 5, 6, 8})
+    EXPECT_EQ(CDAudioCommand(command, 1, 0, 5), 0) << command;
   EXPECT_EQ(gCDDevice, 0);
   EXPECT_TRUE(BoxTexts().empty());
 }
@@ -179,7 +183,8 @@ TEST_F(CdAudio, CloseAllLeavesTheIdToFailQuietly) {
   ASSERT_EQ(CDAudioCommand(0, 1, 0, 0), 1);
   EXPECT_EQ(mciSendStringA("close all", nullptr, 0, nullptr), 0u);
   EXPECT_NE(gCDDevice, 0) << "the id is kept";
-  for (int16_t command : {0, 3, 4, 5, 6, 8}) EXPECT_EQ(CDAudioCommand(command, 1, 0, 0), 0) << command;
+  for (int16_t command : {0, 3, 4, 5, 6, 8})
+    EXPECT_EQ(CDAudioCommand(command, 1, 0, 0), 0) << command;
   EXPECT_EQ(CDAudioOpen(), gCDDevice + 1) << "ids are not given again";
   EXPECT_TRUE(BoxTexts().empty());
 }

@@ -26,8 +26,8 @@ using gwtools::RampSamples;
 std::string Describe(const w32::TestDwsCall& c) {
   char line[256];
   if (c.name == "dws_DPlay" || c.name == "dws_DGetInfo" || c.name == "dws_DSetInfo") {
-    snprintf(line, sizeof line, "%s %08x count %u after %u sound %u volume %u pitch %u", c.name.c_str(), c.flags,
-             c.count, c.after, c.sound, c.volume, c.pitch);
+    snprintf(line, sizeof line, "%s %08x count %u after %u sound %u volume %u pitch %u",
+             c.name.c_str(), c.flags, c.count, c.after, c.sound, c.volume, c.pitch);
   } else if (c.name == "dws_DDiscard") {
     snprintf(line, sizeof line, "%s %u", c.name.c_str(), c.arg1);
   } else if (c.name == "dws_XDig") {
@@ -40,7 +40,9 @@ std::string Describe(const w32::TestDwsCall& c) {
   return line;
 }
 
-bool IsStatusQuery(const w32::TestDwsCall& c) { return c.name == "dws_DGetInfo" && c.flags == dws_DINFO_STATUS; }
+bool IsStatusQuery(const w32::TestDwsCall& c) {
+  return c.name == "dws_DGetInfo" && c.flags == dws_DINFO_STATUS;
+}
 
 class DWSDriver : public SoundTest {
  protected:
@@ -51,10 +53,12 @@ class DWSDriver : public SoundTest {
   }
   // A ready engine over sounds of these frames (8-bit mono at 11025 Hz, in the library's format,
   // each of distinct bytes: sound n from seed n).
-  void ReadyWith(const std::vector<uint32_t>& frames, int32_t bufferBytes = 150000, int32_t cacheCount = 8) {
+  void ReadyWith(const std::vector<uint32_t>& frames, int32_t bufferBytes = 150000,
+                 int32_t cacheCount = 8) {
     std::vector<BankSound> sounds;
     for (size_t i = 0; i < frames.size(); ++i) {
-      sounds.push_back({"word" + std::to_string(i + 1), MakeDwsSound(Pcm11k8Mono(), RampSamples(frames[i], i + 1))});
+      sounds.push_back({"word" + std::to_string(i + 1),
+                        MakeDwsSound(Pcm11k8Mono(), RampSamples(frames[i], i + 1))});
     }
     PutData("Sounds", "dws.ds", MakeSoundBank(sounds));
     ASSERT_EQ(Init("dws.ds", 1, bufferBytes, cacheCount), 1);
@@ -62,7 +66,9 @@ class DWSDriver : public SoundTest {
   }
   static DWSoundDriver* Dws() { return static_cast<DWSoundDriver*>(gSoundEngine); }
   // What sound n (1-based, as ReadyWith made it) becomes in the mix.
-  static std::vector<int16_t> Samples(uint32_t frames, uint32_t n) { return MixedU8(RampSamples(frames, n)); }
+  static std::vector<int16_t> Samples(uint32_t frames, uint32_t n) {
+    return MixedU8(RampSamples(frames, n));
+  }
   static std::vector<int16_t> Join(const std::vector<std::vector<int16_t>>& parts) {
     std::vector<int16_t> out;
     for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
@@ -89,18 +95,46 @@ TEST_F(DWSDriver, EachOperationAsksTheLibraryAsItsTableSays) {
     int statusQueries;  // the update's look at each channel
     std::vector<std::string> calls;
   } rows[] = {
-      {"play", [] { return CS_PlaySound(1, 0, 2); }, 1, 7, {"dws_DPlay c0000000 count 2 after 0 sound 1 volume 0 pitch 0"}},
-      {"left volume -1", [] { return CS_SetSoundLVolume(1, -1); }, 1, 0,
+      {"play",
+       [] { return CS_PlaySound(1, 0, 2); },
+       1,
+       7,
+       {"dws_DPlay c0000000 count 2 after 0 sound 1 volume 0 pitch 0"}},
+      {"left volume -1",
+       [] { return CS_SetSoundLVolume(1, -1); },
+       1,
+       0,
        {"dws_DSetInfo 0c000000" + rest + " volume 256 pitch 0"}},
-      {"right volume", [] { return CS_SetSoundRVolume(1, 100); }, 1, 0,
+      {"right volume",
+       [] { return CS_SetSoundRVolume(1, 100); },
+       1,
+       0,
        {"dws_DSetInfo 0a000000" + rest + " volume 100 pitch 0"}},
-      {"right volume read", [] { return CS_GetSoundRVolume(1); }, 100, 0,
+      {"right volume read",
+       [] { return CS_GetSoundRVolume(1); },
+       100,
+       0,
        {"dws_DGetInfo 82000000" + rest + " volume 100 pitch 0"}},
-      {"left volume read", [] { return CS_GetSoundLVolume(1); }, 256, 0,
+      {"left volume read",
+       [] { return CS_GetSoundLVolume(1); },
+       256,
+       0,
        {"dws_DGetInfo 84000000" + rest + " volume 256 pitch 0"}},
-      {"pitch", [] { return CS_SetSoundPitch(1, 300); }, 1, 0, {"dws_DSetInfo 81000000" + rest + " volume 256 pitch 300"}},
-      {"pitch read", [] { return CS_GetSoundPitch(1); }, 300, 0, {"dws_DGetInfo 81000000" + rest + " volume 256 pitch 300"}},
-      {"overall volume", [] { return CS_ChangeOverallVolume(200, 70000); }, 1, 0, {"dws_XDig 200 4464"}},
+      {"pitch",
+       [] { return CS_SetSoundPitch(1, 300); },
+       1,
+       0,
+       {"dws_DSetInfo 81000000" + rest + " volume 256 pitch 300"}},
+      {"pitch read",
+       [] { return CS_GetSoundPitch(1); },
+       300,
+       0,
+       {"dws_DGetInfo 81000000" + rest + " volume 256 pitch 300"}},
+      {"overall volume",
+       [] { return CS_ChangeOverallVolume(200, 70000); },
+       1,
+       0,
+       {"dws_XDig 200 4464"}},
       {"pause all", [] { return CS_PauseAllSounds(); }, 1, 0, {"dws_DPause"}},
       {"on again", [] { return CS_UnPauseAllSounds(); }, 1, 0, {"dws_DUnPause"}},
       {"one sound's volume", [] { return CS_SetSoundVolume(1, 50); }, 1, 0, {}},
@@ -110,7 +144,11 @@ TEST_F(DWSDriver, EachOperationAsksTheLibraryAsItsTableSays) {
       {"MIDI volume", [] { return CS_SetMIDIVolume(50); }, 1, 0, {}},
       {"sound done", [] { return CS_IsSoundDone(1); }, 0, 0, {}},
       {"MIDI notice", [] { return CS_MIDINotify(); }, 0, 0, {}},
-      {"MIDI", [] { return CS_PlayMIDI("tune", 3); }, 1, 0, {"dws_MPlay " + std::string(tune) + " 3"}},
+      {"MIDI",
+       [] { return CS_PlayMIDI("tune", 3); },
+       1,
+       0,
+       {"dws_MPlay " + std::string(tune) + " 3"}},
       {"MIDI killed", [] { return CS_KillMIDI(); }, 1, 0, {"dws_MClear"}},
       {"kill",
        [] {
@@ -118,9 +156,14 @@ TEST_F(DWSDriver, EachOperationAsksTheLibraryAsItsTableSays) {
          EXPECT_EQ(Channel(0).playRecord.flags, dws_DPLAY_ONCE) << "stored before the discard";
          return r;
        },
-       1, 0, {"dws_DDiscard 1"}},
+       1,
+       0,
+       {"dws_DDiscard 1"}},
       // The channel's record keeps what earlier calls left in it.
-      {"a file", [&] { return CS_PlaySoundFile(cue.c_str(), 4, 1); }, 2, 7,
+      {"a file",
+       [&] { return CS_PlaySoundFile(cue.c_str(), 4, 1); },
+       2,
+       7,
        {"dws_DPlay c0000000 count 1 after 0 sound 2 volume 256 pitch 300"}},
   };
   for (const Row& r : rows) {
@@ -130,8 +173,10 @@ TEST_F(DWSDriver, EachOperationAsksTheLibraryAsItsTableSays) {
     int queries = 0;
     std::vector<std::string> calls;
     for (const auto& c : w32::TestDwsTakeCalls()) {
-      if (IsStatusQuery(c)) ++queries;
-      else calls.push_back(Describe(c));
+      if (IsStatusQuery(c))
+        ++queries;
+      else
+        calls.push_back(Describe(c));
     }
     EXPECT_EQ(queries, r.statusQueries);
     EXPECT_EQ(calls, r.calls);
@@ -149,30 +194,42 @@ TEST_F(DWSDriver, EdgeCasesReportTheirCodes) {
     int result;
     const char* box;  // null: none
   } cases[] = {
-      {"kill a handle no channel holds", [] { return CS_KillPlayingSound(9); }, 0, "CS: Generic error (CS_KillPlayingSound)."},
-      {"left volume of no sound", [] { return CS_SetSoundLVolume(9, 10); }, 0, "CS: Invalid sound ID (CS_SetSoundLVolume)."},
-      {"pitch of no sound", [] { return CS_SetSoundPitch(9, 10); }, 0, "CS: Generic error (CS_SetSoundPitch)."},
+      {"kill a handle no channel holds", [] { return CS_KillPlayingSound(9); }, 0,
+       "CS: Generic error (CS_KillPlayingSound)."},
+      {"left volume of no sound", [] { return CS_SetSoundLVolume(9, 10); }, 0,
+       "CS: Invalid sound ID (CS_SetSoundLVolume)."},
+      {"pitch of no sound", [] { return CS_SetSoundPitch(9, 10); }, 0,
+       "CS: Generic error (CS_SetSoundPitch)."},
       {"pitch read of no sound", [] { return CS_GetSoundPitch(9); }, 0, "CS: Generic error ()."},
-      {"right volume read of no sound", [] { return CS_GetSoundRVolume(9); }, 0, "CS: Generic error (CS_GetSoundRVolume)."},
-      {"a sequence of one", [] {
+      {"right volume read of no sound", [] { return CS_GetSoundRVolume(9); }, 0,
+       "CS: Generic error (CS_GetSoundRVolume)."},
+      {"a sequence of one",
+       [] {
          const int32_t one[] = {0};
          return CS_SequenceSounds(one, 1, 0);
-       }, 0, "CS: Generic error (CS_SequenceSounds)."},
-      {"a sequence past the bank", [] {
+       },
+       0, "CS: Generic error (CS_SequenceSounds)."},
+      {"a sequence past the bank",
+       [] {
          const int32_t two[] = {0, 3};
          return CS_SequenceSounds(two, 2, 0);
-       }, 0, "CS: Generic error (CS_SequenceSounds)."},
-      {"a file that does not exist", [] { return CS_PlaySoundFile("C:\\TestData\\Wav\\none.wav", 0, 1); }, 0,
+       },
+       0, "CS: Generic error (CS_SequenceSounds)."},
+      {"a file that does not exist",
+       [] { return CS_PlaySoundFile("C:\\TestData\\Wav\\none.wav", 0, 1); }, 0,
        "CS: Invalid file name (C:\\TestData\\Wav\\none.wav)."},
       {"a word of a sound past the bank", [] { return CS_RegisterSoundString("far", 3); }, 0,
        "CS: Invalid Wav index (CS_RegisterSoundString)."},
       {"a word", [] { return CS_RegisterSoundString("one", 1); }, 1, nullptr},
       {"the same word again", [] { return CS_RegisterSoundString("one", 2); }, 0,
        "CS: Generic error (CS_RegisterSoundString)."},
-      {"an unregistered word", [] { return CS_PlayString("one two"); }, 0, "CS: The word is not in the list (CS_PlayString)."},
-      {"a word of 32 characters", [] { return CS_PlayString("one abcdefghijklmnopqrstuvwxyz012345"); }, 0,
+      {"an unregistered word", [] { return CS_PlayString("one two"); }, 0,
+       "CS: The word is not in the list (CS_PlayString)."},
+      {"a word of 32 characters",
+       [] { return CS_PlayString("one abcdefghijklmnopqrstuvwxyz012345"); }, 0,
        "CS: Generic error (CS_PlayString)."},
-      {"a sentence of one word", [] { return CS_PlayString("one"); }, 1, "CS: Generic error (CS_SequenceSounds)."},
+      {"a sentence of one word", [] { return CS_PlayString("one"); }, 1,
+       "CS: Generic error (CS_SequenceSounds)."},
       {"overall volume", [] { return CS_ChangeOverallVolume(100, 100); }, 1, nullptr},
   };
   for (const auto& c : cases) {
@@ -211,7 +268,8 @@ TEST_F(DWSDriver, TheWordTableHoldsThirtyTwoBoundedWords) {
   ReadyWith({300});
   const std::string longWord(40, 'x');
   ASSERT_EQ(CS_RegisterSoundString(longWord.c_str(), 0), 1);
-  EXPECT_EQ(std::string(gSoundEngine->m_Words[0].word), longWord.substr(0, 31)) << "cut to 31 characters";
+  EXPECT_EQ(std::string(gSoundEngine->m_Words[0].word), longWord.substr(0, 31))
+      << "cut to 31 characters";
 }
 
 TEST_F(DWSDriver, SequencesPlayBackToBackAndReturnWhenTheirSecondToLastIsQueued) {
@@ -295,8 +353,9 @@ TEST_F(DWSDriver, SequencesGiveTheirBuffersBackOnEveryFailure) {
   const int32_t tooBig[] = {1, 0};
   EXPECT_EQ(CS_SequenceSounds(tooBig, 2, 0), 0);
   EXPECT_EQ(Evictable(1), 1);
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"CS: Wav too large to fit into buffer (CS_LoadWavIntoBuffer).",
-                                                  "CS: Generic error (CS_SequenceSounds)."}));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
+                            "CS: Wav too large to fit into buffer (CS_LoadWavIntoBuffer).",
+                            "CS: Generic error (CS_SequenceSounds)."}));
   Run(500);
 }
 
@@ -328,8 +387,9 @@ TEST_F(DWSDriver, AFileKeepsItsMappingUntilItsChannelIsFoundFreeOrReused) {
   ClearBoxes();
   EXPECT_EQ(CS_PlaySoundFile(DataFile("Wav", "empty.wav").c_str(), 0, 1), 0);
   EXPECT_EQ(CS_PlaySoundFile(DataFile("Wav", "text.wav").c_str(), 0, 1), 0);
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"CS: Invalid file name (" + DataFile("Wav", "empty.wav") + ").",
-                                                  "CS: Generic error (" + DataFile("Wav", "text.wav") + ")."}));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
+                            "CS: Invalid file name (" + DataFile("Wav", "empty.wav") + ").",
+                            "CS: Generic error (" + DataFile("Wav", "text.wav") + ")."}));
   EXPECT_EQ(gSoundLastError, CS_ERR_GENERIC);
   EXPECT_EQ(w32::TestMappedViewCount(), 0);
   EXPECT_EQ(w32::HandleCount(), handles);
@@ -339,7 +399,8 @@ TEST_F(DWSDriver, AFileKeepsItsMappingUntilItsChannelIsFoundFreeOrReused) {
 }
 
 TEST_F(DWSDriver, AMissingLibraryOrFunctionFailsTheInitialisation) {
-  PutData("Sounds", "dws.ds", MakeSoundBank({{"s", MakeDwsSound(Pcm11k8Mono(), RampSamples(100, 1))}}));
+  PutData("Sounds", "dws.ds",
+          MakeSoundBank({{"s", MakeDwsSound(Pcm11k8Mono(), RampSamples(100, 1))}}));
   const struct {
     const char* what;
     std::function<void()> arrange;
@@ -348,8 +409,10 @@ TEST_F(DWSDriver, AMissingLibraryOrFunctionFailsTheInitialisation) {
       {"the library", [] { w32::TestHideModule("DWSW32.DLL"); }, false},
       {"its last function", [] { w32::TestHideExport("DWSW32.DLL", "dws_Update"); }, false},
       {"its first function", [] { w32::TestHideExport("DWSW32.DLL", "dws_ErrNo"); }, false},
-      {"the detection refused", [] { w32::TestFailCall("dws_DetectHardWare", dws_NOTSUPPORTED); }, true},
-      {"the initialisation refused", [] { w32::TestFailCall("dws_Init", dws_MEMORYALLOCFAILED); }, true},
+      {"the detection refused", [] { w32::TestFailCall("dws_DetectHardWare", dws_NOTSUPPORTED); },
+       true},
+      {"the initialisation refused", [] { w32::TestFailCall("dws_Init", dws_MEMORYALLOCFAILED); },
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -365,7 +428,8 @@ TEST_F(DWSDriver, AMissingLibraryOrFunctionFailsTheInitialisation) {
     }
     ClearBoxes();
     EXPECT_EQ(CS_CloseSoundEngine(), 0);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"CS: Sound engine not initialized yet (CS_PlaySound)."});
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"CS: Sound engine not initialized yet (CS_PlaySound)."});
     EXPECT_FALSE(DWSLoaded()) << "let go with the engine";
     EXPECT_EQ(w32::TestModuleLoads("DWSW32.DLL"), 0);
     w32::TestShowAllModules();
@@ -377,9 +441,11 @@ TEST_F(DWSDriver, AMissingLibraryOrFunctionFailsTheInitialisation) {
 }
 
 TEST_F(DWSDriver, Win32sLoadsItsOwnLibrary) {
-  testsupport::WriteHostFile(machine_.Sub("machine.ini"), "[drives]\nC = fixed c\n[system]\nplatform = win32s\n");
+  testsupport::WriteHostFile(machine_.Sub("machine.ini"),
+                             "[drives]\nC = fixed c\n[system]\nplatform = win32s\n");
   w32::MachineReload();
-  PutData("Sounds", "dws.ds", MakeSoundBank({{"s", MakeDwsSound(Pcm11k8Mono(), RampSamples(100, 1))}}));
+  PutData("Sounds", "dws.ds",
+          MakeSoundBank({{"s", MakeDwsSound(Pcm11k8Mono(), RampSamples(100, 1))}}));
   w32::TestHideModule("DWSW32.DLL");
   ASSERT_EQ(Init("dws.ds"), 1);
   EXPECT_EQ(w32::TestModuleLoads("DWSW32S.DLL"), 1);
@@ -414,18 +480,23 @@ TEST_F(DWSDriver, UnderLoadWhileTheMixerRuns) {
   ReadyWith({300, 1200, 50, 2000, 10}, 4000, 4);
   PutData("Wav", "cue.dws", MakeDwsSound(Pcm11k8Mono(), RampSamples(700, 4)));
   const std::string cue = DataFile("Wav", "cue.dws");
-  for (int w = 0; w < 5; ++w) ASSERT_EQ(CS_RegisterSoundString(("w" + std::to_string(w)).c_str(), w), 1);
+  for (int w = 0; w < 5; ++w)
+    ASSERT_EQ(CS_RegisterSoundString(("w" + std::to_string(w)).c_str(), w), 1);
   std::vector<int> handles;
   auto mixer = std::make_unique<BusyMixer>();
   Dice next(11);
   for (int i = 0; i < 2000; ++i) {
     switch (next(9)) {
       case 0:
-      case 1: handles.push_back(CS_PlaySound(static_cast<int32_t>(1 + next(5)), 0, next(4) == 0 ? -1 : 1 + next(3))); break;
+      case 1:
+        handles.push_back(
+            CS_PlaySound(static_cast<int32_t>(1 + next(5)), 0, next(4) == 0 ? -1 : 1 + next(3)));
+        break;
       case 2: handles.push_back(CS_PlaySoundFile(cue.c_str(), 0, 1)); break;
       case 3: CS_PlayString(next(2) ? "w2 w4 w0" : "w4 w2"); break;
       case 4:
-        if (!handles.empty()) CS_KillPlayingSound(handles[next(static_cast<uint32_t>(handles.size()))]);
+        if (!handles.empty())
+          CS_KillPlayingSound(handles[next(static_cast<uint32_t>(handles.size()))]);
         break;
       case 5:
         if (!handles.empty()) {

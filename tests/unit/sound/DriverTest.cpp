@@ -31,7 +31,8 @@ class SoundDriver : public SoundTest {
     void *p1, *p2;
     DWORD n1, n2;
     LPDIRECTSOUNDBUFFER b = Channel(c).buffer;
-    EXPECT_EQ(b->Lock(0, static_cast<DWORD>(gSoundEngine->m_BufferBytes), &p1, &n1, &p2, &n2, 0), DS_OK);
+    EXPECT_EQ(b->Lock(0, static_cast<DWORD>(gSoundEngine->m_BufferBytes), &p1, &n1, &p2, &n2, 0),
+              DS_OK);
     std::string out(static_cast<const char*>(p1), n1);
     b->Unlock(p1, n1, p2, n2);
     return out;
@@ -60,11 +61,11 @@ TEST_F(SoundDriver, FormatFlagsGiveTheChannelFormatAndItsSilence) {
     DWORD rate;
     WORD bits, channels;
   };
-  const Case cases[] = {{0, 11025, 8, 1},      {1, 11025, 8, 1},      {2, 11025, 8, 2},
-                        {4, 11025, 16, 1},     {8, 11025, 16, 2},     {16, 22050, 8, 1},
-                        {32, 22050, 8, 2},     {64, 22050, 16, 1},    {128, 22050, 16, 2},
-                        {256, 44100, 8, 1},    {512, 44100, 8, 2},    {1024, 44100, 16, 1},
-                        {2048, 44100, 16, 2},  {4095, 11025, 8, 1}};
+  const Case cases[] = {{0, 11025, 8, 1},     {1, 11025, 8, 1},   {2, 11025, 8, 2},
+                        {4, 11025, 16, 1},    {8, 11025, 16, 2},  {16, 22050, 8, 1},
+                        {32, 22050, 8, 2},    {64, 22050, 16, 1}, {128, 22050, 16, 2},
+                        {256, 44100, 8, 1},   {512, 44100, 8, 2}, {1024, 44100, 16, 1},
+                        {2048, 44100, 16, 2}, {4095, 11025, 8, 1}};
   PutData("Sounds", "test.ds", MakeSoundBank(MarkedSounds({400})));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flag);
@@ -203,7 +204,8 @@ TEST_F(SoundDriver, FileSoundsThatDoNotLoadAreReported) {
       {"missing.wav", {"CS: Generic error (CS_PlaySound buffer)."}},
       {"bad.wav", {"CS: Generic error (CS_PlaySound buffer)."}},
       {"big.wav",
-       {"CS: Wav too large to fit into buffer (CS_LoadWavIntoBuffer).", "CS: Generic error (CS_PlaySound buffer)."}},
+       {"CS: Wav too large to fit into buffer (CS_LoadWavIntoBuffer).",
+        "CS: Generic error (CS_PlaySound buffer)."}},
   };
   for (const Case& c : cases) {
     ClearBoxes();
@@ -219,7 +221,8 @@ TEST_F(SoundDriver, VolumeIsSetInHundredthsOfADecibelAndClamped) {
     int32_t volume;
     LONG millibels;
   };
-  for (const Case& c : {Case{150, 0}, Case{100, 0}, Case{50, -2500}, Case{0, -5000}, Case{-5, -5000}}) {
+  for (const Case& c :
+       {Case{150, 0}, Case{100, 0}, Case{50, -2500}, Case{0, -5000}, Case{-5, -5000}}) {
     EXPECT_EQ(CS_SetSoundVolume(h, c.volume), 1);
     EXPECT_EQ(CS_GetSoundRVolume(h), c.millibels) << c.volume;
     EXPECT_EQ(CS_GetSoundLVolume(h), c.millibels) << c.volume;
@@ -234,8 +237,9 @@ TEST_F(SoundDriver, VolumeIsSetInHundredthsOfADecibelAndClamped) {
   EXPECT_EQ(CS_SetSoundVolume(h, 20), 0);
   w32::TestFailCall("IDirectSoundBuffer::GetVolume", DSERR_GENERIC);
   EXPECT_EQ(CS_GetSoundLVolume(h), 0);
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"CS: Invalid sound volume change (CS_SetSoundVolume).",
-                                                  "CS: Generic error (CS_GetSoundLVolume)."}));
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<std::string>{"CS: Invalid sound volume change (CS_SetSoundVolume).",
+                                      "CS: Generic error (CS_GetSoundLVolume)."}));
   // The overall volume goes to every channel, unchecked.
   EXPECT_EQ(CS_ChangeOverallVolume(30, 0), 1);
   EXPECT_EQ(CS_GetOverallVolume(), 30);
@@ -350,7 +354,8 @@ TEST_F(SoundDriver, EveryInitFailureLeavesTheEngineNotReadyAndHoldingNothing) {
     w32::TestResetCallFailures();
     ClearBoxes();
     EXPECT_EQ(CS_CloseSoundEngine(), 0);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"CS: Sound engine not initialized yet (CS_PlaySound)."});
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"CS: Sound engine not initialized yet (CS_PlaySound)."});
     EXPECT_EQ(w32::TestSoundObjectCount(), 0);
     EXPECT_EQ(w32::TestSoundBufferCount(), 0);
   }

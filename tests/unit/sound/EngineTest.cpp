@@ -108,7 +108,8 @@ TEST_F(SoundEngineCalls, EntriesGiveTheirValuesWithoutAReadyEngine) {
   }
   ClearBoxes();
   EXPECT_EQ(CS_CloseSoundEngine(), 0);
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"CS: Sound engine not initialized yet (CS_PlaySound)."});
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{"CS: Sound engine not initialized yet (CS_PlaySound)."});
   EXPECT_EQ(gSoundEngine, nullptr);
 }
 
@@ -135,7 +136,8 @@ TEST_F(SoundEngineCalls, SettingsOutsideTheirRangesFailWithInitSoundFailed) {
     ClearBoxes();
     CS_CloseSoundEngine();
   }
-  EXPECT_EQ(Init("test.ds", 1, 1000, 1, 9), 1) << "nine channels fit the notification thread's list";
+  EXPECT_EQ(Init("test.ds", 1, 1000, 1, 9), 1)
+      << "nine channels fit the notification thread's list";
 }
 
 TEST_F(SoundEngineCalls, ReportsFormatEveryTextWithTheNameWithinTheirBuffer) {
@@ -194,7 +196,8 @@ TEST_F(SoundEngineCalls, BusyChannelsQueueRequestsUntilTheQueueIsFull) {
   EXPECT_EQ(CS_PlaySound(2, 0, 1), 0) << "the queue holds ten";
   EXPECT_EQ(CS_PlaySoundFile("C:\\x.wav", 0, 1), 0) << "a file sound is never queued";
   EXPECT_EQ(gSoundLastError, CS_ERR_CHANNELS_BUSY);
-  for (int c = 0; c < 7; ++c) EXPECT_EQ(Channel(c).soundIndex, 0) << "no queued sound reached a channel";
+  for (int c = 0; c < 7; ++c)
+    EXPECT_EQ(Channel(c).soundIndex, 0) << "no queued sound reached a channel";
   EXPECT_TRUE(BoxTexts().empty());
 
   std::vector<int> order;
@@ -232,10 +235,21 @@ TEST_F(SoundEngineCalls, BadBanksFailWithTheirCodes) {
   const std::vector<std::string> index = {"CS: Invalid Wav index (CS_LoadWavIntoBuffer).",
                                           "CS: Generic error (CS_PlaySound)."};
   const std::vector<BankFault> cases = {
-      {"short header", [] { return std::string(286727, '\0'); }, 0, "CS: Can't read header (%s).", {}},
-      {"count above the directory", [] { return BankWithEntry(100, 286728, 2049); }, 0,
-       "CS: Can't read header (%s).", {}},
-      {"negative count", [] { return BankWithEntry(100, 286728, -1); }, 0, "CS: Can't read header (%s).", {}},
+      {"short header",
+       [] { return std::string(286727, '\0'); },
+       0,
+       "CS: Can't read header (%s).",
+       {}},
+      {"count above the directory",
+       [] { return BankWithEntry(100, 286728, 2049); },
+       0,
+       "CS: Can't read header (%s).",
+       {}},
+      {"negative count",
+       [] { return BankWithEntry(100, 286728, -1); },
+       0,
+       "CS: Can't read header (%s).",
+       {}},
       {"whole directory", [] { return BankWithEntry(100, 286728, 2048); }, 1, nullptr, {}},
       {"negative size", [] { return BankWithEntry(-5, 286728); }, 1, nullptr, index},
       {"negative offset", [] { return BankWithEntry(100, -1); }, 1, nullptr, index},
@@ -302,15 +316,27 @@ struct SweepCase {
 };
 
 TEST_F(SoundEngineCalls, CacheSweepGivesSecondChancesAsATable) {
-  auto rec = [](int32_t use, int32_t recent, int32_t evictable = 1) { return CacheBuffer{use, recent, evictable, nullptr}; };
+  auto rec = [](int32_t use, int32_t recent, int32_t evictable = 1) {
+    return CacheBuffer{use, recent, evictable, nullptr};
+  };
   const std::vector<SweepCase> cases = {
       {"never used first", {rec(0, 1), rec(-1, 0), rec(-1, 0)}, 2, 1, 2, {1, 0, 0}},
       {"all spent: chosen at the cursor", {rec(0, 0), rec(0, 0), rec(0, 0)}, 1, 1, 1, {0, 0, 0}},
-      {"all with a second chance: one pass clears them", {rec(0, 1), rec(0, 1), rec(0, 1)}, 1, 1, 1, {0, 0, 0}},
+      {"all with a second chance: one pass clears them",
+       {rec(0, 1), rec(0, 1), rec(0, 1)},
+       1,
+       1,
+       1,
+       {0, 0, 0}},
       {"held and second chance passed over", {rec(2, 0), rec(0, 1), rec(0, 0)}, 0, 2, 2, {0, 0, 0}},
       {"sequence-held passed over", {rec(0, 0, 0), rec(0, 1), rec(1, 0)}, 0, 1, 1, {0, 0, 0}},
       {"wraps from the end", {rec(0, 0), rec(1, 1), rec(0, 1)}, 2, 0, 0, {0, 1, 0}},
-      {"cursor beyond the cache starts at 0", {rec(0, 0), rec(0, 0), rec(0, 0)}, 7, 0, 0, {0, 0, 0}},
+      {"cursor beyond the cache starts at 0",
+       {rec(0, 0), rec(0, 0), rec(0, 0)},
+       7,
+       0,
+       0,
+       {0, 0, 0}},
       {"negative use counts are free", {rec(1, 0), rec(-3, 0), rec(1, 0)}, 0, 1, 1, {0, 0, 0}},
       {"everything held gives none", {rec(1, 1), rec(0, 0, 0), rec(5, 0)}, 0, -1, 0, {1, 0, 0}},
   };
@@ -330,7 +356,8 @@ TEST_F(SoundEngineCalls, CacheSweepGivesSecondChancesAsATable) {
     gCacheSweepCursor = c.cursor;
     EXPECT_EQ(gSoundEngine->GetCacheBuffer(), c.chosen);
     EXPECT_EQ(gCacheSweepCursor, c.cursorAfter);
-    for (int b = 0; b < 3; ++b) EXPECT_EQ(gSoundEngine->m_CacheBuffers[b].recentlyUsed, c.recentlyAfter[b]) << b;
+    for (int b = 0; b < 3; ++b)
+      EXPECT_EQ(gSoundEngine->m_CacheBuffers[b].recentlyUsed, c.recentlyAfter[b]) << b;
     if (c.chosen >= 0) {
       EXPECT_EQ(gSoundEngine->m_SoundMap[0], -1);
       EXPECT_EQ(gSoundEngine->m_SoundMap[1], -1);
@@ -342,7 +369,8 @@ TEST_F(SoundEngineCalls, CacheSweepGivesSecondChancesAsATable) {
   }
   // With every buffer held a sound that is not cached does not play (the idle channels each give
   // back one use of the buffer they played last).
-  for (int b = 0; b < 3; ++b) gSoundEngine->m_CacheBuffers[b] = CacheBuffer{100, 0, 1, gSoundEngine->m_CacheBuffers[b].data};
+  for (int b = 0; b < 3; ++b)
+    gSoundEngine->m_CacheBuffers[b] = CacheBuffer{100, 0, 1, gSoundEngine->m_CacheBuffers[b].data};
   gSoundEngine->m_SoundMap[3] = -1;
   ClearBoxes();
   EXPECT_EQ(CS_PlaySound(4, 0, 1), 0);
@@ -361,12 +389,14 @@ TEST_F(SoundEngineCalls, DifferentSoundsFillTheBuffersInOrderAndAReloadUnmapsThe
   ASSERT_NE(CS_PlaySound(9, 0, 1), 0);
   EXPECT_EQ(gSoundEngine->m_SoundMap[8], 0);
   EXPECT_EQ(gSoundEngine->m_SoundMap[0], -1) << "the sound the buffer held is no longer cached";
-  EXPECT_EQ(memcmp(gSoundEngine->m_CacheBuffers[0].data, gwtools::RampSamples(500, 9).data(), 500), 0);
+  EXPECT_EQ(memcmp(gSoundEngine->m_CacheBuffers[0].data, gwtools::RampSamples(500, 9).data(), 500),
+            0);
   CS_KillAllSounds();
   ASSERT_NE(CS_PlaySound(1, 0, 1), 0) << "sound 1 is read from the bank again";
   EXPECT_NE(gSoundEngine->m_SoundMap[0], -1);
   EXPECT_EQ(memcmp(gSoundEngine->m_CacheBuffers[gSoundEngine->m_SoundMap[0]].data,
-                   gwtools::RampSamples(500, 1).data(), 500), 0);
+                   gwtools::RampSamples(500, 1).data(), 500),
+            0);
   EXPECT_TRUE(BoxTexts().empty());
 }
 
@@ -376,8 +406,9 @@ TEST_F(SoundEngineCalls, ASoundOfExactlyTheBufferSizeLoadsAndOneByteMoreDoesNot)
   EXPECT_NE(CS_PlaySound(1, 0, 1), 0);
   EXPECT_TRUE(BoxTexts().empty());
   EXPECT_EQ(CS_PlaySound(2, 0, 1), 0);
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"CS: Wav too large to fit into buffer (CS_LoadWavIntoBuffer).",
-                                                  "CS: Generic error (CS_PlaySound)."}));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
+                            "CS: Wav too large to fit into buffer (CS_LoadWavIntoBuffer).",
+                            "CS: Generic error (CS_PlaySound)."}));
   EXPECT_EQ(gSoundLastError, CS_ERR_GENERIC);
   ClearBoxes();
   for (int n : {0, 3, -1}) {

@@ -18,7 +18,9 @@ using gwtools::Pcm11k8Mono;
 
 class SoundLauncherSequence : public SoundTest {
  protected:
-  SoundLauncherSequence() { moreIni_ = "[display]\ndesktop = 640x480x8\nmodes = 640x480x8\nscale = 1\n"; }
+  SoundLauncherSequence() {
+    moreIni_ = "[display]\ndesktop = 640x480x8\nmodes = 640x480x8\nscale = 1\n";
+  }
 
   // The engine as the launcher creates it: the name copied into its buffer again each time.
   void Create(const char* bank, int32_t flag) {
@@ -45,7 +47,8 @@ class SoundLauncherSequence : public SoundTest {
   // The peak of the mix's left samples in [from, to) seconds of a capture at 44100 Hz.
   static int Peak(const std::vector<int16_t>& mix, double from, double to) {
     int peak = 0;
-    for (size_t i = static_cast<size_t>(from * 44100); i < mix.size() && i < static_cast<size_t>(to * 44100); ++i) {
+    for (size_t i = static_cast<size_t>(from * 44100);
+         i < mix.size() && i < static_cast<size_t>(to * 44100); ++i) {
       peak = std::max(peak, std::abs(static_cast<int>(mix[i])));
     }
     return peak;
@@ -82,7 +85,8 @@ TEST_F(SoundLauncherSequence, IntroThenMenusThenExit) {
   CS_CloseSoundEngine();
   Create("intro.ds", 1);
   EXPECT_NE(CS_PlaySound(2, 0, 1), 0);
-  std::vector<Cue> studio = {{3, 20, DataFile("Wav", "cue1.wav")}, {10, 0, DataFile("Wav", "cue2.wav")}};
+  std::vector<Cue> studio = {{3, 20, DataFile("Wav", "cue1.wav")},
+                             {10, 0, DataFile("Wav", "cue2.wav")}};
   Movie(40, studio);
   EXPECT_NE(studio[0].handle, 0);
   EXPECT_NE(studio[1].handle, 0);
@@ -131,7 +135,8 @@ TEST_F(SoundLauncherSequence, IntroThenMenusThenExit) {
   EXPECT_GT(Peak(mix, 1.5, 1.6), 4000) << "the fanfare";
   int plays = 0;
   for (const std::string& l : effects.Of("sound")) {
-    if (l.find("\"play\"") != std::string::npos && l.find("\"dsound\"") != std::string::npos) ++plays;
+    if (l.find("\"play\"") != std::string::npos && l.find("\"dsound\"") != std::string::npos)
+      ++plays;
   }
   EXPECT_EQ(plays, 6) << "two logo sounds, three cues, a menu sound";
 }

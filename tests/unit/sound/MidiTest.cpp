@@ -147,7 +147,8 @@ class SoundMidiNotices : public SoundTest {
       if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
       const auto lines = log.Of("mci");
       for (; seen < lines.size(); ++seen)
-        if (lines[seen].find("\"command\":\"play\"") != std::string::npos) at.push_back(w32::TestClockNow());
+        if (lines[seen].find("\"command\":\"play\"") != std::string::npos)
+          at.push_back(w32::TestClockNow());
     }
     return at;
   }
@@ -164,7 +165,8 @@ TEST_F(SoundMidiNotices, ATunePlaysItsNumberOfTimes) {
     ASSERT_EQ(replays.size(), wanted) << "replays after the first play";
     uint32_t last = start;
     for (uint32_t at : replays) {
-      EXPECT_NEAR(static_cast<double>(at - last), 1000, 5) << "each from the start at the end of the one before";
+      EXPECT_NEAR(static_cast<double>(at - last), 1000, 5)
+          << "each from the start at the end of the one before";
       last = at;
     }
     EXPECT_EQ(w32::TestOpenMciDevices(), times == -1 ? 1 : 0);
@@ -217,7 +219,8 @@ TEST_F(SoundMidiNotices, TheVolumeReachesTheSequencersPort) {
   ASSERT_EQ(CS_PlayMIDI("tune", 1), 1);
   EXPECT_EQ(Driver()->m_MIDIPort, static_cast<DWORD>(MCI_SEQ_MAPPER));
   ASSERT_EQ(CS_SetMIDIVolume(50), 1);
-  EXPECT_EQ(w32::TestMidiVolume(), static_cast<DWORD>(MAKELONG(50 * 655, 50 * 655))) << "device 0, through the mapper";
+  EXPECT_EQ(w32::TestMidiVolume(), static_cast<DWORD>(MAKELONG(50 * 655, 50 * 655)))
+      << "device 0, through the mapper";
   ASSERT_EQ(CS_SetMIDIVolume(0), 1);
   EXPECT_EQ(w32::TestMidiVolume(), 0u);
 }

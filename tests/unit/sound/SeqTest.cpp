@@ -36,7 +36,9 @@ TEST_F(Seq, ADeviceIsPausedResumedAndStoppedForGood) {
   open.lpstrDeviceType = "sequencer";
   const std::string song = DataFile("Midi", "SONG.MID");
   open.lpstrElementName = song.c_str();
-  ASSERT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT, reinterpret_cast<DWORD_PTR>(&open)), 0u);
+  ASSERT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT,
+                            reinterpret_cast<DWORD_PTR>(&open)),
+            0u);
   gSeqDevice = static_cast<int16_t>(open.wDeviceID);
   MCI_PLAY_PARMS play{};
   ASSERT_EQ(mciSendCommandA(open.wDeviceID, MCI_PLAY, 0, reinterpret_cast<DWORD_PTR>(&play)), 0u);

@@ -4,8 +4,8 @@
 
 #include "Core/platform/Corefile.h"
 #include "Core/platform/Log.h"
-#include "Machine.h"
 #include "MMSystem.h"
+#include "Machine.h"
 #include "kernel32/Handles.h"
 
 namespace soundtest {
@@ -40,7 +40,8 @@ void SoundTest::SetUp() {
   wc.lpfnWndProc = Proc;
   wc.lpszClassName = kClass;
   RegisterClassA(&wc);
-  window_ = CreateWindowExA(0, kClass, "sound", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+  window_ = CreateWindowExA(0, kClass, "sound", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr,
+                            nullptr);
   ASSERT_NE(window_, nullptr);
   blocksAtStart_ = w32::TestGlobalBlockCount();
   handlesAtStart_ = w32::HandleCount();
@@ -59,7 +60,8 @@ void SoundTest::TearDown() {
   w32::TestDwsRecord(false);
   if (checkLeaks_) {
     EXPECT_EQ(w32::TestMappedViewCount(), 0) << "file views left mapped";
-    EXPECT_EQ(w32::TestModuleLoads("DWSW32.DLL") + w32::TestModuleLoads("DWSW32S.DLL"), 0) << "a library left loaded";
+    EXPECT_EQ(w32::TestModuleLoads("DWSW32.DLL") + w32::TestModuleLoads("DWSW32S.DLL"), 0)
+        << "a library left loaded";
     EXPECT_EQ(w32::TestDwsSoundCount(), 0) << "DiamondWare sounds left";
     EXPECT_EQ(w32::TestSoundObjectCount(), 0) << "DirectSound objects left behind";
     EXPECT_EQ(w32::TestSoundBufferCount(), 0) << "sound buffers left behind";
@@ -74,7 +76,8 @@ void SoundTest::TearDown() {
   w32::TestResetMci();
 }
 
-void SoundTest::PutData(const std::string& folder, const std::string& name, const std::string& bytes) const {
+void SoundTest::PutData(const std::string& folder, const std::string& name,
+                        const std::string& bytes) const {
   ASSERT_TRUE(testsupport::WriteHostFile(machine_.Sub("c/TestData/" + folder + "/" + name), bytes));
 }
 
@@ -82,11 +85,12 @@ std::string SoundTest::DataFile(const std::string& folder, const std::string& na
   return "C:\\TestData\\" + folder + "\\" + name;
 }
 
-int SoundTest::Init(const std::string& bank, int32_t formatFlag, int32_t bufferBytes, int32_t cacheCount,
-                    int32_t channelCount, int32_t queueCapacity) {
+int SoundTest::Init(const std::string& bank, int32_t formatFlag, int32_t bufferBytes,
+                    int32_t cacheCount, int32_t channelCount, int32_t queueCapacity) {
   char name[256];
   snprintf(name, sizeof name, "%s", bank.c_str());
-  return CS_InitSoundEngine(name, bufferBytes, cacheCount, channelCount, formatFlag, queueCapacity, window_, driver_);
+  return CS_InitSoundEngine(name, bufferBytes, cacheCount, channelCount, formatFlag, queueCapacity,
+                            window_, driver_);
 }
 
 std::vector<std::string> SoundTest::BoxTexts() {
@@ -97,9 +101,12 @@ std::vector<std::string> SoundTest::BoxTexts() {
 
 void SoundTest::ClearBoxes() { w32::TestClearShownBoxes(); }
 
-std::vector<int16_t> SoundTest::Run(uint32_t ms, uint32_t step) { return MixAfter([] {}, ms, step); }
+std::vector<int16_t> SoundTest::Run(uint32_t ms, uint32_t step) {
+  return MixAfter([] {}, ms, step);
+}
 
-std::vector<int16_t> SoundTest::MixAfter(const std::function<void()>& action, uint32_t ms, uint32_t step) {
+std::vector<int16_t> SoundTest::MixAfter(const std::function<void()>& action, uint32_t ms,
+                                         uint32_t step) {
   w32::TestSoundCaptureStart();
   action();
   for (uint32_t t = 0; t < ms; t += step) w32::TestClockAdvance(step);
@@ -112,7 +119,8 @@ std::vector<int16_t> SoundTest::MixAfter(const std::function<void()>& action, ui
 
 bool SoundTest::Playing(int c) {
   DWORD status = 0;
-  return Channel(c).buffer && SUCCEEDED(Channel(c).buffer->GetStatus(&status)) && (status & DSBSTATUS_PLAYING);
+  return Channel(c).buffer && SUCCEEDED(Channel(c).buffer->GetStatus(&status)) &&
+         (status & DSBSTATUS_PLAYING);
 }
 
 BusyMixer::BusyMixer()
@@ -129,20 +137,23 @@ BusyMixer::~BusyMixer() {
 std::vector<gwtools::BankSound> MarkedSounds(const std::vector<uint32_t>& sizes) {
   std::vector<gwtools::BankSound> out;
   uint32_t seed = 1;
-  for (uint32_t n : sizes) out.push_back({"sound" + std::to_string(seed), gwtools::RampSamples(n, seed++)});
+  for (uint32_t n : sizes)
+    out.push_back({"sound" + std::to_string(seed), gwtools::RampSamples(n, seed++)});
   return out;
 }
 
 std::vector<int16_t> MixedU8(const std::string& samples) {
   std::vector<int16_t> out;
-  for (unsigned char c : samples) out.push_back(static_cast<int16_t>((static_cast<int>(c) - 128) * 256));
+  for (unsigned char c : samples)
+    out.push_back(static_cast<int16_t>((static_cast<int>(c) - 128) * 256));
   return out;
 }
 
 long Find(const std::vector<int16_t>& mix, const std::vector<int16_t>& part, size_t from) {
   if (part.empty() || mix.size() < part.size()) return -1;
   for (size_t i = from; i + part.size() <= mix.size(); ++i) {
-    if (std::equal(part.begin(), part.end(), mix.begin() + static_cast<long>(i))) return static_cast<long>(i);
+    if (std::equal(part.begin(), part.end(), mix.begin() + static_cast<long>(i)))
+      return static_cast<long>(i);
   }
   return -1;
 }

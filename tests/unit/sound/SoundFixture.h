@@ -46,7 +46,8 @@ class SoundTest : public ::testing::Test {
   // of what was mixed meanwhile.
   static std::vector<int16_t> Run(uint32_t ms, uint32_t step = 5);
   // The same from before `action` (which may move the clock itself) to `ms` after it.
-  static std::vector<int16_t> MixAfter(const std::function<void()>& action, uint32_t ms, uint32_t step = 5);
+  static std::vector<int16_t> MixAfter(const std::function<void()>& action, uint32_t ms,
+                                       uint32_t step = 5);
   // Whether the channel's buffer plays.
   static bool Playing(int c);
 

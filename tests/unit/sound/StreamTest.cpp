@@ -25,7 +25,8 @@ class SoundStream : public SoundTest {
   // A bank whose sound 1 streams "stream.wav", which holds these samples.
   void ReadyWith(const std::string& samples) {
     PutData("Wav", "stream.wav", MakeWaveFile(Pcm11k8Mono(), samples));
-    PutData("Sounds", "test.ds", MakeSoundBank({{"stream.wav", "", true}, {"other", std::string(10, 'x')}}));
+    PutData("Sounds", "test.ds",
+            MakeSoundBank({{"stream.wav", "", true}, {"other", std::string(10, 'x')}}));
     ASSERT_EQ(Init("test.ds", 1, kBuffer), 1);
   }
   static const WaveStreamInfo& Wave() { return Channel(6).m_wiWave; }
@@ -47,8 +48,8 @@ TEST_F(SoundStream, AStreamThatDoesNotLoopPlaysItsDataOnceAndStops) {
   };
   // Whole quarters and not; shorter than the buffer; shorter than a quarter (its RIFF chunk is
   // smaller than a quarter too, and it still ends).
-  for (const Case& c : {Case{"ten quarters", 10000}, Case{"between quarters", 10530}, Case{"under a buffer", 1500},
-                        Case{"under a quarter", 300}}) {
+  for (const Case& c : {Case{"ten quarters", 10000}, Case{"between quarters", 10530},
+                        Case{"under a buffer", 1500}, Case{"under a quarter", 300}}) {
     SCOPED_TRACE(c.name);
     const std::string data = RampSamples(c.bytes, 5);
     ReadyWith(data);
@@ -165,8 +166,11 @@ TEST_F(SoundStream, StreamsThatCannotStartAreReportedAndCloseTheirFile) {
   };
   const std::vector<Case> cases = {
       {"missing", ""},
-      {"not PCM", gwtools::RiffChunk("RIFF", "WAVE" + gwtools::RiffChunk("fmt ", adpcm) + gwtools::RiffChunk("data", "abcd"))},
-      {"no data chunk", gwtools::RiffChunk("RIFF", "WAVE" + gwtools::RiffChunk("fmt ", gwtools::PcmRecord(Pcm11k8Mono())))},
+      {"not PCM", gwtools::RiffChunk("RIFF", "WAVE" + gwtools::RiffChunk("fmt ", adpcm) +
+                                                 gwtools::RiffChunk("data", "abcd"))},
+      {"no data chunk",
+       gwtools::RiffChunk("RIFF",
+                          "WAVE" + gwtools::RiffChunk("fmt ", gwtools::PcmRecord(Pcm11k8Mono())))},
   };
   ASSERT_EQ(Init("test.ds", 1, kBuffer), 1);
   for (const Case& c : cases) {

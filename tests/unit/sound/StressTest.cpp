@@ -35,14 +35,11 @@ TEST_F(SoundStress, PlaysKillsAndStreamsWhileTheMixerRuns) {
       case 1:
         handles.push_back(CS_PlaySound(static_cast<int32_t>(1 + next(5)), 0, loopChoices[next(4)]));
         break;
-      case 2:
-        handles.push_back(CS_PlaySound(6, 0, loopChoices[next(4)]));
-        break;
-      case 3:
-        handles.push_back(CS_PlaySoundFile(cue.c_str(), 0, 1));
-        break;
+      case 2: handles.push_back(CS_PlaySound(6, 0, loopChoices[next(4)])); break;
+      case 3: handles.push_back(CS_PlaySoundFile(cue.c_str(), 0, 1)); break;
       case 4:
-        if (!handles.empty()) CS_KillPlayingSound(handles[next(static_cast<uint32_t>(handles.size()))]);
+        if (!handles.empty())
+          CS_KillPlayingSound(handles[next(static_cast<uint32_t>(handles.size()))]);
         break;
       case 5:
         if (next(10) == 0) CS_KillAllSounds();
@@ -54,9 +51,7 @@ TEST_F(SoundStress, PlaysKillsAndStreamsWhileTheMixerRuns) {
           CS_IsSoundDone(h);
         }
         break;
-      default:
-        std::this_thread::yield();
-        break;
+      default: std::this_thread::yield(); break;
     }
     if (handles.size() > 64) handles.erase(handles.begin(), handles.begin() + 32);
   }

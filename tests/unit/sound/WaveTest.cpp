@@ -35,7 +35,9 @@ std::string TaggedFormat(uint16_t tag, uint16_t count, const std::string& extra)
   f += static_cast<char>(count >> 8);
   return f + extra;
 }
-std::string Riff(const std::string& form, const std::string& chunks) { return RiffChunk("RIFF", form + chunks); }
+std::string Riff(const std::string& form, const std::string& chunks) {
+  return RiffChunk("RIFF", form + chunks);
+}
 
 class SoundWave : public SoundTest {
  protected:
@@ -69,18 +71,23 @@ TEST_P(CraftedFiles, GiveTheirResultCodes) {
   const std::vector<Crafted> cases = {
       {"missing", "", WAV_ERR_CANNOT_OPEN, WAV_ERR_CANNOT_OPEN, false},
       {"empty", "", MMIOERR_CHUNKNOTFOUND, MMIOERR_CHUNKNOTFOUND},
-      {"not RIFF", RiffChunk("ABCD", "WAVE" + RiffChunk("fmt ", pcm)), WAV_ERR_NOT_WAVE, WAV_ERR_NOT_WAVE},
-      {"form not WAVE", Riff("WAVX", RiffChunk("fmt ", pcm) + RiffChunk("data", tone)), WAV_ERR_NOT_WAVE, WAV_ERR_NOT_WAVE},
-      {"no fmt", Riff("WAVE", RiffChunk("data", tone)), MMIOERR_CHUNKNOTFOUND, MMIOERR_CHUNKNOTFOUND},
-      {"fmt of 14", Riff("WAVE", RiffChunk("fmt ", pcm.substr(0, 14)) + RiffChunk("data", tone)), WAV_ERR_NOT_WAVE,
+      {"not RIFF", RiffChunk("ABCD", "WAVE" + RiffChunk("fmt ", pcm)), WAV_ERR_NOT_WAVE,
        WAV_ERR_NOT_WAVE},
-      {"fmt cut short", "RIFF" + Le32(28) + "WAVEfmt " + Le32(16) + pcm.substr(0, 10), WAV_ERR_CANNOT_READ,
-       WAV_ERR_CANNOT_READ},
-      {"extra count missing", "RIFF" + Le32(28) + "WAVEfmt " + Le32(16) + TaggedFormat(2, 0, "").substr(0, 16),
+      {"form not WAVE", Riff("WAVX", RiffChunk("fmt ", pcm) + RiffChunk("data", tone)),
+       WAV_ERR_NOT_WAVE, WAV_ERR_NOT_WAVE},
+      {"no fmt", Riff("WAVE", RiffChunk("data", tone)), MMIOERR_CHUNKNOTFOUND,
+       MMIOERR_CHUNKNOTFOUND},
+      {"fmt of 14", Riff("WAVE", RiffChunk("fmt ", pcm.substr(0, 14)) + RiffChunk("data", tone)),
+       WAV_ERR_NOT_WAVE, WAV_ERR_NOT_WAVE},
+      {"fmt cut short", "RIFF" + Le32(28) + "WAVEfmt " + Le32(16) + pcm.substr(0, 10),
        WAV_ERR_CANNOT_READ, WAV_ERR_CANNOT_READ},
-      {"extra bytes short", "RIFF" + Le32(36) + "WAVEfmt " + Le32(28) + TaggedFormat(2, 10, "abcd"), WAV_ERR_NOT_WAVE,
-       WAV_ERR_NOT_WAVE},
-      {"extra bytes whole", Riff("WAVE", RiffChunk("fmt ", TaggedFormat(2, 2, "xy")) + RiffChunk("data", tone)), 0, 0},
+      {"extra count missing",
+       "RIFF" + Le32(28) + "WAVEfmt " + Le32(16) + TaggedFormat(2, 0, "").substr(0, 16),
+       WAV_ERR_CANNOT_READ, WAV_ERR_CANNOT_READ},
+      {"extra bytes short", "RIFF" + Le32(36) + "WAVEfmt " + Le32(28) + TaggedFormat(2, 10, "abcd"),
+       WAV_ERR_NOT_WAVE, WAV_ERR_NOT_WAVE},
+      {"extra bytes whole",
+       Riff("WAVE", RiffChunk("fmt ", TaggedFormat(2, 2, "xy")) + RiffChunk("data", tone)), 0, 0},
       {"plain PCM", MakeWaveFile(gwtools::Pcm11k8Mono(), tone), 0, 0},
       {"chunks around", MakeWaveFile(gwtools::Pcm11k8Mono(), tone, around), 0, 0},
       {"no data", Riff("WAVE", RiffChunk("fmt ", pcm)), 0, MMIOERR_CHUNKNOTFOUND},
@@ -123,7 +130,9 @@ TEST_P(CraftedFiles, GiveTheirResultCodes) {
 INSTANTIATE_TEST_SUITE_P(SoundBuffers, CraftedFiles, ::testing::Values(0L, 16L));
 
 TEST_F(SoundWave, TheFormatRecordKeepsItsExtraBytes) {
-  const std::string path = Put("x.wav", Riff("WAVE", RiffChunk("fmt ", TaggedFormat(0x11, 3, "abc")) + RiffChunk("data", "dd")));
+  const std::string path =
+      Put("x.wav",
+          Riff("WAVE", RiffChunk("fmt ", TaggedFormat(0x11, 3, "abc")) + RiffChunk("data", "dd")));
   HMMIO h = nullptr;
   WAVEFORMATEX* f = nullptr;
   MMCKINFO riff{};
@@ -172,8 +181,8 @@ TEST_F(SoundWave, PiecewiseReadsStopAtTheChunkEnd) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(all.data()), 1000), tone);
     WavCloseRead(&h, &f);
 
-    const std::string cut = "RIFF" + Le32(36 + 2000) + "WAVEfmt " + Le32(16) + PcmRecord(gwtools::Pcm11k8Mono()) +
-                            "data" + Le32(2000) + tone;
+    const std::string cut = "RIFF" + Le32(36 + 2000) + "WAVEfmt " + Le32(16) +
+                            PcmRecord(gwtools::Pcm11k8Mono()) + "data" + Le32(2000) + tone;
     const std::string cutPath = Put("cut.wav", cut);
     ASSERT_EQ(WavOpenRead(cutPath.c_str(), &h, &f, &riff), 0);
     ASSERT_EQ(WavSeekData(&h, &data, &riff), 0);
@@ -184,8 +193,8 @@ TEST_F(SoundWave, PiecewiseReadsStopAtTheChunkEnd) {
 
     // The loader takes no more than the file holds, however much the chunk claims.
     w32::TestFailGlobalAllocAbove(1 << 20);
-    const std::string huge = "RIFF" + Le32(0x7FFFFFF0) + "WAVEfmt " + Le32(16) + PcmRecord(gwtools::Pcm11k8Mono()) +
-                             "data" + Le32(0x7FFFFF00) + tone;
+    const std::string huge = "RIFF" + Le32(0x7FFFFFF0) + "WAVEfmt " + Le32(16) +
+                             PcmRecord(gwtools::Pcm11k8Mono()) + "data" + Le32(0x7FFFFF00) + tone;
     const std::string hugePath = Put("huge.wav", huge);
     UINT size = 0;
     BYTE* bytes = nullptr;
@@ -210,7 +219,9 @@ TEST_F(SoundWave, SavedFilesHaveTheirLayoutAndReadBack) {
     pcm.nBlockAlign = 1;
     pcm.wBitsPerSample = 8;
     const std::string path = DataFile("Wav", "saved.wav");
-    ASSERT_EQ(WavSaveFile(path.c_str(), 1001, 1001, &pcm, reinterpret_cast<const BYTE*>(samples.data())), 0);
+    ASSERT_EQ(
+        WavSaveFile(path.c_str(), 1001, 1001, &pcm, reinterpret_cast<const BYTE*>(samples.data())),
+        0);
     const std::string file = testsupport::ReadHostFile(machine_.Sub("c/TestData/Wav/saved.wav"));
     ASSERT_EQ(file.size(), 56u + 1001u + 1u);
     EXPECT_EQ(file.substr(0, 4), "RIFF");
@@ -276,13 +287,16 @@ TEST_F(SoundWave, FailedWritesRemoveTheirFile) {
     int after;
     int result;
   };
-  for (const Case& c : {Case{"mmioCreateChunk", 0, MMIOERR_CANNOTWRITE}, Case{"mmioWrite", 0, WAV_ERR_CANNOT_WRITE},
-                        Case{"mmioWrite", 1, WAV_ERR_CANNOT_WRITE}, Case{"mmioCreateChunk", 3, MMIOERR_CANNOTWRITE},
-                        Case{"mmioSetInfo", 0, MMIOERR_CANNOTWRITE}, Case{"mmioAscend", 3, MMIOERR_CANNOTWRITE}}) {
+  for (const Case& c :
+       {Case{"mmioCreateChunk", 0, MMIOERR_CANNOTWRITE}, Case{"mmioWrite", 0, WAV_ERR_CANNOT_WRITE},
+        Case{"mmioWrite", 1, WAV_ERR_CANNOT_WRITE}, Case{"mmioCreateChunk", 3, MMIOERR_CANNOTWRITE},
+        Case{"mmioSetInfo", 0, MMIOERR_CANNOTWRITE}, Case{"mmioAscend", 3, MMIOERR_CANNOTWRITE}}) {
     SCOPED_TRACE(std::string(c.call) + " after " + std::to_string(c.after));
     const std::string path = DataFile("Wav", "fail.wav");
     w32::TestFailCall(c.call, MMIOERR_CANNOTWRITE, 1, c.after);
-    EXPECT_EQ(WavSaveFile(path.c_str(), 100, 100, &pcm, reinterpret_cast<const BYTE*>(samples.data())), c.result);
+    EXPECT_EQ(
+        WavSaveFile(path.c_str(), 100, 100, &pcm, reinterpret_cast<const BYTE*>(samples.data())),
+        c.result);
     w32::TestResetCallFailures();
     EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(w32::TestOpenMmioCount(), 0);
@@ -290,7 +304,8 @@ TEST_F(SoundWave, FailedWritesRemoveTheirFile) {
   HMMIO h = reinterpret_cast<HMMIO>(1);
   MMCKINFO fmt{}, riff{};
   w32::TestFailCall("mmioAscend", MMIOERR_CANNOTWRITE);
-  EXPECT_EQ(WavCreate(DataFile("Wav", "c.wav").c_str(), &h, &pcm, &fmt, &riff), MMIOERR_CANNOTWRITE);
+  EXPECT_EQ(WavCreate(DataFile("Wav", "c.wav").c_str(), &h, &pcm, &fmt, &riff),
+            MMIOERR_CANNOTWRITE);
   EXPECT_EQ(h, nullptr);
   EXPECT_EQ(GetFileAttributesA(DataFile("Wav", "c.wav").c_str()), INVALID_FILE_ATTRIBUTES);
   MMIOINFO info{};
@@ -315,23 +330,27 @@ TEST_F(SoundWave, ExtraChunksCarryOverTheDisplayAndPlaylistOnly) {
     const std::string out = DataFile("Wav", "out.wav");
     ASSERT_EQ(WavCreate(out.c_str(), &output, f, &outFmt, &outRiff), 0);
     EXPECT_EQ(WavCopyExtraChunks(&input, &chunk, &riff, &output), 0);
-    EXPECT_EQ(mmioSeek(input, 0, SEEK_CUR), static_cast<LONG>(riff.dwDataOffset + 4)) << "left at the sub-chunks";
+    EXPECT_EQ(mmioSeek(input, 0, SEEK_CUR), static_cast<LONG>(riff.dwDataOffset + 4))
+        << "left at the sub-chunks";
     MMCKINFO data{};
     MMIOINFO info{};
     UINT written = 0;
     ASSERT_EQ(WavStartWrite(&output, &data, &info), 0);
-    ASSERT_EQ(WavWriteData(output, 3, reinterpret_cast<const BYTE*>("abc"), &data, &written, &info), 0);
+    ASSERT_EQ(WavWriteData(output, 3, reinterpret_cast<const BYTE*>("abc"), &data, &written, &info),
+              0);
     EXPECT_EQ(written, 3u);
     ASSERT_EQ(WavCloseWrite(&output, &data, &outRiff, &info, 3), 0);
     WavCloseRead(&input, &f);
     const std::string file = testsupport::ReadHostFile(machine_.Sub("c/TestData/Wav/out.wav"));
-    EXPECT_EQ(file.substr(48), RiffChunk("DISP", std::string("\x01\0\0\0pic", 7)) + RiffChunk("plst", std::string(12, 'q')) +
+    EXPECT_EQ(file.substr(48), RiffChunk("DISP", std::string("\x01\0\0\0pic", 7)) +
+                                   RiffChunk("plst", std::string(12, 'q')) +
                                    RiffChunk("data", "abc"));
   }
   // A chunk that claims more than its file holds is not copied, and takes no buffer for its claim.
   w32::TestFailGlobalAllocAbove(1 << 20);
-  const std::string claim = "RIFF" + Le32(0x7FFFFFF0) + "WAVEfmt " + Le32(16) + PcmRecord(gwtools::Pcm11k8Mono()) +
-                            "DISP" + Le32(0x40000000) + "only a little";
+  const std::string claim = "RIFF" + Le32(0x7FFFFFF0) + "WAVEfmt " + Le32(16) +
+                            PcmRecord(gwtools::Pcm11k8Mono()) + "DISP" + Le32(0x40000000) +
+                            "only a little";
   const std::string in = Put("claim.wav", claim);
   HMMIO input = nullptr, output = nullptr;
   WAVEFORMATEX* f = nullptr;

@@ -47,7 +47,8 @@ class Cursor : public spritetest::SpriteTest {
     for (int y = 0; y < 7; ++y)
       for (int x = 0; x < 9; ++x) a.pixels.push_back((x + y) % 5 == 0 ? 0 : (uint8_t)(100 + x + y));
     recs.push_back(gwtools::MakeSpriteRecord(ts::CompressPicture(a, 0), 9, 7));
-    recs.push_back(gwtools::MakeSpriteRecord({0x04, 1, 0, 0x04, 1, 0, 0x04, 1, 0, 0x04, 1, 0}, 4, 4));
+    recs.push_back(
+        gwtools::MakeSpriteRecord({0x04, 1, 0, 0x04, 1, 0, 0x04, 1, 0, 0x04, 1, 0}, 4, 4));
     recs.push_back(gwtools::MakeSpriteRecord({0x01, 2, 0}, 1, 1));
     return files_.Write("cursors.cur", gwtools::BuildSpriteBank(recs));
   }

@@ -16,8 +16,9 @@ std::vector<std::vector<uint8_t>> Records(int count, uint32_t seed, bool junk) {
   for (int i = 0; i < count; ++i) {
     const int w = 1 + (int)(seed % 23), h = 1 + (int)(seed / 7 % 9);
     gwtools::SpritePicture p = gwtools::RandomSpritePicture(seed, w, h, 0, 30);
-    v.push_back(gwtools::MakeSpriteRecord(ts::CompressPicture(p, 0), w, h, (int16_t)(i * 3), (int16_t)-i,
-                               (int16_t)(100 + i), (int16_t)(200 + i), junk));
+    v.push_back(gwtools::MakeSpriteRecord(ts::CompressPicture(p, 0), w, h, (int16_t)(i * 3),
+                                          (int16_t)-i, (int16_t)(100 + i), (int16_t)(200 + i),
+                                          junk));
   }
   return v;
 }
@@ -141,18 +142,21 @@ TEST_F(SpriteBank, CorruptBanksAreRefusedWithoutStrayAccess) {
       {"index smaller than the count", [](std::string& b) { gwtools::PutLe32(b, 8, 16); }, false},
       {"record size below 24", [&](std::string& b) { gwtools::PutLe32(b, idx + 4, 10); }, true},
       {"record size and body size disagree",
-       [&](std::string& b) { gwtools::PutLe32(b, idx + 4, gwtools::GetLe32(b, idx + 4) + 1); }, true},
+       [&](std::string& b) { gwtools::PutLe32(b, idx + 4, gwtools::GetLe32(b, idx + 4) + 1); },
+       true},
       {"body size in the record wrong",
-       [&](std::string& b) { gwtools::PutLe32(b, data + 12, gwtools::GetLe32(b, data + 12) + 5); }, true},
-      {"record past the bank's bytes", [&](std::string& b) { gwtools::PutLe32(b, idx, 1 << 20); }, true},
+       [&](std::string& b) { gwtools::PutLe32(b, data + 12, gwtools::GetLe32(b, data + 12) + 5); },
+       true},
+      {"record past the bank's bytes", [&](std::string& b) { gwtools::PutLe32(b, idx, 1 << 20); },
+       true},
       {"negative offset", [&](std::string& b) { gwtools::PutLe32(b, idx, -8); }, true},
       {"truncated records", [](std::string& b) { b.resize(b.size() - 3); }, true},
       {"total smaller than the records", [](std::string& b) { gwtools::PutLe32(b, 16, 30); }, true},
       // The body of record 0 against its header: rows wider than the width, a row too few.
       {"rows wider than the width", [&](std::string& b) { b[data + 4] = (char)(b[data + 4] - 1); },
        true},
-      {"more rows than the body holds", [&](std::string& b) { b[data + 6] = (char)(b[data + 6] + 1); },
-       true},
+      {"more rows than the body holds",
+       [&](std::string& b) { b[data + 6] = (char)(b[data + 6] + 1); }, true},
   };
   for (const Case& c : cases) {
     std::string bank = good;
@@ -214,11 +218,13 @@ TEST_F(SpriteBank, MergeAppendsBanksAndShiftsTheirOffsets) {
   ASSERT_EQ(SpriteBankMerge(out.c_str(), inputs, 2, nullptr, 0), 1);
   std::vector<std::vector<uint8_t>> all = a;
   all.insert(all.end(), b.begin(), b.end());
-  EXPECT_EQ(testsupport::ReadHostFile(files_.HostPath("merged.spr")), gwtools::BuildSpriteBank(all));
+  EXPECT_EQ(testsupport::ReadHostFile(files_.HostPath("merged.spr")),
+            gwtools::BuildSpriteBank(all));
   // Too small a scratch block is replaced by one of the merge's own.
   std::vector<uint8_t> small(8);
   ASSERT_EQ(SpriteBankMerge(out.c_str(), inputs, 2, small.data(), (int32_t)small.size()), 1);
-  EXPECT_EQ(testsupport::ReadHostFile(files_.HostPath("merged.spr")), gwtools::BuildSpriteBank(all));
+  EXPECT_EQ(testsupport::ReadHostFile(files_.HostPath("merged.spr")),
+            gwtools::BuildSpriteBank(all));
   // No banks: a bank of no sprites. The output as an input: refused, the input kept.
   ASSERT_EQ(SpriteBankMerge(out.c_str(), inputs, 0, nullptr, 0), 1);
   EXPECT_EQ(testsupport::ReadHostFile(files_.HostPath("merged.spr")), gwtools::BuildSpriteBank({}));

@@ -19,7 +19,8 @@ class SpriteFontTest : public spritetest::SpriteTest {
     UseDirDraw = 0;
     uint32_t seed = 31;
     for (int i = 0; i < 20; ++i) {
-      gwtools::SpritePicture p = gwtools::RandomSpritePicture(seed, GlyphWidth(i), 5 + i % 3, 0, 30);
+      gwtools::SpritePicture p =
+          gwtools::RandomSpritePicture(seed, GlyphWidth(i), 5 + i % 3, 0, 30);
       recs_.push_back(gwtools::MakeSpriteRecord(ts::CompressPicture(p, 0), p.width, p.height));
     }
     bank_ = files_.Write("glyphs.spr", gwtools::BuildSpriteBank(recs_));
@@ -51,8 +52,18 @@ TEST_F(SpriteFontTest, DefinitionsLoadAsTheirCommandsSay) {
   const Case cases[] = {
       {"bank and end only", "d\n", 1, {}},
       {"one v line", "v 65 3\nd\n", 1, {{65, 3}}},
-      {"a range", "r 48 57 10 0\nd\n", 1,
-       {{48, 10}, {49, 11}, {50, 12}, {51, 13}, {52, 14}, {53, 15}, {54, 16}, {55, 17}, {56, 18},
+      {"a range",
+       "r 48 57 10 0\nd\n",
+       1,
+       {{48, 10},
+        {49, 11},
+        {50, 12},
+        {51, 13},
+        {52, 14},
+        {53, 15},
+        {54, 16},
+        {55, 17},
+        {56, 18},
         {57, 19}}},
       {"a reversed range assigns nothing", "r 57 48 10 0\nd\n", 1, {}},
       {"a later assignment replaces an earlier", "v 66 1\nv 66 2\nd\n", 1, {{66, 2}}},
@@ -73,8 +84,8 @@ TEST_F(SpriteFontTest, DefinitionsLoadAsTheirCommandsSay) {
     ASSERT_EQ(Load(Def(c.text), -1, &needed), c.result) << c.name;
     int glyphs = 0;
     for (int code = 0; code < 256; ++code) {
-      auto it = std::find_if(c.glyphs.begin(), c.glyphs.end(),
-                             [&](auto& g) { return g.first == code; });
+      auto it =
+          std::find_if(c.glyphs.begin(), c.glyphs.end(), [&](auto& g) { return g.first == code; });
       if (it == c.glyphs.end()) {
         EXPECT_EQ(font_->map[code], -1) << c.name << " code " << code;
         continue;
@@ -94,8 +105,12 @@ TEST_F(SpriteFontTest, DefinitionsLoadAsTheirCommandsSay) {
 }
 
 TEST_F(SpriteFontTest, FailuresOfTheFilesAndOfTheBlock) {
-  EXPECT_EQ(Load(files_.Write("long.fnt", bank_ + "\nd\n" + std::string(4097 - bank_.size() - 3, ' '))), 0);
-  EXPECT_EQ(Load(files_.Write("full.fnt", bank_ + "\nd\n" + std::string(4096 - bank_.size() - 3, ' '))), 1);
+  EXPECT_EQ(
+      Load(files_.Write("long.fnt", bank_ + "\nd\n" + std::string(4097 - bank_.size() - 3, ' '))),
+      0);
+  EXPECT_EQ(
+      Load(files_.Write("full.fnt", bank_ + "\nd\n" + std::string(4096 - bank_.size() - 3, ' '))),
+      1);
   EXPECT_EQ(Load(files_.Write("nobank.fnt", "missing.spr\nv 65 1\nd\n")), 0);
   EXPECT_EQ(Load(files_.Path("absent.fnt")), 0);
   // Two assignments to one code keep two pointer slots; the block must hold all of it.

@@ -82,14 +82,9 @@ void Call(RefOp op, bool remap, int n, Port* t, Port* src, SpriteHeader* s, int 
         BySize(n, SpriteDrawStipple, SpriteDrawStippleHalf, SpriteDrawStippleReduced, t, s, x, y,
                e.step, (int)e.restart);
       break;
-    case RefOp::DrawEdged:
-      SpriteDrawEdged(t, s, x, y, e.mark);
-      break;
-    case RefOp::GrabUnder:
-      SpriteGrabUnder(t, s, x, y);
-      break;
-    default:
-      FAIL() << "not an operation of this test";
+    case RefOp::DrawEdged: SpriteDrawEdged(t, s, x, y, e.mark); break;
+    case RefOp::GrabUnder: SpriteGrabUnder(t, s, x, y); break;
+    default: FAIL() << "not an operation of this test";
   }
 }
 
@@ -106,20 +101,13 @@ struct OpCase {
 
 const char* OpName(RefOp op) {
   switch (op) {
-    case RefOp::DrawOnKey:
-      return "DrawOnKey";
-    case RefOp::DrawOnKeyLimited:
-      return "DrawOnKeyLimited";
-    case RefOp::CopyThrough:
-      return "CopyThrough";
-    case RefOp::DrawStipple:
-      return "DrawStipple";
-    case RefOp::DrawEdged:
-      return "DrawEdged";
-    case RefOp::GrabUnder:
-      return "GrabUnder";
-    default:
-      return "?";
+    case RefOp::DrawOnKey: return "DrawOnKey";
+    case RefOp::DrawOnKeyLimited: return "DrawOnKeyLimited";
+    case RefOp::CopyThrough: return "CopyThrough";
+    case RefOp::DrawStipple: return "DrawStipple";
+    case RefOp::DrawEdged: return "DrawEdged";
+    case RefOp::GrabUnder: return "GrabUnder";
+    default: return "?";
   }
 }
 

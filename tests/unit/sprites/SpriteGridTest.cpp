@@ -83,17 +83,17 @@ class SpriteGridMoves : public SpriteGrid, public ::testing::WithParamInterface<
       std::vector<uint8_t> expect = before;
       ts::RefResult ref;
       if (n <= 17)
-        ref = ts::ReferenceDraw(expect, PW, PH, port.pitch(), clip, decoded, width, height, x, y,
-                                k, ts::RefOp::DrawSave, refTable, 0, {});
+        ref = ts::ReferenceDraw(expect, PW, PH, port.pitch(), clip, decoded, width, height, x, y, k,
+                                ts::RefOp::DrawSave, refTable, 0, {});
       std::vector<uint8_t> save((size_t)width * height + 32, 0xAB);
       SpriteSetSaveArea(sprite.get(), save.data());
       ReducedDraw f = remap ? SpriteRemapDrawSaveReduced : SpriteDrawSaveReduced;
       f(port.get(), sprite.get(), x, y, n);
       check(port, expect, 0, "drawsave");
       ASSERT_TRUE(std::equal(ref.save.begin(), ref.save.end(), save.begin())) << where;
-      ASSERT_TRUE(std::all_of(save.begin() + ref.save.size(), save.end(),
-                              [](uint8_t b) { return b == 0xAB; }))
-          << where;
+      ASSERT_TRUE(std::all_of(save.begin() + ref.save.size(), save.end(), [](uint8_t b) {
+        return b == 0xAB;
+      })) << where;
       const int locks = port.LockCalls();
       ReducedDraw g = remap ? SpriteRemapRestoreReduced : SpriteRestoreReduced;
       g(port.get(), sprite.get(), x, y, n);
@@ -106,8 +106,8 @@ class SpriteGridMoves : public SpriteGrid, public ::testing::WithParamInterface<
       std::vector<uint8_t> expect = port.Pixels();
       ts::RefResult ref;
       if (n <= 17)
-        ref = ts::ReferenceDraw(expect, PW, PH, port.pitch(), clip, decoded, width, height, x, y,
-                                k, ts::RefOp::Fill, refTable, 7, {});
+        ref = ts::ReferenceDraw(expect, PW, PH, port.pitch(), clip, decoded, width, height, x, y, k,
+                                ts::RefOp::Fill, refTable, 7, {});
       ReducedFill f = remap ? SpriteRemapFillReduced : SpriteFillReduced;
       f(port.get(), sprite.get(), x, y, 7, n);
       check(port, expect, 0, "fill");
@@ -152,7 +152,7 @@ TEST_P(SpriteGridMoves, EveryOperationMatchesTheReferenceAcrossClipEdgesSizesAnd
 // Every length class of the moves (1 to 127 around 4, 8, 16, 32 and 64) for fill and literal
 // runs beside skips and beside each other, with clip edges at, next to and inside each run.
 TEST_P(SpriteGridMoves, RunsOfEveryLengthClassWithClipEdgesInsideThem) {
-  const int lengths[] = {1,  2,  3,  4,  5,  7,  8,  9,  15, 16, 17,
+  const int lengths[] = {1,  2,  3,  4,  5,  7,  8,  9,  15,  16, 17,
                          31, 32, 33, 47, 63, 64, 65, 96, 126, 127};
   const int PW = 300, PH = 5, x = 20, y = 1;
   for (int len : lengths) {
@@ -226,7 +226,7 @@ TEST_F(SpriteGrid, SamplesTheDocumentedColumnsAndRows) {
   for (int r = 0; r < 8; ++r)
     for (int c = 0; c < 16; ++c) port.at(c, r) = 0;
   UseDirDraw = 0;
-  SpriteDrawHalf(port.get(), sprite.get(), 0, 0);  // columns 0 2 4 6, rows 0 2 4
+  SpriteDrawHalf(port.get(), sprite.get(), 0, 0);        // columns 0 2 4 6, rows 0 2 4
   SpriteDrawReduced(port.get(), sprite.get(), 8, 0, 2);  // columns 0 3 6, rows 0 3
   const int half[3][4] = {{1, 3, 5, 7}, {21, 23, 25, 27}, {41, 43, 45, 47}};
   for (int r = 0; r < 3; ++r)

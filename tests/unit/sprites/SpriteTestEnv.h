@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Core/display/Port.h"
-#include "support/coredd/CoreDDSurfaces.h"
 #include "Core/sprites/Sprite.h"
 #include "support/Support.h"
+#include "support/coredd/CoreDDSurfaces.h"
 
 namespace spritetest {
 
@@ -60,7 +60,8 @@ class TestPort {
   }
   int LockCalls() const { return counted_ ? CoreDDTestLockCalls(&port_) : 0; }
   bool Balanced() const {
-    return !counted_ || (port_.lockCount == 0 && !CoreDDTestLocked(&port_) && port_.pixels == nullptr);
+    return !counted_ ||
+           (port_.lockCount == 0 && !CoreDDTestLocked(&port_) && port_.pixels == nullptr);
   }
 
  private:

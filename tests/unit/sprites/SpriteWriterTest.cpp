@@ -294,7 +294,8 @@ TEST_F(SpriteWriter, FindersAgreeWithAPlainSearch) {
       for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c) port.at(c, r) = kKey;
       const int opaque = round % 4 == 0 ? 0 : next() % 4;
-      for (int i = 0; i < opaque; ++i) port.at(next() % w, next() % h) = (uint8_t)(1 + next() % 200);
+      for (int i = 0; i < opaque; ++i)
+        port.at(next() % w, next() % h) = (uint8_t)(1 + next() % 200);
       if (round == 1 && w % 2) port.at(w - 1, h - 1) = 9;
       const int top = next() % h, bottom = top + next() % (h - top);
       int first = -1, last = -1, left = -1, right = -1, boxLeft = w, boxRight = -1;
@@ -310,8 +311,8 @@ TEST_F(SpriteWriter, FindersAgreeWithAPlainSearch) {
               if (c > right) right = c;
             }
           }
-      const std::string what = std::to_string(w) + "x" + std::to_string(h) + " round " +
-                               std::to_string(round);
+      const std::string what =
+          std::to_string(w) + "x" + std::to_string(h) + " round " + std::to_string(round);
       EXPECT_EQ(SpriteFindFirstRow(port.get(), kKey), first) << what;
       EXPECT_EQ(SpriteFindLastRow(port.get(), kKey), last) << what;
       EXPECT_EQ(SpriteFindFirstColumn(port.get(), kKey, top, bottom), left) << what;

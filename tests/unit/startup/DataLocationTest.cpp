@@ -28,7 +28,8 @@ void WritePalFile(const char* value) {
 
 std::string ReadPalFile() {
   HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, CORE_REGISTRY_ROOT, 0, KEY_READ, &key) != ERROR_SUCCESS) return "";
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, CORE_REGISTRY_ROOT, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return "";
   char value[600] = {};
   DWORD size = sizeof value - 1, type = 0;
   LONG r = RegQueryValueExA(key, "PALFILE", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
@@ -67,21 +68,42 @@ const std::string kLong = "D:\\" + std::string(300, 'x') + "\\GWING.pal";
 INSTANTIATE_TEST_SUITE_P(
     Cases, Locate,
     ::testing::Values(
-        LocateCase{"opens", "D:\\Games\\GullWing\\GWING.pal",
-                   {"d/Games/GullWing/GWING.pal", "c/Decoy/GWING.pal"}, "\\Games\\GullWing\\", 'D',
-                   "D:\\Games\\GullWing\\GWING.pal", 0},
-        LocateCase{"stale", "E:\\Old\\GWING.pal", {"c/Found/GWING.pal"}, "\\Found\\", 'C',
-                   "C:\\Found\\GWING.pal", 0},
-        LocateCase{"missing", "", {"d/GullWing/GWING.pal"}, "\\GullWing\\", 'D',
-                   "D:\\GullWing\\GWING.pal", 0},
+        LocateCase{"opens",
+                   "D:\\Games\\GullWing\\GWING.pal",
+                   {"d/Games/GullWing/GWING.pal", "c/Decoy/GWING.pal"},
+                   "\\Games\\GullWing\\",
+                   'D',
+                   "D:\\Games\\GullWing\\GWING.pal",
+                   0},
+        LocateCase{"stale",
+                   "E:\\Old\\GWING.pal",
+                   {"c/Found/GWING.pal"},
+                   "\\Found\\",
+                   'C',
+                   "C:\\Found\\GWING.pal",
+                   0},
+        LocateCase{"missing",
+                   "",
+                   {"d/GullWing/GWING.pal"},
+                   "\\GullWing\\",
+                   'D',
+                   "D:\\GullWing\\GWING.pal",
+                   0},
         // A value that does not fit a path buffer, or with a folder that is not rooted, is not
         // taken even where a file of that name opens.
-        LocateCase{"too long", kLong, {"c/Found/GWING.pal"}, "\\Found\\", 'C', "C:\\Found\\GWING.pal", 0},
-        LocateCase{"relative folder", "D:GWING.pal", {"d/GWING.pal", "c/Found/GWING.pal"}, "\\Found\\",
-                   'C', "C:\\Found\\GWING.pal", 0}),
+        LocateCase{
+            "too long", kLong, {"c/Found/GWING.pal"}, "\\Found\\", 'C', "C:\\Found\\GWING.pal", 0},
+        LocateCase{"relative folder",
+                   "D:GWING.pal",
+                   {"d/GWING.pal", "c/Found/GWING.pal"},
+                   "\\Found\\",
+                   'C',
+                   "C:\\Found\\GWING.pal",
+                   0}),
     [](const auto& info) {
       std::string n = info.param.name;
-      for (char& ch : n) if (ch == ' ') ch = '_';
+      for (char& ch : n)
+        if (ch == ' ') ch = '_';
       return n;
     });
 

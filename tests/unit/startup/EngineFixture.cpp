@@ -10,8 +10,8 @@
 #include "Core/platform/Log.h"
 #include "Core/sound/Corecd.h"
 #include "Core/sound/Sounds.h"
-#include "Machine.h"
 #include "MMSystem.h"
+#include "Machine.h"
 #include "Windows.h"
 #include "testapp/TestApp.h"
 
@@ -66,9 +66,10 @@ void EngineTest::TearDown() {
 }
 
 void EngineTest::UseMachine(const MachineSpec& m) {
-  std::string ini = "[drives]\nC = fixed c\nD = fixed d\n[display]\ndesktop = " + m.desktop +
-                    "\nmodes = 640x480x8 800x600x8 1024x768x8\nscale = 1\n[system]\nplatform = " +
-                    m.platform + "\n";
+  std::string ini =
+      "[drives]\nC = fixed c\nD = fixed d\n[display]\ndesktop = " + m.desktop +
+      "\nmodes = 640x480x8 800x600x8 1024x768x8\nscale = 1\n[system]\nplatform = " + m.platform +
+      "\n";
   if (!m.cdTracks.empty()) ini += "[cdaudio]\ntracks = " + m.cdTracks + "\n";
   ASSERT_TRUE(testsupport::WriteHostFile(dir_.Sub("machine.ini"), ini));
   w32::MachineUse(dir_.path());

@@ -59,7 +59,8 @@ TEST_F(EngineTest, InitBringsTheEngineUpInItsFixedOrder) {
     order.push_back("getAccelerators");
     EXPECT_TRUE(AllBuffers(true));
     EXPECT_EQ(ChrFontMemory, WorkBuffers[1]);
-    for (Port* p : {&PristinePort, &ScreenBufferPort, &WorkPort, &PicPort, &ButtonPort, &GeneralPort})
+    for (Port* p :
+         {&PristinePort, &ScreenBufferPort, &WorkPort, &PicPort, &ButtonPort, &GeneralPort})
       EXPECT_NE(p->dc, nullptr);
     EXPECT_EQ(gCDDevice, 0) << "the CD device opens after the window is shown";
   };
@@ -103,9 +104,12 @@ struct Refusal {
 
 TEST_F(EngineTest, RefusalsShowTheirTextAndEndWithStatusOne) {
   const Refusal cases[] = {
-      {"video mode", "1280x1024x8", nullptr, "GullWing can't run in the current video mode", "LogErr"},
-      {"colour depth", "640x480x16", nullptr, "This application must be run in 256 color mode!", "Error!"},
-      {"timer", "640x480x8", [] { w32::TestFailSetTimer(1); }, "Too many clocks or timers!", "LogErr"},
+      {"video mode", "1280x1024x8", nullptr, "GullWing can't run in the current video mode",
+       "LogErr"},
+      {"colour depth", "640x480x16", nullptr, "This application must be run in 256 color mode!",
+       "Error!"},
+      {"timer", "640x480x8", [] { w32::TestFailSetTimer(1); }, "Too many clocks or timers!",
+       "LogErr"},
       {"window", "640x480x8",
        [] { testapp::bodies.createWindow = [](HINSTANCE, int, int) -> HWND { return nullptr; }; },
        "Unable to create the main window!", "LogErr"},
@@ -163,7 +167,8 @@ TEST_F(EngineTest, FailedWorkBufferEndsWithFatalErrorOfItsNumber) {
     w32::TestResetGlobalAllocFailures();
     auto boxes = BoxTexts();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].rfind("(E" + std::to_string(c.number) + ") - Cannot find file:", 0), 0u) << boxes[0];
+    EXPECT_EQ(boxes[0].rfind("(E" + std::to_string(c.number) + ") - Cannot find file:", 0), 0u)
+        << boxes[0];
     EXPECT_EQ(testapp::calls.exit, 1);
     EXPECT_TRUE(AllBuffers(false));
     EXPECT_EQ(w32::TestGlobalBlockCount(), heldBefore);
@@ -214,7 +219,8 @@ TEST_F(EngineTest, ExitReleasesInItsFixedOrderAndEndsWithTheLastRemovedWParam) {
   w32::EffectCapture effects;
   testapp::bodies.exit = [&] {
     order.push_back("appExit");
-    for (Port* p : {&PristinePort, &ScreenBufferPort, &WorkPort, &PicPort, &ButtonPort, &GeneralPort})
+    for (Port* p :
+         {&PristinePort, &ScreenBufferPort, &WorkPort, &PicPort, &ButtonPort, &GeneralPort})
       EXPECT_EQ(p->dc, nullptr);
     EXPECT_TRUE(AllBuffers(false));
     EXPECT_EQ(ScreenPaletteHandle, nullptr);

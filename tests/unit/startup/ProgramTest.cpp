@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/Support.h"
 #include <gtest/gtest.h>
+#include "support/Support.h"
 
 extern char** environ;
 
@@ -22,22 +22,24 @@ class Program : public ::testing::Test {
   void SetUp() override {
     testsupport::WriteHostFile(dir_.Sub("machine/c/.keep"), "");
     testsupport::WriteHostFile(dir_.Sub("machine/d/Games/GullWing/GWING.pal"), "pal");
-    testsupport::WriteHostFile(dir_.Sub("machine/machine.ini"),
-                               "[drives]\nC = fixed c\nD = fixed d\n[display]\ndesktop = 640x480x8\n"
-                               "[system]\nplatform = 9x\n");
+    testsupport::WriteHostFile(
+        dir_.Sub("machine/machine.ini"),
+        "[drives]\nC = fixed c\nD = fixed d\n[display]\ndesktop = 640x480x8\n"
+        "[system]\nplatform = 9x\n");
     // The installed game's key, without PALFILE yet.
     testsupport::WriteHostFile(dir_.Sub("machine/registry.reg"),
                                "[HKEY_LOCAL_MACHINE\\Software\\Korvid_Interactive\\GullWing]\n");
   }
 
   // Starts the program; returns its pid.
-  pid_t Start(const std::vector<std::string>& args, const std::string& script, const std::string& name) {
+  pid_t Start(const std::vector<std::string>& args, const std::string& script,
+              const std::string& name) {
     const std::string scriptPath = dir_.Sub(name + ".script");
     testsupport::WriteHostFile(scriptPath, script);
-    std::vector<std::string> env = {"GWINGL_MACHINE=" + dir_.Sub("machine"), "GWINGL_BACKEND=headless",
-                                    "GWINGL_SCRIPT=" + scriptPath, "GWINGL_LOG=" + dir_.Sub(name + ".log"),
-                                    "START_APP_READY=" + dir_.Sub("ready"),
-                                    "START_APP_RELEASE=" + dir_.Sub("release")};
+    std::vector<std::string> env = {
+        "GWINGL_MACHINE=" + dir_.Sub("machine"), "GWINGL_BACKEND=headless",
+        "GWINGL_SCRIPT=" + scriptPath,           "GWINGL_LOG=" + dir_.Sub(name + ".log"),
+        "START_APP_READY=" + dir_.Sub("ready"),  "START_APP_RELEASE=" + dir_.Sub("release")};
     for (char** e = environ; *e; ++e) {
       std::string v = *e;
       if (v.rfind("GWINGL_", 0) != 0 && v.rfind("START_APP_", 0) != 0) env.push_back(v);
@@ -58,7 +60,8 @@ class Program : public ::testing::Test {
     waitpid(pid, &st, 0);
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1000;
   }
-  int RunToEnd(const std::vector<std::string>& args, const std::string& script, const std::string& name) {
+  int RunToEnd(const std::vector<std::string>& args, const std::string& script,
+               const std::string& name) {
     return Wait(Start(args, script, name));
   }
   std::vector<std::string> Log(const std::string& name, const std::string& kind) {
@@ -74,7 +77,9 @@ class Program : public ::testing::Test {
     }
     return out;
   }
-  static bool Has(const std::string& line, const std::string& part) { return line.find(part) != std::string::npos; }
+  static bool Has(const std::string& line, const std::string& part) {
+    return line.find(part) != std::string::npos;
+  }
 
   testsupport::TempDir dir_;
 };
@@ -106,7 +111,8 @@ TEST_F(Program, SecondInstanceIsRefusedAndTheFirstIsUndisturbed) {
   EXPECT_EQ(RunToEnd({"quit"}, "", "second"), 1);
   auto boxes = Log("second", "box");
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_TRUE(Has(boxes[0], "There is already an instance of this application running.")) << boxes[0];
+  EXPECT_TRUE(Has(boxes[0], "There is already an instance of this application running."))
+      << boxes[0];
   EXPECT_TRUE(Has(boxes[0], "\"caption\":\"Error!\"")) << boxes[0];
   EXPECT_TRUE(Log("second", "startapp").empty());
   testsupport::WriteHostFile(dir_.Sub("release"), "");
@@ -131,14 +137,16 @@ TEST_F(Program, AnInstanceLockThatCannotBeMadeRefusesTheStart) {
       // Without effect for a user whom permissions do not stop.
       if (geteuid() == 0) continue;
       std::filesystem::create_directory(locks);
-      std::filesystem::permissions(locks, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+      std::filesystem::permissions(
+          locks, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     } else {
       testsupport::WriteHostFile(locks, "");
     }
     EXPECT_EQ(RunToEnd({"quit"}, "", c.name), 1) << c.name;
     auto boxes = Log(c.name, "box");
     ASSERT_EQ(boxes.size(), 1u) << c.name;
-    EXPECT_TRUE(Has(boxes[0], std::string("Unable to create the instance lock: ") + c.reason)) << boxes[0];
+    EXPECT_TRUE(Has(boxes[0], std::string("Unable to create the instance lock: ") + c.reason))
+        << boxes[0];
     EXPECT_TRUE(Has(boxes[0], "\"caption\":\"Error!\"")) << boxes[0];
     EXPECT_TRUE(Log(c.name, "startapp").empty()) << c.name;
     std::filesystem::permissions(locks, std::filesystem::perms::owner_all);

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "Core/display/Coregraf.h"
+#include "Core/platform/AppHooks.h"
 #include "Core/platform/CoreInit.h"
 #include "Core/platform/CoreWndProc.h"
 #include "Core/platform/Corerout.h"
-#include "Core/platform/AppHooks.h"
 #include "Core/sound/Corecd.h"
 #include "Core/sound/DSnd.h"
 #include "Core/sound/Sounds.h"
@@ -28,7 +28,9 @@ class WndProc : public EngineTest {
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
     w32::TestClearShownBoxes();
   }
-  static LRESULT Send(UINT msg, WPARAM w = 0, LPARAM l = 0) { return CoreWndProc(MainWindow, msg, w, l); }
+  static LRESULT Send(UINT msg, WPARAM w = 0, LPARAM l = 0) {
+    return CoreWndProc(MainWindow, msg, w, l);
+  }
   static LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
 };
 
@@ -43,13 +45,14 @@ struct Mouse {
   int16_t x, y, any, left, middle, right, dbl, moved, lrel, lpr, rrel, rpr;
 };
 Mouse Take(const MouseRecord& m) {
-  return {m.x, m.y, m.any, m.left, m.middle, m.right, m.doubleClick, m.moved, m.leftReleased,
-          m.leftPressed, m.rightReleased, m.rightPressed};
+  return {m.x,           m.y,     m.any,          m.left,        m.middle,        m.right,
+          m.doubleClick, m.moved, m.leftReleased, m.leftPressed, m.rightReleased, m.rightPressed};
 }
 std::string Show(const Mouse& m) {
   char b[160];
-  snprintf(b, sizeof b, "x%d y%d any%d left%d mid%d right%d dbl%d moved%d lrel%d lpr%d rrel%d rpr%d", m.x,
-           m.y, m.any, m.left, m.middle, m.right, m.dbl, m.moved, m.lrel, m.lpr, m.rrel, m.rpr);
+  snprintf(b, sizeof b,
+           "x%d y%d any%d left%d mid%d right%d dbl%d moved%d lrel%d lpr%d rrel%d rpr%d", m.x, m.y,
+           m.any, m.left, m.middle, m.right, m.dbl, m.moved, m.lrel, m.lpr, m.rrel, m.rpr);
   return b;
 }
 
@@ -64,36 +67,106 @@ struct MouseCase {
 TEST_F(WndProc, MouseMessagesSetTheInputState) {
   const LPARAM p = MAKELPARAM(10, 20);
   const MouseCase cases[] = {
-      //                                                        x   y  any L  M  R  dbl mv lrel lpr rrel rpr
-      {"left press", 0, 0, 0, {0, 0}, {{WM_LBUTTONDOWN, MK_LBUTTON, p}}, {10, 20, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0}},
-      {"left click", 0, 0, 0, {0, 0}, {{WM_LBUTTONDOWN, 0, p}, {WM_LBUTTONUP, 0, p}},
+      //                                                        x   y  any L  M  R  dbl mv lrel lpr
+      //                                                        rrel rpr
+      {"left press",
+       0,
+       0,
+       0,
+       {0, 0},
+       {{WM_LBUTTONDOWN, MK_LBUTTON, p}},
+       {10, 20, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0}},
+      {"left click",
+       0,
+       0,
+       0,
+       {0, 0},
+       {{WM_LBUTTONDOWN, 0, p}, {WM_LBUTTONUP, 0, p}},
        {10, 20, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}},
-      {"press clears the release event", 0, 0, 0, {0, 0},
+      {"press clears the release event",
+       0,
+       0,
+       0,
+       {0, 0},
        {{WM_LBUTTONDOWN, 0, p}, {WM_LBUTTONUP, 0, p}, {WM_LBUTTONDOWN, 0, p}},
        {10, 20, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0}},
-      {"right press clears a left press", 0, 0, 0, {0, 0}, {{WM_LBUTTONDOWN, 0, p}, {WM_RBUTTONDOWN, 0, p}},
+      {"right press clears a left press",
+       0,
+       0,
+       0,
+       {0, 0},
+       {{WM_LBUTTONDOWN, 0, p}, {WM_RBUTTONDOWN, 0, p}},
        {10, 20, 1, 1, 0, 1, 0, 0, 0, 0, 0, 1}},
-      {"right click", 0, 0, 0, {0, 0}, {{WM_RBUTTONDOWN, 0, p}, {WM_RBUTTONUP, 0, p}},
+      {"right click",
+       0,
+       0,
+       0,
+       {0, 0},
+       {{WM_RBUTTONDOWN, 0, p}, {WM_RBUTTONUP, 0, p}},
        {10, 20, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
-      {"fast second click is a double click", 0, 0, 0, {0, 0},
+      {"fast second click is a double click",
+       0,
+       0,
+       0,
+       {0, 0},
        {{WM_LBUTTONDOWN, 0, p}, {WM_LBUTTONUP, 0, p}, {WM_LBUTTONDBLCLK, 0, p}},
        {10, 20, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0}},
-      {"double click as click", 0, 0, 1, {0, 0}, {{WM_LBUTTONDBLCLK, 0, p}},
+      {"double click as click",
+       0,
+       0,
+       1,
+       {0, 0},
+       {{WM_LBUTTONDBLCLK, 0, p}},
        {10, 20, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0}},
-      {"move reports held buttons", 0, 0, 0, {0, 0}, {{WM_MOUSEMOVE, MK_LBUTTON | MK_MBUTTON, p}},
+      {"move reports held buttons",
+       0,
+       0,
+       0,
+       {0, 0},
+       {{WM_MOUSEMOVE, MK_LBUTTON | MK_MBUTTON, p}},
        {10, 20, 1, 1, 1, 0, 0, 1, 0, 0, 0, 0}},
-      {"move clears what is not held", 0, 0, 0, {0, 0},
+      {"move clears what is not held",
+       0,
+       0,
+       0,
+       {0, 0},
        {{WM_LBUTTONDOWN, 0, p}, {WM_RBUTTONDOWN, 0, p}, {WM_MOUSEMOVE, 0, At(3, 4)}},
        {3, 4, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1}},
-      {"button lock: moves report no right or middle", 0, 1, 0, {0, 0},
-       {{WM_MOUSEMOVE, MK_RBUTTON | MK_MBUTTON, p}}, {10, 20, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}},
-      {"button lock: presses move the position only", 0, 1, 0, {0, 0},
-       {{WM_LBUTTONDOWN, 0, p}, {WM_RBUTTONDOWN, 0, At(30, 40)}}, {30, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {"paused: a move only sets moved", 1, 0, 0, {0, 0}, {{WM_MOUSEMOVE, MK_LBUTTON, p}},
+      {"button lock: moves report no right or middle",
+       0,
+       1,
+       0,
+       {0, 0},
+       {{WM_MOUSEMOVE, MK_RBUTTON | MK_MBUTTON, p}},
+       {10, 20, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}},
+      {"button lock: presses move the position only",
+       0,
+       1,
+       0,
+       {0, 0},
+       {{WM_LBUTTONDOWN, 0, p}, {WM_RBUTTONDOWN, 0, At(30, 40)}},
+       {30, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"paused: a move only sets moved",
+       1,
+       0,
+       0,
+       {0, 0},
+       {{WM_MOUSEMOVE, MK_LBUTTON, p}},
        {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}},
-      {"window origin is taken off", 0, 0, 0, {4, 8}, {{WM_MOUSEMOVE, 0, p}}, {6, 12, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}},
-      {"coordinates are unsigned 16-bit less the origin", 0, 0, 0, {0, 0},
-       {{WM_LBUTTONDOWN, 0, At(0xFFFF, 0x8000)}}, {-1, -32768, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0}},
+      {"window origin is taken off",
+       0,
+       0,
+       0,
+       {4, 8},
+       {{WM_MOUSEMOVE, 0, p}},
+       {6, 12, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}},
+      {"coordinates are unsigned 16-bit less the origin",
+       0,
+       0,
+       0,
+       {0, 0},
+       {{WM_LBUTTONDOWN, 0, At(0xFFFF, 0x8000)}},
+       {-1, -32768, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0}},
   };
   for (const MouseCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,9 +189,10 @@ TEST_F(WndProc, KeyDownSetsTheEngineCodeAndKeyUpClearsItForSevenKeys) {
   const struct {
     WPARAM vk;
     uint8_t code;
-  } codes[] = {{VK_UP, 1},     {VK_DOWN, 2},     {VK_LEFT, 3},     {VK_RIGHT, 4},    {VK_DELETE, 5},
-               {VK_SHIFT, 6},  {VK_CONTROL, 7},  {VK_ESCAPE, 8},   {VK_SPACE, 9},    {VK_F2, 10},
-               {VK_RETURN, 11}, {VK_NUMPAD1, 12}, {VK_NUMPAD5, 16}, {VK_NUMPAD9, 20}, {VK_NUMPAD0, 21}};
+  } codes[] = {{VK_UP, 1},       {VK_DOWN, 2},     {VK_LEFT, 3},    {VK_RIGHT, 4},
+               {VK_DELETE, 5},   {VK_SHIFT, 6},    {VK_CONTROL, 7}, {VK_ESCAPE, 8},
+               {VK_SPACE, 9},    {VK_F2, 10},      {VK_RETURN, 11}, {VK_NUMPAD1, 12},
+               {VK_NUMPAD5, 16}, {VK_NUMPAD9, 20}, {VK_NUMPAD0, 21}};
   const WPARAM clearing[] = {VK_SHIFT, VK_CONTROL, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, VK_DELETE};
   for (const auto& c : codes) {
     SCOPED_TRACE(c.vk);
@@ -150,8 +224,10 @@ class HotSpots : public WndProc {
  protected:
   void SetUp() override {
     WndProc::SetUp();
-    const Rect16 looks[4] = {{0, 0, 100, 50}, {0, 50, 100, 100}, {100, 0, 200, 50}, {100, 50, 200, 100}};
-    for (int i = 0; i < 4; ++i) PortFillRect(&ButtonPort, &looks[i], static_cast<uint8_t>(10 * (i + 1)));
+    const Rect16 looks[4] = {
+        {0, 0, 100, 50}, {0, 50, 100, 100}, {100, 0, 200, 50}, {100, 50, 200, 100}};
+    for (int i = 0; i < 4; ++i)
+      PortFillRect(&ButtonPort, &looks[i], static_cast<uint8_t>(10 * (i + 1)));
     ButtonTable.count = 3;
     ButtonTable.entries[0] = ButtonEntry{};
     ButtonTable.entries[0].area = {100, 100, 200, 150};
@@ -169,7 +245,9 @@ class HotSpots : public WndProc {
     ButtonTable.count = 0;
     WndProc::TearDown();
   }
-  static uint8_t Work(int x, int y) { return PortGetPixel(&WorkPort, static_cast<int16_t>(x), static_cast<int16_t>(y)); }
+  static uint8_t Work(int x, int y) {
+    return PortGetPixel(&WorkPort, static_cast<int16_t>(x), static_cast<int16_t>(y));
+  }
 };
 
 TEST_F(HotSpots, OverlappingEntriesTheLastWinsAndAClickNeedsBothOnIt) {
@@ -261,8 +339,8 @@ TEST_F(WndProc, PaintCopiesTheWorkPortAndValidatesEveryWindowsRequest) {
   EXPECT_FALSE(GetUpdateRect(MainWindow, &dirty, FALSE));
 
   // Another window of the class: "Wrong Window", and its request is validated too.
-  HWND other = CreateWindowExA(0, AppClassName, "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
-                               nullptr, nullptr);
+  HWND other = CreateWindowExA(0, AppClassName, "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                               nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(other, nullptr);
   w32::TestClearShownBoxes();
   InvalidateRect(other, nullptr, FALSE);
@@ -304,7 +382,9 @@ TEST_F(Destroy, RestoresTheModeClosesCdAudioAndEndsThroughCoreExit) {
   EXPECT_EQ(w32::TestOpenMciDevices(), 0);
   std::vector<std::string> mci;
   for (const std::string& l : effects.Of("mci"))
-    mci.push_back(l.find("\"open\"") != std::string::npos ? "open" : l.find("\"close\"") != std::string::npos ? "close" : "other");
+    mci.push_back(l.find("\"open\"") != std::string::npos    ? "open"
+                  : l.find("\"close\"") != std::string::npos ? "close"
+                                                             : "other");
   EXPECT_EQ(mci, (std::vector<std::string>{"close", "open", "close"}));
 }
 

@@ -8,10 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -112,8 +112,8 @@ std::string FirstDifference(const Rgb& got, const Rgb& want) {
       const uint8_t *g = got.At(x, y), *w = want.At(x, y);
       if (g[0] != w[0] || g[1] != w[1] || g[2] != w[2]) {
         char text[128];
-        std::snprintf(text, sizeof text, "pixel %d,%d is %d,%d,%d not %d,%d,%d", x, y, g[0], g[1], g[2], w[0],
-                      w[1], w[2]);
+        std::snprintf(text, sizeof text, "pixel %d,%d is %d,%d,%d not %d,%d,%d", x, y, g[0], g[1],
+                      g[2], w[0], w[1], w[2]);
         return text;
       }
     }
@@ -145,8 +145,8 @@ class StartupSdl : public ::testing::Test {
     pic.width = pic.height = cs::kCursorSize;
     for (int y = 0; y < cs::kCursorSize; ++y)
       for (int x = 0; x < cs::kCursorSize; ++x) pic.pixels.push_back(cs::CursorPixel(x, y));
-    const auto record = gwtools::MakeSpriteRecord(
-        testsupport::CompressPicture(pic, cs::kCursorKey), pic.width, pic.height);
+    const auto record = gwtools::MakeSpriteRecord(testsupport::CompressPicture(pic, cs::kCursorKey),
+                                                  pic.width, pic.height);
     ASSERT_TRUE(WriteHostFile(dir_.Sub("machine/d/Games/GullWing/Cursor/cursors.cur"),
                               gwtools::BuildSpriteBank({record})));
     std::filesystem::create_directories(dir_.Sub("frames"));
@@ -160,10 +160,14 @@ class StartupSdl : public ::testing::Test {
   }
 
   void Start() {
-    std::vector<std::string> env = {"GWINGL_MACHINE=" + dir_.Sub("machine"), "GWINGL_BACKEND=sdl",
-                                    "GWINGL_CAPTURE=" + dir_.Sub("frames"), "GWINGL_LOG=" + dir_.Sub("run.log"),
-                                    "DISPLAY=" + Xvfb::Get().name(), "SDL_VIDEODRIVER=x11",
-                                    "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy",
+    std::vector<std::string> env = {"GWINGL_MACHINE=" + dir_.Sub("machine"),
+                                    "GWINGL_BACKEND=sdl",
+                                    "GWINGL_CAPTURE=" + dir_.Sub("frames"),
+                                    "GWINGL_LOG=" + dir_.Sub("run.log"),
+                                    "DISPLAY=" + Xvfb::Get().name(),
+                                    "SDL_VIDEODRIVER=x11",
+                                    "SDL_RENDER_DRIVER=software",
+                                    "SDL_AUDIODRIVER=dummy",
                                     "CURSOR_APP_READY=" + dir_.Sub("ready"),
                                     "CURSOR_APP_RELEASE=" + dir_.Sub("release")};
     for (char** e = environ; *e; ++e) {
@@ -200,7 +204,8 @@ class StartupSdl : public ::testing::Test {
   bool FindWindow(Window& win, int& rootX, int& rootY, Clock::time_point deadline) {
     while (Clock::now() < deadline && Running()) {
       Display* d = Xvfb::Get().dpy();
-      if (testsupport::FindTopWindow(d, kWindowWidth, kWindowHeight, win, rootX, rootY)) return true;
+      if (testsupport::FindTopWindow(d, kWindowWidth, kWindowHeight, win, rootX, rootY))
+        return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
@@ -253,7 +258,8 @@ TEST_F(StartupSdl, SpriteCursorFollowsThePointerOverTheComposedScreen) {
       << testsupport::ReadHostFile(dir_.Sub("run.log"));
   for (int i = 0; i < 3000 && Running() && !std::filesystem::exists(dir_.Sub("ready")); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_TRUE(std::filesystem::exists(dir_.Sub("ready"))) << testsupport::ReadHostFile(dir_.Sub("run.log"));
+  ASSERT_TRUE(std::filesystem::exists(dir_.Sub("ready")))
+      << testsupport::ReadHostFile(dir_.Sub("run.log"));
 
   // Display points the pointer visits: open ground, over boxes and band edges, and near the
   // corners, where the cursor is clipped by the left and bottom, then the top and right edges.
@@ -282,8 +288,8 @@ TEST_F(StartupSdl, SpriteCursorFollowsThePointerOverTheComposedScreen) {
       const uint8_t* s = shot.At(x, y);
       const uint8_t* f = frame.At(x / cs::kScale, y / cs::kScale);
       ASSERT_TRUE(s[0] == f[0] && s[1] == f[1] && s[2] == f[2])
-          << "window pixel " << x << "," << y << " is " << int(s[0]) << "," << int(s[1]) << "," << int(s[2])
-          << " not " << int(f[0]) << "," << int(f[1]) << "," << int(f[2]);
+          << "window pixel " << x << "," << y << " is " << int(s[0]) << "," << int(s[1]) << ","
+          << int(s[2]) << " not " << int(f[0]) << "," << int(f[1]) << "," << int(f[2]);
     }
 
   EXPECT_EQ(Stop(), 0) << testsupport::ReadHostFile(dir_.Sub("run.log"));

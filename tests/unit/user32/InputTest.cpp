@@ -106,12 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
     Clicks, DoubleClickTest,
     // After a double click the next press starts a new click; after a plain second press the
     // third one completes a double click with it.
-    ::testing::Values(
-        ClickCase{"fast", true, 100, 1, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN},
-        ClickCase{"at the limit", true, 500, 2, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN},
-        ClickCase{"too slow", true, 501, 0, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK},
-        ClickCase{"too far", true, 100, 3, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK},
-        ClickCase{"class without CS_DBLCLKS", false, 100, 0, WM_LBUTTONDOWN, WM_LBUTTONDOWN}),
+    ::testing::Values(ClickCase{"fast", true, 100, 1, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN},
+                      ClickCase{"at the limit", true, 500, 2, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN},
+                      ClickCase{"too slow", true, 501, 0, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK},
+                      ClickCase{"too far", true, 100, 3, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK},
+                      ClickCase{"class without CS_DBLCLKS", false, 100, 0, WM_LBUTTONDOWN,
+                                WM_LBUTTONDOWN}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& ch : n)
@@ -205,12 +205,13 @@ TEST_F(InputTest, SystemCursorsLoadAndProgramCursorsDoNot) {
 TEST_F(InputTest, ScriptedInputArrivesAtItsVirtualTimes) {
   w32::SetBackend(w32::MakeBackend("headless"));
   std::string err;
-  ASSERT_TRUE(w32::TestSetInputScript("at 1200 move 150 120\n"
-                                      "at 1300 lbuttondown 150 120\n"
-                                      "after 50 lbuttonup 150 120\n"
-                                      "key VK_ESCAPE\n"
-                                      "char a\n",
-                                      &err))
+  ASSERT_TRUE(
+      w32::TestSetInputScript("at 1200 move 150 120\n"
+                              "at 1300 lbuttondown 150 120\n"
+                              "after 50 lbuttonup 150 120\n"
+                              "key VK_ESCAPE\n"
+                              "char a\n",
+                              &err))
       << err;
   uint32_t start = w32::TestClockNow();  // the input was armed at this time
   struct Got {

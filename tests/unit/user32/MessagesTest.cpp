@@ -70,7 +70,10 @@ TEST_F(QueueTest, FiltersTakeTheFirstMatchAndLeaveTheRest) {
     PostMessageA(a, WM_USER + 1, 0, 0);
     PostMessageA(b, WM_USER + 2, 0, 0);
     PostThreadMessageA(GetCurrentThreadId(), WM_USER + 3, 0, 0);
-    HWND f = c.window == 1 ? a : c.window == 2 ? b : c.window == 3 ? reinterpret_cast<HWND>(-1) : nullptr;
+    HWND f = c.window == 1   ? a
+             : c.window == 2 ? b
+             : c.window == 3 ? reinterpret_cast<HWND>(-1)
+                             : nullptr;
     MSG m{};
     BOOL got = PeekMessageA(&m, f, c.lo, c.hi, PM_REMOVE);
     EXPECT_EQ(got != 0, c.want != 0);
@@ -292,7 +295,9 @@ struct CharCase {
   bool shift;
   UINT want;  // 0: no WM_CHAR
 };
-void PrintTo(const CharCase& c, std::ostream* os) { *os << "vk " << c.vk << (c.shift ? " shift" : ""); }
+void PrintTo(const CharCase& c, std::ostream* os) {
+  *os << "vk " << c.vk << (c.shift ? " shift" : "");
+}
 
 class TranslateTest : public QueueTest, public ::testing::WithParamInterface<CharCase> {};
 
@@ -320,12 +325,12 @@ TEST_P(TranslateTest, KeyDownGivesItsCharacterAsTheNextMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TranslateTest,
-    ::testing::Values(CharCase{'A', false, 'a'}, CharCase{'A', true, 'A'}, CharCase{'Z', false, 'z'},
-                      CharCase{'5', false, '5'}, CharCase{VK_RETURN, false, '\r'},
-                      CharCase{VK_ESCAPE, false, 27}, CharCase{VK_BACK, false, 8},
-                      CharCase{VK_TAB, false, '\t'}, CharCase{VK_SPACE, false, ' '},
-                      CharCase{VK_F2, false, 0}, CharCase{VK_LEFT, false, 0},
-                      CharCase{VK_SHIFT, false, 0}),
+    ::testing::Values(CharCase{'A', false, 'a'}, CharCase{'A', true, 'A'},
+                      CharCase{'Z', false, 'z'}, CharCase{'5', false, '5'},
+                      CharCase{VK_RETURN, false, '\r'}, CharCase{VK_ESCAPE, false, 27},
+                      CharCase{VK_BACK, false, 8}, CharCase{VK_TAB, false, '\t'},
+                      CharCase{VK_SPACE, false, ' '}, CharCase{VK_F2, false, 0},
+                      CharCase{VK_LEFT, false, 0}, CharCase{VK_SHIFT, false, 0}),
     [](const auto& info) {
       return "vk" + std::to_string(info.param.vk) + (info.param.shift ? "_shift" : "");
     });
@@ -333,8 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(QueueTest, TypedTextThatRepeatsATranslatedKeyIsNotDoubled) {
   SetFocus(a);
   w32::TestInjectKey('Q', true);
-  w32::TestInjectChar('q');   // the back end's text for the same key
-  w32::TestInjectChar('!');   // a character no key message gives
+  w32::TestInjectChar('q');  // the back end's text for the same key
+  w32::TestInjectChar('!');  // a character no key message gives
   w32::TestInjectKey('Q', false);
   std::vector<UINT> chars;
   MSG m;
@@ -372,8 +377,8 @@ TEST_F(QueueTest, AltF4ClosesAndDestroysTheWindow) {
   }
   EXPECT_FALSE(IsWindow(a));
   auto seen = Seen({WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY});
-  EXPECT_EQ(seen, (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY,
-                                     WM_NCDESTROY}));
+  EXPECT_EQ(seen,
+            (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY}));
   for (auto& r : Log()) {
     if (r.msg == WM_SYSCOMMAND) {
       EXPECT_EQ(r.wParam & 0xFFF0, static_cast<WPARAM>(SC_CLOSE));

@@ -35,7 +35,9 @@ class FakeBackend : public w32::Backend {
     Idle();
   }
   void Wake() override { ++wakes; }
-  w32::BoxAnswer MessageBox(const char*, const char*, UINT) override { return {1, w32::BoxAnswer::User}; }
+  w32::BoxAnswer MessageBox(const char*, const char*, UINT) override {
+    return {1, w32::BoxAnswer::User};
+  }
   bool PollEvent(w32::InputEvent& ev) override {
     ++polls;
     if (events.empty()) return false;

@@ -268,7 +268,8 @@ TEST_F(WindowTest, TopWindowsOfTheDesktopAndOfAWindow) {
 
 TEST_F(WindowTest, WinHelpIsLoggedNotShown) {
   w32::EffectCapture cap;
-  EXPECT_TRUE(WinHelpA(nullptr, "C:\\HELP\\GAME.HLP", HELP_KEY, reinterpret_cast<ULONG_PTR>("ships")));
+  EXPECT_TRUE(
+      WinHelpA(nullptr, "C:\\HELP\\GAME.HLP", HELP_KEY, reinterpret_cast<ULONG_PTR>("ships")));
   EXPECT_TRUE(WinHelpA(nullptr, nullptr, HELP_QUIT, 0));
   HELPWININFOA place{};
   place.wStructSize = sizeof place;
@@ -292,8 +293,8 @@ TEST_F(WindowTest, WindowLongsHoldPointers) {
   auto other = [](HWND hw, UINT m, WPARAM w, LPARAM l) -> LRESULT {
     return m == WM_USER ? 99 : DefWindowProcA(hw, m, w, l);
   };
-  WNDPROC old = reinterpret_cast<WNDPROC>(
-      SetWindowLongA(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(+other)));
+  WNDPROC old =
+      reinterpret_cast<WNDPROC>(SetWindowLongA(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(+other)));
   EXPECT_EQ(old, &RecordingProc);
   EXPECT_EQ(SendMessageA(h, WM_USER, 0, 0), 99);
   EXPECT_EQ(CallWindowProcA(old, h, WM_USER, 0, 0), 0);
@@ -335,8 +336,10 @@ TEST_F(WindowTest, FocusFromTheBackEnd) {
   std::vector<std::pair<UINT, WPARAM>> act;
   for (auto& r : Log())
     if (r.msg == WM_ACTIVATE || r.msg == WM_ACTIVATEAPP) act.emplace_back(r.msg, r.wParam);
-  std::vector<std::pair<UINT, WPARAM>> want = {{WM_ACTIVATE, WA_INACTIVE}, {WM_ACTIVATEAPP, FALSE},
-                                               {WM_ACTIVATEAPP, TRUE}, {WM_ACTIVATE, WA_ACTIVE}};
+  std::vector<std::pair<UINT, WPARAM>> want = {{WM_ACTIVATE, WA_INACTIVE},
+                                               {WM_ACTIVATEAPP, FALSE},
+                                               {WM_ACTIVATEAPP, TRUE},
+                                               {WM_ACTIVATE, WA_ACTIVE}};
   EXPECT_EQ(act, want);
 }
 

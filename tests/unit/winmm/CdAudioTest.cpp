@@ -14,7 +14,8 @@ class CdAudio : public WinmmTest {
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "CdTestWindow";
     RegisterClassA(&wc);
-    hwnd_ = CreateWindowExA(0, "CdTestWindow", "cd", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
+    hwnd_ = CreateWindowExA(0, "CdTestWindow", "cd", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr,
+                            nullptr, nullptr);
   }
   void TearDown() override {
     mciSendStringA("close all", nullptr, 0, nullptr);
@@ -29,7 +30,8 @@ class CdAudio : public WinmmTest {
   MCIERROR Open(MCIDEVICEID& id) {
     MCI_OPEN_PARMSA p{};
     p.lpstrDeviceType = "cdaudio";
-    MCIERROR e = mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_SHAREABLE, reinterpret_cast<DWORD_PTR>(&p));
+    MCIERROR e = mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_SHAREABLE,
+                                 reinterpret_cast<DWORD_PTR>(&p));
     id = p.wDeviceID;
     return e;
   }
@@ -38,7 +40,8 @@ class CdAudio : public WinmmTest {
     MCI_STATUS_PARMS s{};
     s.dwItem = item;
     s.dwTrack = track;
-    MCIERROR e = mciSendCommandA(id, MCI_STATUS, MCI_STATUS_ITEM | (track ? MCI_TRACK : 0), reinterpret_cast<DWORD_PTR>(&s));
+    MCIERROR e = mciSendCommandA(id, MCI_STATUS, MCI_STATUS_ITEM | (track ? MCI_TRACK : 0),
+                                 reinterpret_cast<DWORD_PTR>(&s));
     return e ? -static_cast<long long>(e) : static_cast<long long>(s.dwReturn);
   }
   MCIERROR Format(MCIDEVICEID id, DWORD format) {
@@ -60,7 +63,8 @@ class CdAudio : public WinmmTest {
     const uint32_t end = w32::TestClockNow() + ms;
     MSG m;
     while (static_cast<int32_t>(w32::TestClockNow() - end) < 0) {
-      if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE) && m.message == MM_MCINOTIFY) got.push_back(m.wParam);
+      if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE) && m.message == MM_MCINOTIFY)
+        got.push_back(m.wParam);
     }
     return got;
   }
@@ -92,7 +96,8 @@ TEST_F(CdAudio, TheDiscInMsfAndTmsf) {
   for (DWORD bad : {0u, 4u}) {
     seek.dwTo = bad;
     EXPECT_EQ(mciSendCommandA(id, MCI_SEEK, MCI_TO, reinterpret_cast<DWORD_PTR>(&seek)),
-              static_cast<MCIERROR>(MCIERR_OUTOFRANGE)) << "track " << bad;
+              static_cast<MCIERROR>(MCIERR_OUTOFRANGE))
+        << "track " << bad;
   }
 
   // Track 2 from 0:15 plays into track 3 and on to the disc's end, where its notice comes.
@@ -127,7 +132,8 @@ TEST_F(CdAudio, APauseHoldsThePositionAndAPlayGoesOnFromIt) {
   Wait(3000);
   EXPECT_EQ(Status(id, MCI_STATUS_POSITION), held);
   ASSERT_EQ(Play(id, 0), 0u);
-  EXPECT_EQ(Wait(1), (std::vector<WPARAM>{MCI_NOTIFY_ABORTED})) << "a play without notice ends the old one's";
+  EXPECT_EQ(Wait(1), (std::vector<WPARAM>{MCI_NOTIFY_ABORTED}))
+      << "a play without notice ends the old one's";
   Wait(1000);
   EXPECT_EQ(MCI_MSF_SECOND(Status(id, MCI_STATUS_POSITION)), 6);
 }
@@ -151,7 +157,8 @@ TEST_F(CdAudio, AnOpenDoorStopsThePlayAndRefusesTheDisc) {
   ASSERT_EQ(Door(id, MCI_SET_DOOR_CLOSED), 0u);
   EXPECT_EQ(Status(id, MCI_STATUS_MODE), MCI_MODE_STOP);
   EXPECT_EQ(Status(id, MCI_STATUS_NUMBER_OF_TRACKS), 2);
-  EXPECT_EQ(Status(id, MCI_STATUS_POSITION), MCI_MAKE_MSF(0, 0, 0)) << "a new disc starts at its start";
+  EXPECT_EQ(Status(id, MCI_STATUS_POSITION), MCI_MAKE_MSF(0, 0, 0))
+      << "a new disc starts at its start";
   EXPECT_EQ(Play(id, 0), 0u);
   // The user opens the door while it plays.
   w32::TestCdDoor(true);

@@ -25,7 +25,8 @@ std::string B(std::initializer_list<int> bytes) {
 
 uint32_t LengthOf(const std::string& bytes, bool* ok = nullptr) {
   uint32_t ms = 12345;
-  bool good = w32::winmm::MidiFileLength(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), ms);
+  bool good =
+      w32::winmm::MidiFileLength(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), ms);
   if (ok) *ok = good;
   return good ? ms : 0xFFFFFFFFu;
 }
@@ -33,8 +34,10 @@ uint32_t LengthOf(const std::string& bytes, bool* ok = nullptr) {
 TEST(MidiFile, LengthsFromTracksAndTempo) {
   const std::string notes = MidiNoteOn(0, 60) + MidiNoteOff(960, 60) + MidiEndOfTrack();
   // Running status: the second and third events carry no status byte.
-  const std::string running = MidiNoteOn(0, 60) + B({0x83, 0x60, 0x3C, 0x00}) + B({0x83, 0x60, 0x3E, 0x40}) + MidiEndOfTrack();
-  const std::string sysex = B({0x00, 0xF0, 0x03, 0x7E, 0x7F, 0xF7}) + B({0x87, 0x40, 0xFF, 0x01, 0x02, 'h', 'i'}) + MidiEndOfTrack();
+  const std::string running = MidiNoteOn(0, 60) + B({0x83, 0x60, 0x3C, 0x00}) +
+                              B({0x83, 0x60, 0x3E, 0x40}) + MidiEndOfTrack();
+  const std::string sysex = B({0x00, 0xF0, 0x03, 0x7E, 0x7F, 0xF7}) +
+                            B({0x87, 0x40, 0xFF, 0x01, 0x02, 'h', 'i'}) + MidiEndOfTrack();
   // SMPTE divisions: -frames a second in the high byte, ticks a frame in the low one.
   auto smpte = [](int fps, int ticks) { return ((256 - fps) << 8) | ticks; };
   struct Case {
@@ -45,22 +48,30 @@ TEST(MidiFile, LengthsFromTracksAndTempo) {
       {"two quarters at 120", MakeMidiFile(0, 480, {notes}), 1000},
       {"faster tempo", MakeMidiFile(0, 480, {MidiTempo(0, 250000) + notes}), 500},
       {"tempo changes within the track",
-       MakeMidiFile(0, 480, {MidiTempo(0, 1000000) + MidiNoteOn(0, 60) + MidiTempo(480, 250000) + MidiNoteOff(960, 60) + MidiEndOfTrack()}),
+       MakeMidiFile(0, 480,
+                    {MidiTempo(0, 1000000) + MidiNoteOn(0, 60) + MidiTempo(480, 250000) +
+                     MidiNoteOff(960, 60) + MidiEndOfTrack()}),
        1000 + 500},
       {"tempo map of format 1 in its first track",
-       MakeMidiFile(1, 480, {MidiTempo(0, 1000000) + MidiTempo(480, 500000) + MidiEndOfTrack(),
-                             notes.substr(0, notes.size() - 4) + MidiNoteOff(480, 62) + MidiEndOfTrack()}),
+       MakeMidiFile(1, 480,
+                    {MidiTempo(0, 1000000) + MidiTempo(480, 500000) + MidiEndOfTrack(),
+                     notes.substr(0, notes.size() - 4) + MidiNoteOff(480, 62) + MidiEndOfTrack()}),
        1000 + 1000},
-      {"the longest track of format 1", MakeMidiFile(1, 96, {MidiEndOfTrack(96), MidiEndOfTrack(384), MidiEndOfTrack(192)}), 2000},
+      {"the longest track of format 1",
+       MakeMidiFile(1, 96, {MidiEndOfTrack(96), MidiEndOfTrack(384), MidiEndOfTrack(192)}), 2000},
       {"running status", MakeMidiFile(0, 480, {running}), 1000},
       {"sysex and text", MakeMidiFile(0, 480, {sysex}), 1000},
-      {"SMPTE 25 fps, 40 ticks a frame", MakeMidiFile(0, smpte(25, 40), {MidiNoteOn(0, 60) + MidiNoteOff(2500, 60) + MidiEndOfTrack()}),
+      {"SMPTE 25 fps, 40 ticks a frame",
+       MakeMidiFile(0, smpte(25, 40),
+                    {MidiNoteOn(0, 60) + MidiNoteOff(2500, 60) + MidiEndOfTrack()}),
        2500},
-      {"SMPTE 24 fps ignores tempo", MakeMidiFile(0, smpte(24, 10), {MidiTempo(0, 100000) + MidiEndOfTrack(480)}), 2000},
+      {"SMPTE 24 fps ignores tempo",
+       MakeMidiFile(0, smpte(24, 10), {MidiTempo(0, 100000) + MidiEndOfTrack(480)}), 2000},
       {"SMPTE 29.97 fps", MakeMidiFile(0, smpte(29, 100), {MidiEndOfTrack(2997)}), 1000},
       {"SMPTE 30 fps", MakeMidiFile(0, smpte(30, 2), {MidiEndOfTrack(600)}), 10000},
       {"no end of track", MakeMidiFile(0, 480, {notes.substr(0, notes.size() - 4)}), 1000},
-      {"a file cut short", MakeMidiFile(0, 480, {notes}).substr(0, MakeMidiFile(0, 480, {notes}).size() - 4), 1000},
+      {"a file cut short",
+       MakeMidiFile(0, 480, {notes}).substr(0, MakeMidiFile(0, 480, {notes}).size() - 4), 1000},
       {"RIFF RMID", "RIFF" + Le32(0) + "RMID" + Chunk("data", MakeMidiFile(0, 480, {notes})), 1000},
   };
   // The RMID form's size, filled in.
@@ -69,8 +80,13 @@ TEST(MidiFile, LengthsFromTracksAndTempo) {
   for (const Case& c : cases) EXPECT_EQ(LengthOf(c.file), c.ms) << c.what;
 
   bool ok = true;
-  const std::string bad[] = {"", "MThd", "RIFF....WAVE", MakeMidiFile(0, 0, {notes}), "MThd" + Be32(2) + "xx",
-                             MakeMidiFile(2, 480, {notes, notes}), MakeMidiFile(0, smpte(20, 4), {notes})};
+  const std::string bad[] = {"",
+                             "MThd",
+                             "RIFF....WAVE",
+                             MakeMidiFile(0, 0, {notes}),
+                             "MThd" + Be32(2) + "xx",
+                             MakeMidiFile(2, 480, {notes, notes}),
+                             MakeMidiFile(0, smpte(20, 4), {notes})};
   for (const std::string& b : bad) {
     LengthOf(b, &ok);
     EXPECT_FALSE(ok) << b.size();
@@ -85,7 +101,8 @@ class Sequencer : public WinmmTest {
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "MciTestWindow";
     RegisterClassA(&wc);
-    hwnd_ = CreateWindowExA(0, "MciTestWindow", "mci", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
+    hwnd_ = CreateWindowExA(0, "MciTestWindow", "mci", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr,
+                            nullptr, nullptr);
     ASSERT_NE(hwnd_, nullptr);
     PutC("MIDI/song.mid", gwtools::MidiTune(1000));
   }
@@ -94,7 +111,8 @@ class Sequencer : public WinmmTest {
     WinmmTest::TearDown();
   }
 
-  MCIERROR OpenSong(MCIDEVICEID& id, const char* element = "C:\\MIDI\\SONG.MID", bool typed = true) {
+  MCIERROR OpenSong(MCIDEVICEID& id, const char* element = "C:\\MIDI\\SONG.MID",
+                    bool typed = true) {
     MCI_OPEN_PARMSA p{};
     p.lpstrDeviceType = "sequencer";
     p.lpstrElementName = element;
@@ -244,7 +262,8 @@ TEST_F(Sequencer, StatusOfTheFileAndItsPort) {
     ASSERT_EQ(OpenSong(id, i.file), 0u);
     MCI_STATUS_PARMS st{};
     st.dwItem = i.item;
-    EXPECT_EQ(mciSendCommandA(id, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&st)), 0u);
+    EXPECT_EQ(mciSendCommandA(id, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&st)),
+              0u);
     EXPECT_EQ(st.dwReturn, i.value);
     mciSendCommandA(id, MCI_CLOSE, 0, 0);
   }
@@ -263,7 +282,8 @@ TEST_F(Sequencer, StatusOfTheFileAndItsPort) {
   MCI_SET_PARMS format{};
   format.dwTimeFormat = MCI_FORMAT_MSF;
   EXPECT_EQ(mciSendCommandA(id, MCI_SET, MCI_SET_TIME_FORMAT, reinterpret_cast<DWORD_PTR>(&format)),
-            static_cast<MCIERROR>(MCIERR_BAD_TIME_FORMAT)) << "a sequencer counts milliseconds";
+            static_cast<MCIERROR>(MCIERR_BAD_TIME_FORMAT))
+      << "a sequencer counts milliseconds";
   EXPECT_EQ(mciSendCommandA(id, MCI_SET, MCI_SET_DOOR_OPEN, reinterpret_cast<DWORD_PTR>(&format)),
             static_cast<MCIERROR>(MCIERR_UNSUPPORTED_FUNCTION));
   st.dwItem = MCI_STATUS_NUMBER_OF_TRACKS + 1000;
@@ -293,7 +313,9 @@ TEST_F(Sequencer, PlaysFromAndToAndPausesWhereItIs) {
   range.dwFrom = 1000;
   range.dwTo = 1500;
   const uint32_t start = w32::TestClockNow();
-  ASSERT_EQ(mciSendCommandA(id, MCI_PLAY, MCI_FROM | MCI_TO | MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&range)), 0u);
+  ASSERT_EQ(mciSendCommandA(id, MCI_PLAY, MCI_FROM | MCI_TO | MCI_NOTIFY,
+                            reinterpret_cast<DWORD_PTR>(&range)),
+            0u);
   auto got = Pump(700);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].why, static_cast<WPARAM>(MCI_NOTIFY_SUCCESSFUL));
@@ -342,11 +364,18 @@ TEST_F(Sequencer, EveryTakeOverOfAPendingNotice) {
     std::vector<WPARAM> notices;  // the pending one's fate, then the command's own
   } cases[] = {
       {"stop", MCI_STOP, 0, nullptr, {MCI_NOTIFY_ABORTED}},
-      {"stop asking for notice", MCI_STOP, MCI_NOTIFY, &notify, {MCI_NOTIFY_ABORTED, MCI_NOTIFY_SUCCESSFUL}},
+      {"stop asking for notice",
+       MCI_STOP,
+       MCI_NOTIFY,
+       &notify,
+       {MCI_NOTIFY_ABORTED, MCI_NOTIFY_SUCCESSFUL}},
       {"seek", MCI_SEEK, MCI_TO, &seek, {MCI_NOTIFY_ABORTED}},
       {"seek to the start", MCI_SEEK, MCI_SEEK_TO_START, nullptr, {MCI_NOTIFY_ABORTED}},
       {"a play without notice", MCI_PLAY, 0, nullptr, {MCI_NOTIFY_ABORTED}},
-      {"status asking for notice", MCI_STATUS, MCI_STATUS_ITEM | MCI_NOTIFY, &status,
+      {"status asking for notice",
+       MCI_STATUS,
+       MCI_STATUS_ITEM | MCI_NOTIFY,
+       &status,
        {MCI_NOTIFY_SUPERSEDED, MCI_NOTIFY_SUCCESSFUL}},
       {"a pause", MCI_PAUSE, 0, nullptr, {}},
       {"close", MCI_CLOSE, 0, nullptr, {MCI_NOTIFY_ABORTED}},
@@ -376,7 +405,8 @@ TEST_F(Sequencer, OpenFailures) {
   PutC("MIDI/two.mid", MakeMidiFile(2, 96, {MidiEndOfTrack(96), MidiEndOfTrack(96)}));
   EXPECT_EQ(OpenSong(id, "C:\\MIDI\\two.mid"), static_cast<MCIERROR>(MCIERR_INVALID_FILE))
       << "tracks one after another are not played";
-  EXPECT_EQ(OpenSong(id, "C:\\MIDI\\song.wav", false), static_cast<MCIERROR>(MCIERR_EXTENSION_NOT_FOUND));
+  EXPECT_EQ(OpenSong(id, "C:\\MIDI\\song.wav", false),
+            static_cast<MCIERROR>(MCIERR_EXTENSION_NOT_FOUND));
   w32::TestFailCall("mciSendCommandA MCI_OPEN", MCIERR_DEVICE_OPEN);
   EXPECT_EQ(OpenSong(id), static_cast<MCIERROR>(MCIERR_DEVICE_OPEN));
   EXPECT_EQ(w32::TestOpenMciDevices(), 0);
@@ -392,7 +422,9 @@ TEST_F(Sequencer, CloseAllClosesEverySequencerAndTheCdAudioDevice) {
   w32::MachineReload();
   MCI_OPEN_PARMSA cd{};
   cd.lpstrDeviceType = "cdaudio";
-  ASSERT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_SHAREABLE, reinterpret_cast<DWORD_PTR>(&cd)), 0u);
+  ASSERT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_SHAREABLE,
+                            reinterpret_cast<DWORD_PTR>(&cd)),
+            0u);
   MCIDEVICEID a = 0, b = 0;
   ASSERT_EQ(OpenSong(a), 0u);
   ASSERT_EQ(OpenSong(b), 0u);
@@ -405,28 +437,35 @@ TEST_F(Sequencer, CloseAllClosesEverySequencerAndTheCdAudioDevice) {
   auto got = Pump(1500);
   ASSERT_EQ(got.size(), 1u);  // the play that was going on is aborted, never completed
   EXPECT_EQ(got[0].why, static_cast<WPARAM>(MCI_NOTIFY_ABORTED));
-  EXPECT_EQ(mciSendCommandA(cd.wDeviceID, MCI_CLOSE, 0, 0), static_cast<MCIERROR>(MCIERR_INVALID_DEVICE_ID));
+  EXPECT_EQ(mciSendCommandA(cd.wDeviceID, MCI_CLOSE, 0, 0),
+            static_cast<MCIERROR>(MCIERR_INVALID_DEVICE_ID));
 }
 
 TEST_F(WinmmTest, MidiVolumeIsKeptAndLogged) {
   EXPECT_EQ(midiOutGetNumDevs(), 1u);
   w32::EffectCapture log;
-  EXPECT_EQ(midiOutSetVolume(reinterpret_cast<HMIDIOUT>(0), MAKELONG(50 * 655, 25 * 655)), MMSYSERR_NOERROR);
+  EXPECT_EQ(midiOutSetVolume(reinterpret_cast<HMIDIOUT>(0), MAKELONG(50 * 655, 25 * 655)),
+            MMSYSERR_NOERROR);
   EXPECT_EQ(w32::TestMidiVolume(), static_cast<DWORD>(MAKELONG(50 * 655, 25 * 655)));
   DWORD v = 0;
   EXPECT_EQ(midiOutGetVolume(reinterpret_cast<HMIDIOUT>(0), &v), MMSYSERR_NOERROR);
   EXPECT_EQ(v, static_cast<DWORD>(MAKELONG(50 * 655, 25 * 655)));
   // The sequencer's number for the mapper reaches device 0 too.
-  EXPECT_EQ(midiOutSetVolume(reinterpret_cast<HMIDIOUT>(MCI_SEQ_MAPPER), MAKELONG(40 * 655, 40 * 655)), MMSYSERR_NOERROR);
+  EXPECT_EQ(
+      midiOutSetVolume(reinterpret_cast<HMIDIOUT>(MCI_SEQ_MAPPER), MAKELONG(40 * 655, 40 * 655)),
+      MMSYSERR_NOERROR);
   EXPECT_EQ(w32::TestMidiVolume(), static_cast<DWORD>(MAKELONG(40 * 655, 40 * 655)));
-  EXPECT_EQ(midiOutSetVolume(reinterpret_cast<HMIDIOUT>(static_cast<uintptr_t>(MIDI_MAPPER)), MAKELONG(50 * 655, 25 * 655)),
+  EXPECT_EQ(midiOutSetVolume(reinterpret_cast<HMIDIOUT>(static_cast<uintptr_t>(MIDI_MAPPER)),
+                             MAKELONG(50 * 655, 25 * 655)),
             MMSYSERR_NOERROR);
   // An MCI device id is no MIDI output device.
-  EXPECT_EQ(midiOutSetVolume(reinterpret_cast<HMIDIOUT>(3), 0), static_cast<MMRESULT>(MMSYSERR_BADDEVICEID));
+  EXPECT_EQ(midiOutSetVolume(reinterpret_cast<HMIDIOUT>(3), 0),
+            static_cast<MMRESULT>(MMSYSERR_BADDEVICEID));
   EXPECT_EQ(w32::TestMidiVolume(), static_cast<DWORD>(MAKELONG(50 * 655, 25 * 655)));
   auto lines = log.Of("midi");
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_NE(lines[0].find("\"left\":32750,\"right\":16375,\"result\":0"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("\"left\":32750,\"right\":16375,\"result\":0"), std::string::npos)
+      << lines[0];
   EXPECT_NE(lines[3].find("\"device\":3"), std::string::npos) << lines[3];
   EXPECT_NE(lines[3].find("\"result\":2"), std::string::npos) << lines[3];
 }

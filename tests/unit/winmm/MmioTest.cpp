@@ -90,7 +90,8 @@ TEST_P(MmioBuffered, ChunksWrittenWithSizesFixedAndPadsReadBackByEveryPath) {
   ASSERT_EQ(mmioAscend(h, &d, 0), MMSYSERR_NOERROR);
   MMCKINFO none{};
   none.ckid = mmioFOURCC('f', 'm', 't', ' ');
-  EXPECT_EQ(mmioDescend(h, &none, &r, MMIO_FINDCHUNK), static_cast<MMRESULT>(MMIOERR_CHUNKNOTFOUND));
+  EXPECT_EQ(mmioDescend(h, &none, &r, MMIO_FINDCHUNK),
+            static_cast<MMRESULT>(MMIOERR_CHUNKNOTFOUND));
   // Lists by form type, and chunks within them.
   ASSERT_EQ(mmioSeek(h, r.dwDataOffset + 4, SEEK_SET), 12);
   MMCKINFO l{};
@@ -101,7 +102,8 @@ TEST_P(MmioBuffered, ChunksWrittenWithSizesFixedAndPadsReadBackByEveryPath) {
   ASSERT_EQ(mmioDescend(h, &n, &l, 0), MMSYSERR_NOERROR);
   EXPECT_EQ(n.ckid, mmioFOURCC('n', 'a', 'm', 'e'));
   ASSERT_EQ(mmioAscend(h, &n, 0), MMSYSERR_NOERROR);
-  EXPECT_EQ(mmioDescend(h, &n, &l, 0), static_cast<MMRESULT>(MMIOERR_CHUNKNOTFOUND));  // the list's end
+  EXPECT_EQ(mmioDescend(h, &n, &l, 0),
+            static_cast<MMRESULT>(MMIOERR_CHUNKNOTFOUND));  // the list's end
   ASSERT_EQ(mmioClose(h, 0), MMSYSERR_NOERROR);
 }
 
@@ -132,7 +134,8 @@ TEST_P(MmioBuffered, ReadWriteFilesChangeOnlyWhatIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buffers, MmioBuffered,
-                         ::testing::Values(Buffering{"unbuffered", false, 0}, Buffering{"sixteen", true, 16},
+                         ::testing::Values(Buffering{"unbuffered", false, 0},
+                                           Buffering{"sixteen", true, 16},
                                            Buffering{"default", true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -172,7 +175,8 @@ TEST_F(Mmio, DirectBufferAccessWalksTheFileThroughASixteenByteBuffer) {
 }
 
 TEST_F(Mmio, DirectWritesAdvanceWhenTheBufferIsFull) {
-  HMMIO h = mmioOpen(const_cast<char*>("C:\\out.bin"), nullptr, MMIO_READWRITE | MMIO_CREATE | MMIO_ALLOCBUF);
+  HMMIO h = mmioOpen(const_cast<char*>("C:\\out.bin"), nullptr,
+                     MMIO_READWRITE | MMIO_CREATE | MMIO_ALLOCBUF);
   ASSERT_NE(h, nullptr);
   ASSERT_EQ(mmioSetBuffer(h, nullptr, 16, 0), MMSYSERR_NOERROR);
   MMIOINFO info{};

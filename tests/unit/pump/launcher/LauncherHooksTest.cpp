@@ -151,9 +151,7 @@ TEST_F(LauncherWindow, CreateWindowPassesTheLaunchersArguments) {
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(0x1234);
   ASSERT_EQ(AppRegisterClass(&wc, RecordingWndProc, instance), 1);
   ASSERT_NE(RegisterClassA(&wc), 0);
-  const struct {
-    int width, height;
-  } sizes[] = {{640, 480}, {320, 200}};
+  const struct { int width, height; } sizes[] = {{640, 480}, {320, 200}};
   for (const auto& s : sizes) {
     gCreates = 0;
     HWND hwnd = AppCreateWindow(instance, s.width, s.height);

@@ -1,7 +1,7 @@
 // A whole program on the engine: WinMain (Core), main (Win32Main) and an application of its own
-// (the configuration block and the hooks below). It reports what start-up left (the command line, the data location) as a
-// "startapp" effect, composes a screen in the work port, shows it, and then, by the words of its
-// command line:
+// (the configuration block and the hooks below). It reports what start-up left (the command line,
+// the data location) as a "startapp" effect, composes a screen in the work port, shows it, and
+// then, by the words of its command line:
 //   quit       returns from AppMain at once (WinMain then calls CoreExit)
 //   hold       writes $START_APP_READY and pumps until $START_APP_RELEASE exists, then posts
 //              WM_QUIT with 0

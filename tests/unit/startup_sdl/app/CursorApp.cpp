@@ -18,8 +18,8 @@
 #include "Core/platform/Corefile.h"
 #include "Core/platform/Corerout.h"
 #include "Core/sprites/corecur.h"
-#include "Windows.h"
 #include "Scene.h"
+#include "Windows.h"
 
 // X and the libraries SDL's video driver loads keep some allocations for the life of the process.
 // SDL's own stay reachable: an SDL object of ours that is never freed is reported.
