@@ -29,8 +29,8 @@ int UseDirDraw = 0;
 Point16 WindowOrigin = {0, 0};
 Rect16 ScreenRect = {0, 0, 0, 0};
 
-uint8_t* GetBaseAddr(Port* port) {
-  if (!UseDirDraw) return port->pixels;
+// The DirectDraw halves of the lock pair (Port.h).
+uint8_t* LockPortSurface(Port* port) {
   if (!port->pixels) {
     uint8_t* p = LockSurface(port->coreDD, port->surfaceIndex, nullptr, 1);
     if (!p) {
@@ -44,8 +44,7 @@ uint8_t* GetBaseAddr(Port* port) {
   return port->pixels;
 }
 
-int ReleaseBaseAddr(Port* port) {
-  if (!UseDirDraw) return 1;
+int UnlockPortSurface(Port* port) {
   if (port->lockCount <= 0) return 0;
   port->lockCount--;
   if (port->lockCount > 0) return 1;

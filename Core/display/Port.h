@@ -54,9 +54,15 @@ extern Point16 WindowOrigin;
 extern Rect16 ScreenRect;
 
 // Lock pair. GetBaseAddr gives null when a DirectDraw lock fails. ReleaseBaseAddr gives 1 when
-// the port stays locked or was unlocked, 0 when it was not locked or the unlock failed.
-uint8_t* GetBaseAddr(Port* port);
-int ReleaseBaseAddr(Port* port);
+// the port stays locked or was unlocked, 0 when it was not locked or the unlock failed. Under
+// WinG the pixels are always there and nothing is counted: that half is inline, as every small
+// draw takes the pair.
+uint8_t* LockPortSurface(Port* port);
+int UnlockPortSurface(Port* port);
+inline uint8_t* GetBaseAddr(Port* port) {
+  return UseDirDraw ? LockPortSurface(port) : port->pixels;
+}
+inline int ReleaseBaseAddr(Port* port) { return UseDirDraw ? UnlockPortSurface(port) : 1; }
 
 // Copies. The source port is named first except in BitBlit.
 int BitBlit(Port* dst, int16_t x, int16_t y, int16_t width, int16_t height, Port* src, int16_t sx,

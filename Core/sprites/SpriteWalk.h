@@ -70,6 +70,16 @@ inline const uint8_t* SkipRow(const uint8_t* b) {
   }
 }
 
+// For a code byte, the mask that keeps the byte after it where that byte is a count of
+// transparent pixels (the skip's), and drops it where it is a colour (a fill's). A load, where
+// the comparison would become a branch on the code's kind.
+struct GapMasks {
+  uint8_t m[256];
+  constexpr GapMasks() : m() { m[kRowSkip] = 0xFF; }
+};
+inline constexpr GapMasks kGapMasks{};
+inline constexpr const uint8_t* kGapMask = kGapMasks.m;
+
 // A policy that handles a whole code at once (Run, see SpriteBlitOps.h), with moves that can.
 template <class Op>
 concept RunsCodes = Moves::kWholeCodes && requires(Op& op, uint8_t* d, const uint8_t* s) {
@@ -118,9 +128,9 @@ template <class Op, Clip C>
         continue;
       }
       if (c == kRowEnd) return b + 1;
-      const unsigned skip = ((c ^ kRowSkip) - 1) >> 31;
+      const bool skip = c == kRowSkip;
       const int n = (int)(c & 0x7F);
-      const int span = n + (int)(b[1] & (0u - skip));
+      const int span = n + (int)(b[1] & kGapMask[c]);
       if (col + span > L) {
         if (!skip) {
           const int hi = ClipRight && col + n > R ? R : col + n;
@@ -135,29 +145,33 @@ template <class Op, Clip C>
     }
     if (ClipRight && col >= R) return SkipRow(b);
   }
+  // From here on the walk is inside [L, R): the column is kept as a pointer, which never passes
+  // the right edge of the clip, end (in the case without it, the output's own right end).
+  uint8_t* d = row + col;
+  uint8_t* const end = ClipRight ? row + R : nullptr;
   for (;;) {
     const unsigned c = b[0];
     if (c > kRowSkip) {
       const int n = (int)(c - kRowSkip);
-      if (ClipRight && col + n > R) {
-        if (col < R) op.Run(row + col, b + 1, R - col, true);
+      if (ClipRight && n > end - d) {
+        if (d < end) op.Run(d, b + 1, (int)(end - d), true);
         return SkipRow(b + n + 1);
       }
-      op.Run(row + col, b + 1, n, true);
-      col += n;
+      op.Run(d, b + 1, n, true);
+      d += n;
       b += n + 1;
       continue;
     }
     if (c == kRowEnd) return b + 1;
-    const unsigned skip = ((c ^ kRowSkip) - 1) >> 31;  // 1 for a skip
+    const bool skip = c == kRowSkip;
     const int n = (int)(c & 0x7F);
-    const int span = n + (int)(b[1] & (0u - skip));
-    if (ClipRight && col + span > R) {
-      if (!skip && col < R) op.Run(row + col, b + 1, R - col, false);
+    const int span = n + (int)(b[1] & kGapMask[c]);
+    if (ClipRight && span > end - d) {
+      if (!skip && d < end) op.Run(d, b + 1, (int)(end - d), false);
       return SkipRow(b + 2);
     }
-    op.Run(row + col, b + 1, n, false);
-    col += span;
+    op.Run(d, b + 1, n, false);
+    d += span;
     b += 2;
   }
 }

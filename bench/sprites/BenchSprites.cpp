@@ -1,8 +1,9 @@
-// Speed of the blitter grid on six sprite shapes, each timed in interleaved rounds beside SDL2's
-// run-length colour-key blit of the same pixels (the peer) and glibc's memcpy of the same output
-// rows (the limit). The sprites come from the engine's compressor; SDL gets an 8-bit surface of
-// the same pixels with the key set and RLE on, blitted onto an 8-bit surface of the port's size,
-// and the two results are checked byte for byte before anything is timed.
+// Speed of the blitter grid on six sprite shapes (and a single pixel, for what a call costs), each
+// timed in interleaved rounds beside SDL2's run-length colour-key blit of the same pixels (the
+// peer) and glibc's memcpy of the same output rows (the limit). The sprites come from the engine's
+// compressor; SDL gets an 8-bit surface of the same pixels with the key set and RLE on, blitted
+// onto an 8-bit surface of the port's size, and the two results are checked byte for byte before
+// anything is timed.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -27,7 +28,7 @@ namespace {
 constexpr uint8_t kKey = 0;
 constexpr int kPortW = 1024, kPortH = 768;
 
-enum class Kind { ShortRuns, Button, Picture, Cursor, Glyph, Noise90 };
+enum class Kind { ShortRuns, Button, Picture, Cursor, Glyph, Noise90, Dot };
 
 struct Shape {
   const char* name;
@@ -41,6 +42,7 @@ const Shape kShapes[] = {
     {"cursor32x32", 32, 32, Kind::Cursor},         // an arrow with its outline
     {"glyph18x24", 18, 24, Kind::Glyph},           // thin strokes in much transparency
     {"noise90_640x480", 640, 480, Kind::Noise90},  // 90% opaque runs of colour and noise
+    {"dot1x1", 1, 1, Kind::Dot},                   // one pixel: what a call costs beyond its rows
 };
 constexpr int kShapeCount = (int)(sizeof kShapes / sizeof kShapes[0]);
 
@@ -144,6 +146,7 @@ gwtools::SpritePicture MakeShape(const Shape& s) {
     case Kind::Cursor: return MakeCursor(s);
     case Kind::Glyph: return MakeGlyph(s);
     case Kind::Noise90: break;
+    case Kind::Dot: return Blank(s, 9);
   }
   uint32_t seed = 1234u + (uint32_t)s.width;
   return gwtools::RandomSpritePicture(seed, s.width, s.height, kKey, 10);
@@ -545,7 +548,7 @@ void SdlArgs(benchmark::internal::Benchmark* b) {
 // Every operation at full size; Draw and Fill (the fonts' operation) also at half and reduced
 // size. The later operations on the picture, button, cursor and glyph at every size they have.
 void GridArgs(benchmark::internal::Benchmark* b) {
-  for (int shape = 0; shape < kShapeCount; ++shape)
+  for (int shape = 0; shape < (int)Kind::Dot; ++shape)
     for (int op = 0; op <= (int)Op::FillCount; ++op)
       for (int n : {0, 1, 3}) {
         if (n && op != (int)Op::Draw && op != (int)Op::Fill) continue;
