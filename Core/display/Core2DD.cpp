@@ -32,7 +32,7 @@ int Copy(Port* src, int16_t sx, int16_t sy, Port* dst, int16_t dx, int16_t dy, i
   return result;
 }
 
-struct DDPortSpec {
+struct DDPortPlan {
   Port* port;
   int32_t surfaceIndex;
   int sizeEntry;
@@ -40,7 +40,7 @@ struct DDPortSpec {
 };
 
 // The order in which the off-screen ports are made.
-const DDPortSpec kOffScreenPorts[] = {
+const DDPortPlan kOffScreenPorts[] = {
     {&PristinePort, 1, PORT_SIZE_PRISTINE, "Failed to creat PRISTINE port"},
     {&PicPort, 2, PORT_SIZE_PIC, "Unable to create PIC port!!!"},
     {&ScreenBufferPort, 5, PORT_SIZE_SCREENBUF, "Failed to create SCREEN BUFFER port!!!"},
@@ -144,15 +144,15 @@ int16_t DDCreatePorts() {
   const int16_t pitch = back && back->width > 0 ? static_cast<int16_t>(back->width) : ScreenWidth;
   Surfaced(&WorkPort, 0, Rect16{0, 0, ScreenWidth, ScreenHeight}, pitch);
   PortClear(&WorkPort, 0);
-  for (const DDPortSpec& spec : kOffScreenPorts) {
-    const Rect16 r = PortSizeTable[spec.sizeEntry];
-    Surfaced(spec.port, spec.surfaceIndex, r, r.right);
-    if (!DDPortCreateSurface(spec.port)) {
-      LogErr(spec.failure, __FILE__, __LINE__);
+  for (const DDPortPlan& plan : kOffScreenPorts) {
+    const Rect16 r = PortSizeTable[plan.sizeEntry];
+    Surfaced(plan.port, plan.surfaceIndex, r, r.right);
+    if (!DDPortCreateSurface(plan.port)) {
+      LogErr(plan.failure, __FILE__, __LINE__);
       DDError();
       return 0;
     }
-    if (spec.port == &ScreenBufferPort) PortClear(spec.port, 0);
+    if (plan.port == &ScreenBufferPort) PortClear(plan.port, 0);
   }
   // The image loaders read through the GENERAL port's pixels, which are null until it is locked.
   ImageLoadCursor = GeneralPort.pixels;
