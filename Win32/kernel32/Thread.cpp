@@ -95,8 +95,22 @@ bool ValidPriority(int p) {
 
 ThreadObj* CurrentThreadObj() { return tSelf; }
 
-DWORD CurrentTid() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
-bool IsMainThread() { return static_cast<pid_t>(::syscall(SYS_gettid)) == ::getpid(); }
+namespace {
+
+// The kernel's id of the thread, asked once per thread (a system call each time else). A child
+// made by fork asks again: its one thread has an id of its own.
+thread_local pid_t tTid = 0;
+const int kForgetTidInChild = pthread_atfork(nullptr, nullptr, [] { tTid = 0; });
+
+pid_t Tid() {
+  if (tTid == 0) tTid = static_cast<pid_t>(::syscall(SYS_gettid));
+  return tTid;
+}
+
+}  // namespace
+
+DWORD CurrentTid() { return static_cast<DWORD>(Tid()); }
+bool IsMainThread() { return Tid() == ::getpid(); }
 
 bool AnyThreadRunning() {
   Threads& th = StartedThreads();

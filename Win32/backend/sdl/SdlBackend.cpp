@@ -16,6 +16,9 @@ std::unique_ptr<Backend> MakeSdlBackend() { return SdlBackend::Create(); }
 
 namespace {
 
+// The longest idle wait, and the longest time without a pump of SDL's events.
+constexpr uint32_t kLongestIdle = 50;
+
 // A GPU the renderer could use: a DRM device node. Without one SDL's accelerated renderers run on
 // Mesa's software OpenGL, which starts a thread for every core and costs more than SDL's own
 // software renderer.
@@ -51,6 +54,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create() {
   b->window_ = SDL_CreateWindow("GWingL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 b->width_ * b->scale_, b->height_ * b->scale_, SDL_WINDOW_SHOWN);
   if (!b->window_) return nullptr;
+  b->xwait_.Open(b->window_);  // else idle waits are SDL's
   if (gpu)
     b->renderer_ =
         SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -107,22 +111,54 @@ void SdlBackend::Idle() { SDL_Delay(1); }
 // waits for input, a wake or the next thing due, so that an idle program wakes no more often
 // than its timers ask, and at least every kLongestIdle ms for the clock-paced loops of a program
 // without timers.
+//
+// On X the wait is a poll() of the connection: it starts only with nothing left to take or send
+// (SDL's queue and Xlib's empty; after SDL talked to the server outside its pump, a pump first,
+// which also sends what Xlib holds), and what ends it says whether the next pass needs the pump.
 void SdlBackend::IdleFor(uint32_t ms) {
-  constexpr uint32_t kLongestIdle = 50;
   const bool busy = framesShown_ != idleFrames_ || eventsGiven_ != idleEvents_;
   idleFrames_ = framesShown_;
   idleEvents_ = eventsGiven_;
   if (busy || ms == 0) {
     Idle();
+    pump_ = true;
     return;
   }
-  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(ms, kLongestIdle)));
+  const int timeout = static_cast<int>(std::min(ms, kLongestIdle));
+  if (!xwait_.IsOpen()) {
+    SDL_WaitEventTimeout(nullptr, timeout);
+    return;
+  }
+  if (xTouched_) Pump();
+  if (xwait_.Pending()) return;
+  watched_ = xwait_.Wait(timeout) == SdlXWait::Timeout;
+  pump_ = pump_ || !watched_;
+  watchedAt_ = SDL_GetTicks();
 }
 
 void SdlBackend::Wake() {
   SDL_Event e{};
   e.type = wakeEvent_;
   SDL_PushEvent(&e);
+  xwait_.Wake();
+}
+
+void SdlBackend::Pump() {
+  SDL_PumpEvents();
+  pump_ = xTouched_ = watched_ = false;
+  lastPump_ = SDL_GetTicks();
+}
+
+// Without the X wait, every pass. With it, when input may have come: a wake, SDL talked to the
+// server outside its pump, kLongestIdle ms since the last, or the connection is readable. Within
+// a millisecond of a wait that ran out with nothing arriving the passes do not look: what came
+// since is seen by the next wait, which then ends at once.
+bool SdlBackend::PumpDue() {
+  const uint32_t now = SDL_GetTicks();
+  if (!xwait_.IsOpen() || pump_ || xTouched_ || now - lastPump_ >= kLongestIdle) return true;
+  if (watched_ && now - watchedAt_ <= 1) return false;
+  watched_ = false;
+  return xwait_.Readable();
 }
 
 BoxAnswer SdlBackend::MessageBox(const char* text, const char* caption, UINT type) {
@@ -168,6 +204,7 @@ BoxAnswer SdlBackend::MessageBox(const char* text, const char* caption, UINT typ
     case MB_ICONWARNING: flags = SDL_MESSAGEBOX_WARNING; break;
     default: break;
   }
+  xTouched_ = true;
   SDL_MessageBoxData data{};
   data.flags = flags;
   data.window = window_;
@@ -238,7 +275,11 @@ bool SdlBackend::Translate(const SDL_Event& e, InputEvent& ev) const {
   }
 }
 
+// A pass over SDL's queue runs SDL's pump at its first look where one is due, then takes what the
+// queue holds, to the end.
 bool SdlBackend::PollEvent(InputEvent& ev) {
+  if (!inPass_ && PumpDue()) Pump();
+  inPass_ = true;
   for (;;) {
     if (!pendingText_.empty()) {
       ev = InputEvent{};
@@ -249,7 +290,10 @@ bool SdlBackend::PollEvent(InputEvent& ev) {
       return true;
     }
     SDL_Event e;
-    if (!SDL_PollEvent(&e)) return false;
+    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
+      inPass_ = false;  // the pass is over
+      return false;
+    }
     if (e.type == wakeEvent_) continue;  // its work was to end a wait
     if (e.type == SDL_TEXTINPUT) {
       // UTF-8 to the Latin-1 characters a Windows ANSI program can take; others are dropped.
@@ -285,6 +329,7 @@ void SdlBackend::DisplayModeChanged(int width, int height, int bits) {
   if (width <= 0 || height <= 0) return;
   width_ = width;
   height_ = height;
+  xTouched_ = true;
   SDL_SetWindowSize(window_, width * scale_, height * scale_);
   MakeTexture(1);
 }
@@ -376,6 +421,7 @@ void SdlBackend::Present(const FrameView& frame) {
   SDL_UnlockTexture(texture_);
   Draw();
   SDL_RenderPresent(renderer_);
+  xTouched_ = true;
   ++framesShown_;
 }
 
@@ -388,6 +434,7 @@ bool SdlBackend::ReadBack(std::vector<uint8_t>& rgb, int& width, int& height) {
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, px.data(), ow * 3) != 0)
     return false;
   SDL_RenderPresent(renderer_);
+  xTouched_ = true;
   rgb.swap(px);
   width = ow;
   height = oh;
@@ -396,9 +443,13 @@ bool SdlBackend::ReadBack(std::vector<uint8_t>& rgb, int& width, int& height) {
 
 void SdlBackend::SetTitle(const char* title) {
   if (window_) SDL_SetWindowTitle(window_, title ? title : "");
+  xTouched_ = true;
 }
 
-void SdlBackend::ShowSystemCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+void SdlBackend::ShowSystemCursor(bool show) {
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  xTouched_ = true;
+}
 
 // SDL's audio thread: 16-bit stereo frames of 4 bytes.
 void SdlBackend::AudioThunk(void* self, uint8_t* stream, int len) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../Backend.h"
+#include "SdlXWait.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -50,6 +51,14 @@ class SdlBackend : public Backend {
   // SDL's key and text input to an InputEvent; false for events that are not input.
   bool Translate(const SDL_Event& e, InputEvent& ev) const;
 
+  // Whether an idle wait polls the X connection itself (SDL's x11 video) rather than waiting in
+  // SDL. WaitInSdl gives that up for SDL's own wait (tests; not while another thread may Wake).
+  bool WaitsOnX() const { return xwait_.IsOpen(); }
+  void WaitInSdl() {
+    xwait_.Close();
+    pump_ = true;
+  }
+
  private:
   SdlBackend() = default;
   // The texture for frames of the display's size at that whole scale.
@@ -57,6 +66,10 @@ class SdlBackend : public Backend {
   // The largest whole scale at which the display fits the window.
   int FitScale() const;
   void Draw();
+  // Runs SDL's pump: what the window system sent becomes SDL's events.
+  void Pump();
+  // Whether a pass over SDL's queue must run the pump before it takes events.
+  bool PumpDue();
   static void AudioThunk(void* self, uint8_t* stream, int len);
 
   SDL_Window* window_ = nullptr;
@@ -80,6 +93,19 @@ class SdlBackend : public Backend {
   int eventsGiven_ = 0;
   int idleFrames_ = 0, idleEvents_ = 0;
   uint32_t wakeEvent_ = 0;  // SDL's event type of Wake
+  // The idle wait on the X connection, when there is one, and when a pass over SDL's queue runs
+  // SDL's pump first (see PumpDue). pump_: input may have come (the connection was readable, a
+  // wake, a signal, a busy program). xTouched_: SDL talked to the server outside its pump (a
+  // present waits for a reply, and may read events meanwhile; requests may wait to be sent).
+  // watched_: the last wait ran out at watchedAt_ with nothing arriving. inPass_: the pass has
+  // looked already. lastPump_: SDL's clock at the last pump.
+  SdlXWait xwait_;
+  bool pump_ = true;
+  bool xTouched_ = false;
+  bool watched_ = false;
+  bool inPass_ = false;
+  uint32_t watchedAt_ = 0;
+  uint32_t lastPump_ = 0;
 };
 
 // Windows virtual-key code of an SDL key; 0 when it has none.
