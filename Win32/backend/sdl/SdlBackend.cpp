@@ -130,8 +130,12 @@ void SdlBackend::IdleFor(uint32_t ms) {
     return;
   }
   if (xTouched_) Pump();
-  if (xwait_.Pending()) return;
-  watched_ = xwait_.Wait(timeout) == SdlXWait::Timeout;
+  if (xwait_.Pending()) {
+    lastWait_ = SdlXWait::Input;
+    return;
+  }
+  lastWait_ = xwait_.Wait(timeout);
+  watched_ = lastWait_ == SdlXWait::Timeout;
   pump_ = pump_ || !watched_;
   watchedAt_ = SDL_GetTicks();
 }

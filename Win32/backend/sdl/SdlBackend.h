@@ -58,6 +58,8 @@ class SdlBackend : public Backend {
     xwait_.Close();
     pump_ = true;
   }
+  // How the last idle wait on X ended (tests).
+  SdlXWait::Result LastWait() const { return lastWait_; }
 
  private:
   SdlBackend() = default;
@@ -105,6 +107,7 @@ class SdlBackend : public Backend {
   bool watched_ = false;
   bool inPass_ = false;
   uint32_t watchedAt_ = 0;
+  SdlXWait::Result lastWait_ = SdlXWait::Timeout;
   uint32_t lastPump_ = 0;
 };
 
