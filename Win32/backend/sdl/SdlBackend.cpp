@@ -130,8 +130,9 @@ void SdlBackend::IdleFor(uint32_t ms) {
     return;
   }
   if (xTouched_) Pump();
-  if (xwait_.Pending()) {
+  if (xwait_.Pending()) {  // what Xlib holds becomes SDL's events only in a pump
     lastWait_ = SdlXWait::Input;
+    pump_ = true;
     return;
   }
   lastWait_ = xwait_.Wait(timeout);

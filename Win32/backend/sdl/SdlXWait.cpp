@@ -52,7 +52,8 @@ void SdlXWait::Close() {
 }
 
 bool SdlXWait::Pending() const {
-  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || eventsQueued_(display_, kQueuedAlready) > 0;
+  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
+         eventsQueued_(display_, kQueuedAlready) > 0;
 }
 
 bool SdlXWait::Readable() const {
