@@ -10,9 +10,9 @@
 //              inside [d, d + n) but never reach outside it.
 //   WideMoves  x86-64 with AVX-512 (byte and word, vector length, byte permutes) and BMI2: a run
 //              of up to 16 bytes is one masked move, whatever its length, a longer one two moves
-//              of 16, 32 or 64 bytes; the table lookup takes 64 bytes at a time. Compiled only into
-//              SpriteBlitGridWide.cpp, which is built for those instructions and runs only where
-//              the processor has them (SpriteBlitWide.h).
+//              of 16 or 32 bytes, or four of 32; the table lookup takes 64 bytes at a time.
+//              Compiled only into SpriteBlitGridWide.cpp, which is built for those instructions and
+//              runs only where the processor has them (SpriteBlitWide.h).
 // Moves is the set the grid is compiled with in this file. A move takes 0 to 128 bytes (a run
 // is at most 127); source and destination never overlap.
 //
@@ -257,9 +257,11 @@ struct WideMoves {
   static constexpr bool kWholeCodes = true;
 
   // Up to 16 bytes one masked move, above that two moves of a register that fits the length and
-  // may overlap each other inside [d, d + n). Masked moves of 32 or 64 bytes cost about twice
-  // the others on some processors, so only the shortest runs take the mask; the branch on the
-  // length is well predicted, as the runs of one picture tend to one size class or another.
+  // may overlap each other inside [d, d + n), and above 64 bytes four moves of 32: where we
+  // measured (AMD, which splits 64-byte moves), a 64-byte move that crosses a cache line costs more
+  // than two of 32, and most of them cross one. Masked moves of 32 or 64 bytes cost about twice the
+  // others on some processors, so only the shortest runs take the mask; the branch on the length is
+  // well predicted, as the runs of one picture tend to one size class or another.
   static void Copy(uint8_t* d, const uint8_t* s, int n) {
     if (n <= 16) {
       const __mmask16 k = (__mmask16)_bzhi_u32(~0u, (unsigned)n);
