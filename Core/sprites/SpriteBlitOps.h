@@ -54,7 +54,7 @@ struct PlainOp {
 
 // The bytes of a literal run, through a table when there is one. The few bytes a short run
 // gives at a reduced size are taken one by one: the moves' checks for their long paths cost more.
-inline void TakeRun(uint8_t* d, const uint8_t* s, int n, int step, const uint8_t* table) {
+inline void TakeRun(uint8_t* d, const uint8_t* s, int n, int step, const ColourTable& table) {
   if (step > 1 && n < 16) {
     for (int i = 0; i < n; ++i, s += step) d[i] = table ? table[*s] : *s;
     return;
@@ -74,14 +74,14 @@ inline void TakeRun(uint8_t* d, const uint8_t* s, int n, int step, const uint8_t
 struct DrawOp : PlainOp {
   static bool Make(DrawOp&, const SpriteHeader*) { return true; }
   void Fill(uint8_t* d, int n, uint8_t c) { Moves::Set(d, c, n); }
-  void Lit(uint8_t* d, const uint8_t* s, int n, int step) { TakeRun(d, s, n, step, nullptr); }
-  void Run(uint8_t* d, const uint8_t* s, int n, bool lit) { MoveCode(d, s, n, lit, nullptr); }
+  void Lit(uint8_t* d, const uint8_t* s, int n, int step) { TakeRun(d, s, n, step, ColourTable()); }
+  void Run(uint8_t* d, const uint8_t* s, int n, bool lit) { MoveCode(d, s, n, lit, ColourTable()); }
 };
 
 struct RemapDrawOp : PlainOp {
   static constexpr bool kRemapped = true;
   using Direct = DrawOp;
-  const uint8_t* table;
+  ColourTable table;
   static bool Make(RemapDrawOp& op, const SpriteHeader*) {
     op.table = gSpriteRemap;
     return true;
@@ -96,7 +96,7 @@ struct RemapDrawOp : PlainOp {
 // wrote last, so it draws with the exact moves (SpriteMoves.h).
 struct DrawSaveOp : PlainOp {
   uint8_t* save;
-  const uint8_t* table;  // null: untranslated
+  ColourTable table;  // empty: untranslated
   static bool Make(DrawSaveOp& op, const SpriteHeader* s) {
     op.save = SpriteSaveArea(s);
     op.table = nullptr;
@@ -213,7 +213,7 @@ struct RemapFillCountOp : FillCountOp {
 // bytes that need translating or taking one in k go through a run's worth of room first.
 struct DrawOnKeyOp : PlainOp {
   uint8_t key;
-  const uint8_t* table;  // null: untranslated
+  ColourTable table;  // empty: untranslated
   static bool Make(DrawOnKeyOp& op, const SpriteHeader*, uint8_t key) {
     op.key = key;
     op.table = nullptr;
@@ -300,7 +300,7 @@ struct RemapDrawOnKeyLimitedOp : DrawOnKeyLimitedOp {
 // the target is locked twice.
 struct CopyThroughOp : PlainOp {
   Port* source;
-  const uint8_t* table;  // null: untranslated
+  ColourTable table;  // empty: untranslated
   const uint8_t* sourceBase;
   const uint8_t* sourceRow;
   const uint8_t* targetRow;
@@ -351,7 +351,7 @@ struct RemapCopyThroughOp : CopyThroughOp {
 struct DrawStippleOp : PlainOp {
   using Plain = DrawOp;
   static bool Plainly(int step, int) { return step <= 0; }
-  const uint8_t* table;  // null: untranslated
+  ColourTable table;  // empty: untranslated
   int64_t period;
   int64_t counter;
   bool restart;

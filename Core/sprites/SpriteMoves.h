@@ -10,9 +10,9 @@
 //              inside [d, d + n) but never reach outside it.
 //   WideMoves  x86-64 with AVX-512 (byte and word, vector length, byte permutes) and BMI2: a run
 //              of up to 16 bytes is one masked move, whatever its length, a longer one two moves
-//              of 16, 32 or 64 bytes; the table lookup takes 64 bytes at a time. Compiled only into
-//              SpriteBlitGridWide.cpp, which is built for those instructions and runs only where
-//              the processor has them (SpriteBlitWide.h).
+//              of 16 or 32 bytes, or four of 32; the table lookup takes 64 bytes at a time.
+//              Compiled only into SpriteBlitGridWide.cpp, which is built for those instructions and
+//              runs only where the processor has them (SpriteBlitWide.h).
 // Moves is the set the grid is compiled with in this file. A move takes 0 to 128 bytes (a run
 // is at most 127); source and destination never overlap.
 //
@@ -43,6 +43,27 @@
 
 namespace spritewalk {
 inline namespace SPRITE_MOVES_ISA {
+
+// A colour table as the moves take it: its 256 bytes, and with the wide moves the same bytes in
+// four registers, loaded once per draw rather than once per run. Empty: no table (a draw that
+// translates nothing).
+struct ColourTable {
+  const uint8_t* t = nullptr;
+#if SPRITE_WIDE_MOVES
+  __m512i q[4];
+#endif
+  ColourTable() = default;
+  explicit ColourTable(const uint8_t* table) { *this = table; }
+  ColourTable& operator=(const uint8_t* table) {
+    t = table;
+#if SPRITE_WIDE_MOVES
+    if (t)
+      for (int i = 0; i < 4; ++i) q[i] = _mm512_loadu_si512(t + 64 * i);
+#endif
+    return *this;
+  }
+  operator const uint8_t*() const { return t; }
+};
 
 template <int N>
 inline void MoveN(uint8_t* d, const uint8_t* s) {
@@ -236,9 +257,11 @@ struct WideMoves {
   static constexpr bool kWholeCodes = true;
 
   // Up to 16 bytes one masked move, above that two moves of a register that fits the length and
-  // may overlap each other inside [d, d + n). Masked moves of 32 or 64 bytes cost about twice
-  // the others on some processors, so only the shortest runs take the mask; the branch on the
-  // length is well predicted, as the runs of one picture tend to one size class or another.
+  // may overlap each other inside [d, d + n), and above 64 bytes four moves of 32: where we
+  // measured (AMD, which splits 64-byte moves), a 64-byte move that crosses a cache line costs more
+  // than two of 32, and most of them cross one. Masked moves of 32 or 64 bytes cost about twice the
+  // others on some processors, so only the shortest runs take the mask; the branch on the length is
+  // well predicted, as the runs of one picture tend to one size class or another.
   static void Copy(uint8_t* d, const uint8_t* s, int n) {
     if (n <= 16) {
       const __mmask16 k = (__mmask16)_bzhi_u32(~0u, (unsigned)n);
@@ -254,10 +277,14 @@ struct WideMoves {
       _mm256_storeu_si256((__m256i*)d, a);
       _mm256_storeu_si256((__m256i*)(d + n - 32), b);
     } else {
-      const __m512i a = _mm512_loadu_si512(s);
-      const __m512i b = _mm512_loadu_si512(s + n - 64);
-      _mm512_storeu_si512(d, a);
-      _mm512_storeu_si512(d + n - 64, b);
+      const __m256i a = _mm256_loadu_si256((const __m256i*)s);
+      const __m256i b = _mm256_loadu_si256((const __m256i*)(s + 32));
+      const __m256i c = _mm256_loadu_si256((const __m256i*)(s + n - 64));
+      const __m256i e = _mm256_loadu_si256((const __m256i*)(s + n - 32));
+      _mm256_storeu_si256((__m256i*)d, a);
+      _mm256_storeu_si256((__m256i*)(d + 32), b);
+      _mm256_storeu_si256((__m256i*)(d + n - 64), c);
+      _mm256_storeu_si256((__m256i*)(d + n - 32), e);
     }
   }
 
@@ -273,26 +300,26 @@ struct WideMoves {
       _mm256_storeu_si256((__m256i*)d, v);
       _mm256_storeu_si256((__m256i*)(d + n - 32), v);
     } else {
-      const __m512i v = _mm512_set1_epi8((char)c);
-      _mm512_storeu_si512(d, v);
-      _mm512_storeu_si512(d + n - 64, v);
+      const __m256i v = _mm256_set1_epi8((char)c);
+      _mm256_storeu_si256((__m256i*)d, v);
+      _mm256_storeu_si256((__m256i*)(d + 32), v);
+      _mm256_storeu_si256((__m256i*)(d + n - 64), v);
+      _mm256_storeu_si256((__m256i*)(d + n - 32), v);
     }
   }
 
   static __mmask64 Mask(int n) { return _bzhi_u64(~0ull, (unsigned)n); }
 
   // t[v[i]] for each byte: two lookups of 128 by the low seven bits, the top bit choosing.
-  static __m512i Lookup(__m512i v, const uint8_t* t) {
-    const __m512i lo =
-        _mm512_permutex2var_epi8(_mm512_loadu_si512(t), v, _mm512_loadu_si512(t + 64));
-    const __m512i hi =
-        _mm512_permutex2var_epi8(_mm512_loadu_si512(t + 128), v, _mm512_loadu_si512(t + 192));
+  static __m512i Lookup(__m512i v, const ColourTable& t) {
+    const __m512i lo = _mm512_permutex2var_epi8(t.q[0], v, t.q[1]);
+    const __m512i hi = _mm512_permutex2var_epi8(t.q[2], v, t.q[3]);
     return _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), lo, hi);
   }
 
   // Up to 16 bytes one masked move, above that two lookups of 16 or 64 bytes that may overlap
   // each other, as Copy moves them.
-  static void Map(uint8_t* d, const uint8_t* s, int n, const uint8_t* t) {
+  static void Map(uint8_t* d, const uint8_t* s, int n, const ColourTable& t) {
     if (n <= 16) {
       const __mmask16 k = (__mmask16)_bzhi_u32(~0u, (unsigned)n);
       const __m512i v = _mm512_zextsi128_si512(_mm_maskz_loadu_epi8(k, s));
@@ -415,7 +442,7 @@ struct WideMoves {
     if (n > 16) return Set(d, c, n);
     _mm_mask_storeu_epi8(EndingAt(d, n), TopMask(n), _mm_set1_epi8((char)c));
   }
-  static void MapExact(uint8_t* d, const uint8_t* s, int n, const uint8_t* t) {
+  static void MapExact(uint8_t* d, const uint8_t* s, int n, const ColourTable& t) {
     if (n > 16) return Map(d, s, n, t);
     const __mmask16 k = TopMask(n);
     const __m512i v = _mm512_zextsi128_si512(_mm_maskz_loadu_epi8(k, EndingAt(s, n)));
@@ -430,7 +457,7 @@ using Moves = BaseMoves;
 // The n pixels of one code: the literal bytes s[0..n) when lit is set, else the colour s[0];
 // through the table t when there is one. Exact: with the moves that store only [d, d + n).
 template <bool Exact = false>
-inline void MoveCode(uint8_t* d, const uint8_t* s, int n, bool lit, const uint8_t* t) {
+inline void MoveCode(uint8_t* d, const uint8_t* s, int n, bool lit, const ColourTable& t) {
   if (lit) {
     if (t)
       Exact ? Moves::MapExact(d, s, n, t) : Moves::Map(d, s, n, t);

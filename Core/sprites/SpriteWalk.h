@@ -70,15 +70,13 @@ inline const uint8_t* SkipRow(const uint8_t* b) {
   }
 }
 
-// For a code byte, the mask that keeps the byte after it where that byte is a count of
-// transparent pixels (the skip's), and drops it where it is a colour (a fill's). A load, where
-// the comparison would become a branch on the code's kind.
-struct GapMasks {
-  uint8_t m[256];
-  constexpr GapMasks() : m() { m[kRowSkip] = 0xFF; }
-};
-inline constexpr GapMasks kGapMasks{};
-inline constexpr const uint8_t* kGapMask = kGapMasks.m;
+// The pixels a fill or skip code c (at most kRowSkip) passes over, given the byte after it: the
+// skip's count of transparent pixels, or the fill's own length (that byte is its colour). The top
+// bit of c, set only in the skip, makes the mask that keeps or drops that byte, where a comparison
+// would become a branch on the code's kind.
+[[gnu::always_inline]] inline int Span(unsigned c, uint8_t next) {
+  return (int)(c & 0x7F) + (int)(next & (0u - (c >> 7)));
+}
 
 // A policy that handles a whole code at once (Run, see SpriteBlitOps.h), with moves that can.
 template <class Op>
@@ -130,7 +128,7 @@ template <class Op, Clip C>
       if (c == kRowEnd) return b + 1;
       const bool skip = c == kRowSkip;
       const int n = (int)(c & 0x7F);
-      const int span = n + (int)(b[1] & kGapMask[c]);
+      const int span = Span(c, b[1]);
       if (col + span > L) {
         if (!skip) {
           const int hi = ClipRight && col + n > R ? R : col + n;
@@ -165,7 +163,7 @@ template <class Op, Clip C>
     if (c == kRowEnd) return b + 1;
     const bool skip = c == kRowSkip;
     const int n = (int)(c & 0x7F);
-    const int span = n + (int)(b[1] & kGapMask[c]);
+    const int span = Span(c, b[1]);
     if (ClipRight && span > end - d) {
       if (!skip && d < end) op.Run(d, b + 1, (int)(end - d), false);
       return SkipRow(b + 2);
