@@ -320,7 +320,13 @@ bool SdlBackend::PollEvent(InputEvent& ev) {
       continue;
     }
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-      Draw();
+      // The window system lost what the window showed: the frame again, as a present only shows
+      // a frame that changed.
+      if (renderer_) {
+        Draw();
+        SDL_RenderPresent(renderer_);
+        xTouched_ = true;
+      }
       continue;
     }
     if (Translate(e, ev)) {

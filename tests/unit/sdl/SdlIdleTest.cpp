@@ -1,6 +1,7 @@
 // The SDL back end's idle wait: on X a poll() of the connection and of a wake descriptor, else
 // SDL's own wait. Input the X server sends while the program waits ends the wait and arrives; a
-// wake from another thread ends it; with nothing coming it runs out after its time.
+// wake from another thread ends it; with nothing coming it runs out after its time. A window the
+// server lost the contents of shows the frame again, with nothing else to make it present.
 #include <chrono>
 #include <thread>
 
@@ -9,6 +10,7 @@
 // Last: Xlib's macros (None, Bool, Status) would clash with the names above.
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -50,6 +52,21 @@ class Sender {
                  &e);
     }
     XFlush(display_);
+  }
+  // What another window covering the window and going away does: the window cleared to a
+  // background of this colour (0xRRGGBB), and the server's news that it must be drawn again.
+  void Uncover(unsigned long background) {
+    XSetWindowBackground(display_, window_, background);
+    XClearArea(display_, window_, 0, 0, 0, 0, 1);
+    XFlush(display_);
+  }
+  // The colour (0xRRGGBB) the server shows at the window's pixel (x, y).
+  unsigned long ShownAt(int x, int y) {
+    XImage* image = XGetImage(display_, window_, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return ~0ul;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
   }
 
  private:
@@ -165,6 +182,29 @@ TEST_F(SdlTest, AnIdleWaitWithNothingComingRunsOutAfterItsTime) {
     sdl_->IdleFor(w32::kNothingDue);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
   }
+}
+
+TEST_F(SdlTest, AnUncoveredWindowShowsTheFrameAgain) {
+  const int W = 320, H = 240;
+  std::vector<uint8_t> pixels(static_cast<size_t>(W) * H, 1);
+  uint8_t palette[256][4] = {};
+  palette[1][0] = 0x20, palette[1][1] = 0x80, palette[1][2] = 0xC0;
+  sdl_->Present(w32::FrameView{pixels.data(), W, H, W, palette});
+  Sender x(sdl_->Window());
+  ASSERT_TRUE(x.ok());
+  const int px = 100 * kScale, py = 50 * kScale;
+  ASSERT_EQ(x.ShownAt(px, py), 0x2080C0ul);
+  x.Uncover(0xFF0000);
+  // The program goes on idling; the frame did not change, so only the exposure can show it.
+  unsigned long shown = 0;
+  for (int pass = 0; pass < 100 && shown != 0x2080C0ul; ++pass) {
+    w32::InputEvent ev;
+    while (sdl_->PollEvent(ev)) {
+    }
+    sdl_->IdleFor(20);
+    shown = x.ShownAt(px, py);
+  }
+  EXPECT_EQ(shown, 0x2080C0ul) << "the window still shows what the server cleared it to";
 }
 
 }  // namespace
