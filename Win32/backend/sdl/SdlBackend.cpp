@@ -322,11 +322,7 @@ bool SdlBackend::PollEvent(InputEvent& ev) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
       // The window system lost what the window showed: the frame again, as a present only shows
       // a frame that changed.
-      if (renderer_) {
-        Draw();
-        SDL_RenderPresent(renderer_);
-        xTouched_ = true;
-      }
+      if (renderer_) Show();
       continue;
     }
     if (Translate(e, ev)) {
@@ -366,6 +362,12 @@ void SdlBackend::Draw() {
   for (const SDL_Rect& r : border)
     if (r.w > 0 && r.h > 0) SDL_RenderFillRect(renderer_, &r);
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+}
+
+void SdlBackend::Show() {
+  Draw();
+  SDL_RenderPresent(renderer_);
+  xTouched_ = true;
 }
 
 namespace {
@@ -430,9 +432,7 @@ void SdlBackend::Present(const FrameView& frame) {
                frame.width, s, lut_);
   }
   SDL_UnlockTexture(texture_);
-  Draw();
-  SDL_RenderPresent(renderer_);
-  xTouched_ = true;
+  Show();
   ++framesShown_;
 }
 

@@ -68,6 +68,8 @@ class SdlBackend : public Backend {
   // The largest whole scale at which the display fits the window.
   int FitScale() const;
   void Draw();
+  // Draw, then the frame to the window: SDL talks to the server outside its pump.
+  void Show();
   // Runs SDL's pump: what the window system sent becomes SDL's events.
   void Pump();
   // Whether a pass over SDL's queue must run the pump before it takes events.
